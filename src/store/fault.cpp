@@ -1,0 +1,40 @@
+#include "store/fault.h"
+
+#include <cstring>
+
+namespace store {
+namespace {
+
+std::string Reason(int osError)
+{
+    if (osError == 0)
+        return {};
+    return std::string("（") + std::strerror(osError) + "）";
+}
+
+} // namespace
+
+std::string Describe(const Fault& fault)
+{
+    const std::string name = "「" + fault.fileName + "」";
+    const std::string rebuild = "KEN_ALL.CSV をプログラムと同じフォルダーに入れ、郵便番号ファイルを更新して下さい。";
+    switch (fault.kind) {
+    case FaultKind::None:
+        return {};
+    case FaultKind::Missing:
+        return "データファイル" + name + "が見つかりません。" + rebuild;
+    case FaultKind::CannotOpen:
+        return "データファイル" + name + "を開けません" + Reason(fault.osError) +
+               "。フォルダーの権限と、ほかのプログラムが使用していないかを確かめて下さい。";
+    case FaultKind::CannotRead:
+        return "データファイル" + name + "を読み込めません" + Reason(fault.osError) + "。";
+    case FaultKind::CannotWrite:
+        return "データファイル" + name + "に書き込めません" + Reason(fault.osError) +
+               "。フォルダーの書き込み権限と空き容量を確かめて下さい。";
+    case FaultKind::Damaged:
+        return "データファイル" + name + "が壊れています。" + rebuild;
+    }
+    return {};
+}
+
+} // namespace store

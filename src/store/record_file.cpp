@@ -1,0 +1,123 @@
+#include "store/record_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <algorithm>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace store {
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), recordSize(other.recordSize), recordCount(other.recordCount),
+      fileName(std::move(other.fileName))
+{
+}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        fd = std::exchange(other.fd, -1);
+        recordSize = other.recordSize;
+        recordCount = other.recordCount;
+        fileName = std::move(other.fileName);
+    }
+    return *this;
+}
+
+RecordFile::~RecordFile()
+{
+    Close();
+}
+
+Fault RecordFile::Make(FaultKind kind, int osError) const
+{
+    return Fault{kind, fileName, osError};
+}
+
+Fault RecordFile::Open(const std::string& path, std::string name, int32_t size, Access access)
+{
+    Close();
+    fileName = std::move(name);
+    recordSize = size;
+    recordCount = 0;
+    const int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    fd = ::open(path.c_str(), flags);
+    if (fd < 0)
+        return Make(errno == ENOENT ? FaultKind::Missing : FaultKind::CannotOpen, errno);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EISDIR;
+        Close();
+        return Make(FaultKind::CannotOpen, error);
+    }
+    const auto records = static_cast<int64_t>(st.st_size) / recordSize;
+    recordCount = static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
+    return {};
+}
+
+void RecordFile::Close()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+Fault RecordFile::ReadRange(int32_t first, int32_t count, char* out) const
+{
+    if (fd < 0)
+        return Make(FaultKind::CannotRead, EBADF);
+    if (count <= 0)
+        return {};
+    if (first < 1 || first > recordCount || count > recordCount - first + 1)
+        return Make(FaultKind::Damaged);
+    const auto total = static_cast<std::size_t>(count) * static_cast<std::size_t>(recordSize);
+    auto offset = static_cast<off_t>(first - 1) * recordSize;
+    std::size_t done = 0;
+    while (done < total) {
+        const ssize_t n = ::pread(fd, out + done, total - done, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Make(FaultKind::CannotRead, errno);
+        }
+        if (n == 0) // the file shrank since it was opened
+            return Make(FaultKind::Damaged);
+        done += static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return {};
+}
+
+Fault RecordFile::WriteBytes(int32_t n, const char* in)
+{
+    if (fd < 0)
+        return Make(FaultKind::CannotWrite, EBADF);
+    if (n < 1 || n > recordCount + 1 || n == std::numeric_limits<int32_t>::max())
+        return Make(FaultKind::Damaged);
+    const auto total = static_cast<std::size_t>(recordSize);
+    auto offset = static_cast<off_t>(n - 1) * recordSize;
+    std::size_t done = 0;
+    while (done < total) {
+        const ssize_t w = ::pwrite(fd, in + done, total - done, offset);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return Make(FaultKind::CannotWrite, errno);
+        }
+        if (w == 0)
+            return Make(FaultKind::CannotWrite, ENOSPC);
+        done += static_cast<std::size_t>(w);
+        offset += w;
+    }
+    if (n > recordCount)
+        recordCount = n;
+    return {};
+}
+
+} // namespace store

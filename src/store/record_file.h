@@ -1,0 +1,85 @@
+#pragma once
+
+#include "store/fault.h"
+
+#include <cstdint>
+#include <string>
+
+namespace store {
+
+enum class Access
+{
+    ReadOnly,
+    ReadWrite,
+};
+
+// One fixed-length record file, open from Open() to Close() or destruction. Records are
+// numbered from 1; a record number outside the file is refused as damage, never read past.
+class RecordFile
+{
+public:
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    RecordFile(RecordFile&& other) noexcept;
+    RecordFile& operator=(RecordFile&& other) noexcept;
+    ~RecordFile();
+
+    // Opens an existing file; a missing file is a fault, never created here.
+    Fault Open(const std::string& path, std::string fileName, int32_t recordSize, Access access);
+    void Close();
+    bool IsOpen() const { return fd >= 0; }
+
+    // Whole records in the file as it was opened (a partial record at the end is not counted).
+    int32_t RecordCount() const { return recordCount; }
+    const std::string& FileName() const { return fileName; }
+
+    // Reads records first .. first + count - 1 into out (count * record size bytes).
+    Fault ReadRange(int32_t first, int32_t count, char* out) const;
+    Fault ReadBytes(int32_t n, char* out) const { return ReadRange(n, 1, out); }
+    // Writes record n; n may be one past the end, which lengthens the file.
+    Fault WriteBytes(int32_t n, const char* in);
+
+    template <typename Record>
+    Fault Read(int32_t n, Record& record) const;
+    template <typename Record>
+    Fault Write(int32_t n, const Record& record);
+
+private:
+    Fault Make(FaultKind kind, int osError = 0) const;
+
+    int fd = -1;
+    int32_t recordSize = 0;
+    int32_t recordCount = 0;
+    std::string fileName;
+};
+
+} // namespace store
+
+#include "store/records.h"
+
+namespace store {
+
+template <typename Record>
+Fault RecordFile::Read(int32_t n, Record& record) const
+{
+    char buffer[kRecordSize<Record>];
+    if (recordSize != kRecordSize<Record>)
+        return Make(FaultKind::Damaged);
+    if (Fault fault = ReadBytes(n, buffer))
+        return fault;
+    Decode(buffer, record);
+    return {};
+}
+
+template <typename Record>
+Fault RecordFile::Write(int32_t n, const Record& record)
+{
+    char buffer[kRecordSize<Record>];
+    if (recordSize != kRecordSize<Record>)
+        return Make(FaultKind::Damaged);
+    Encode(record, buffer);
+    return WriteBytes(n, buffer);
+}
+
+} // namespace store

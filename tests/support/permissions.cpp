@@ -1,0 +1,54 @@
+#include "support/permissions.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+bool GetCaps(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool SetCaps(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+} // namespace
+
+PermissionsApply::PermissionsApply()
+{
+    if (::geteuid() != 0) {
+        active = true;
+        return;
+    }
+    __user_cap_data_struct data[2]{};
+    if (!GetCaps(data))
+        return;
+    savedEffective[0] = data[0].effective;
+    savedEffective[1] = data[1].effective;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    if (!SetCaps(data))
+        return;
+    dropped = true;
+    active = true;
+}
+
+PermissionsApply::~PermissionsApply()
+{
+    if (!dropped)
+        return;
+    __user_cap_data_struct data[2]{};
+    if (!GetCaps(data))
+        return;
+    data[0].effective = savedEffective[0];
+    data[1].effective = savedEffective[1];
+    SetCaps(data);
+}
+
+} // namespace testsupport
