@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/data_files.h"
+
+#include <cstdio>
+#include <string>
+
+namespace cli {
+
+// Exit codes: the command ran; a file or the data failed it; the input was refused (where the
+// window would only beep) or the command line was wrong.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitRefused = 2;
+
+// Rebuilds the four data files from KEN_ALL.CSV in the folder; one line of counts on out.
+int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err);
+
+// The two searches of the window; one tab-separated UTF-8 line per row found on out:
+// record number, code, prefecture, city, town.
+int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
+int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
+
+} // namespace cli
