@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <string>
+#include <string_view>
+
+namespace platform::qt {
+
+// A list box as the window uses it: rows arrive as code page 932 text, and the horizontal
+// scroll range is set in pixels (the width the longest row needs) instead of being measured.
+class ListBox : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+    // Adds one code page 932 row at the end.
+    void AddString(std::string_view cp932);
+    // The width in pixels that can be scrolled through; 0 turns horizontal scrolling off.
+    void SetHorizontalExtent(int pixels);
+    int HorizontalExtent() const { return extent; }
+    // The row's text as code page 932 bytes, as it was added.
+    std::string RowBytes(int row) const;
+
+protected:
+    void updateGeometries() override;
+
+private:
+    int extent = 0;
+};
+
+} // namespace platform::qt

@@ -1,0 +1,19 @@
+#include "platform/qt/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+
+namespace platform::qt {
+
+void QtClipboard::Clear()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void QtClipboard::SetText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+} // namespace platform::qt

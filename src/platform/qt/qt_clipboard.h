@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/clipboard.h"
+
+namespace platform::qt {
+
+class QtClipboard final : public Clipboard
+{
+public:
+    void Clear() override;
+    void SetText(const std::string& text) override;
+};
+
+} // namespace platform::qt

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/feedback.h"
+
+class QWidget;
+
+namespace platform::qt {
+
+class QtFeedback final : public Feedback
+{
+public:
+    explicit QtFeedback(QWidget* owner = nullptr) : owner(owner) {}
+    void SetOwner(QWidget* window) { owner = window; }
+
+    void Beep() override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    void ShowPlainMessage(const std::string& text, const std::string& caption) override;
+
+private:
+    QWidget* owner;
+};
+
+} // namespace platform::qt
