@@ -9,7 +9,7 @@ namespace platform::qt {
 class QtFeedback final : public Feedback
 {
 public:
-    explicit QtFeedback(QWidget* owner = nullptr) : owner(owner) {}
+    explicit QtFeedback(QWidget* ownerWindow = nullptr) : owner(ownerWindow) {}
     void SetOwner(QWidget* window) { owner = window; }
 
     void Beep() override;
