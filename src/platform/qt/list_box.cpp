@@ -2,6 +2,7 @@
 
 #include "text/codec.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QString>
 
@@ -20,6 +21,42 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!clearing)
+            emit Click();
+    });
+}
+
+void ListBox::Clear()
+{
+    clearing = true;
+    clear();
+    clearing = false;
+}
+
+int ListBox::SelectedRow() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ListBox::SetSelectedRow(int row)
+{
+    if (row < 0 || row >= count()) {
+        clearSelection();
+        setCurrentRow(-1);
+        return;
+    }
+    setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    const int before = SelectedRow();
+    QListWidget::mousePressEvent(event);
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (before >= 0 && pressed.isValid() && pressed.row() == before && SelectedRow() == before)
+        emit ClickedAgain();
 }
 
 void ListBox::AddString(std::string_view cp932)

@@ -18,17 +18,31 @@ public:
 
     // Adds one code page 932 row at the end.
     void AddString(std::string_view cp932);
+    // Removes every row without raising Click.
+    void Clear();
+    // The selected row, -1 when none; a row that only has the keyboard focus is not selected.
+    int SelectedRow() const;
+    // Selects the row (-1: none). Raises Click when the selection changes, as a user's pick does.
+    void SetSelectedRow(int row);
     // The width in pixels that can be scrolled through; 0 turns horizontal scrolling off.
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return extent; }
     // The row's text as code page 932 bytes, as it was added.
     std::string RowBytes(int row) const;
 
+signals:
+    // The selected row changed, by the user or by SetSelectedRow.
+    void Click();
+    // The user pressed the row that was already selected.
+    void ClickedAgain();
+
 protected:
     void updateGeometries() override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     int extent = 0;
+    bool clearing = false;
 };
 
 } // namespace platform::qt

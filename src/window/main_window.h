@@ -1,0 +1,149 @@
+#pragma once
+
+#include "lookup/browse.h"
+#include "store/data_files.h"
+#include "window/launch_options.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <string>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+class Clipboard;
+class EventPump;
+class Feedback;
+class Help;
+class Trash;
+class WebPage;
+} // namespace platform
+
+namespace platform::qt {
+class ListBox;
+}
+
+namespace window {
+
+class DottedRectangle;
+
+// What the window asks of the desktop; main() passes the real ones, tests pass fakes.
+struct Services
+{
+    platform::Feedback& feedback;
+    platform::Clipboard& clipboard;
+    platform::Help& help;
+    platform::Trash& trash;
+    platform::WebPage& webPage;
+    platform::EventPump& eventPump;
+};
+
+// The one window, frmTovane. Controls carry the names of the layout as their object names.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow(LaunchOptions options, Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Brings the window to its start state over the data files; runs before the first show
+    // and again after a rebuild.
+    void StartUp();
+    // Stores the two list positions and lets go of the help file; runs once, whatever closes
+    // the window, and never stops it closing.
+    void ShutDown();
+
+    const lookup::BrowseState& Browse() const { return state; }
+    const store::Counts& RecordCounts() const { return counts; }
+    bool MaintenanceMode() const { return maintenanceMode; }
+    bool ListHoldsSearchRows() const { return listHoldsSearchRows; }
+    int TwipsPerPixelX() const { return twipsPerPixel; }
+    // Outer size in twips as the window was last placed.
+    QSize OuterSizeTwips() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class CommandFaults;
+    class ClientArea;
+
+    void CreateControls();
+    void CreateMenus();
+    void SetTabOrder();
+    void Place(QWidget* control, int left, int top, int width, int height);
+    void PlaceWindow(int outerWidthTwips, int outerHeightTwips);
+
+    store::Fault BrowseStep(int step);
+    void List1Click();
+    void List2Click();
+    void ShowFormatFrame();
+    void ShowDataMissing();
+    void ClearLists();
+
+    LaunchOptions options;
+    Services services;
+    store::DataFolder folder;
+    int twipsPerPixel = 15;
+
+    // Window state
+    bool maintenanceMode = false;
+    bool restoringSelection = false;
+    bool listHoldsSearchRows = false;
+    bool dataPresent = false;
+    bool busy = false;
+    bool closePending = false;
+    bool shutDownDone = false;
+    std::string helpFilePath;
+    store::Counts counts;
+    lookup::BrowseState state;
+    QSize outerTwips{5880, 6100};
+
+    // Controls
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QGroupBox* Frame6 = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QGroupBox* Frame8 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QRadioButton* Option4 = nullptr;
+    QRadioButton* Option5 = nullptr;
+    QRadioButton* Option6 = nullptr;
+    QRadioButton* Option7 = nullptr;
+    QRadioButton* Option8 = nullptr;
+    QRadioButton* Option9 = nullptr;
+    QRadioButton* Option10 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    platform::qt::ListBox* List1 = nullptr;
+    platform::qt::ListBox* List2 = nullptr;
+    platform::qt::ListBox* List3 = nullptr;
+    QTimer* Timer1 = nullptr;
+    DottedRectangle* Shape1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QAction* mnufileExit = nullptr;
+    QAction* mnuSpc = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpSearch = nullptr;
+    QAction* mnuHelpJyoho = nullptr;
+};
+
+} // namespace window

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/event_pump.h"
+#include "platform/feedback.h"
+#include "platform/help.h"
+#include "platform/trash.h"
+#include "platform/web_page.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Fakes of the platform interfaces: they record every call and never block.
+namespace testsupport {
+
+struct Message
+{
+    std::string text;
+    std::string caption;
+    bool plain = false;
+};
+
+class FakeFeedback final : public platform::Feedback
+{
+public:
+    void Beep() override { ++beeps; }
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        messages.push_back({text, caption, false});
+        if (onMessage)
+            onMessage();
+    }
+    void ShowPlainMessage(const std::string& text, const std::string& caption) override
+    {
+        messages.push_back({text, caption, true});
+        if (onMessage)
+            onMessage();
+    }
+
+    int beeps = 0;
+    std::vector<Message> messages;
+    std::function<void()> onMessage; // runs while the "modal" box would be open
+};
+
+class FakeClipboard final : public platform::Clipboard
+{
+public:
+    void Clear() override
+    {
+        ++clears;
+        text.reset();
+    }
+    void SetText(const std::string& value) override { text = value; }
+
+    int clears = 0;
+    std::optional<std::string> text;
+};
+
+class FakeHelp final : public platform::Help
+{
+public:
+    void Register(const std::string& path) override { registered = path; }
+    platform::HelpResult ShowTopics(const std::string& path) override
+    {
+        shown.push_back(path);
+        return result;
+    }
+    void Quit(const std::string& path) override { quits.push_back(path); }
+
+    std::string registered;
+    std::vector<std::string> shown;
+    std::vector<std::string> quits;
+    platform::HelpResult result = platform::HelpResult::Shown;
+};
+
+// Refuses or accepts like a real trash; an accepted file is really removed from its folder.
+class FakeTrash final : public platform::Trash
+{
+public:
+    bool MoveToTrash(const std::string& path) override;
+
+    bool refuse = false;
+    std::vector<std::string> trashed;
+};
+
+class FakeWebPage final : public platform::WebPage
+{
+public:
+    bool Open(const std::string& address) override
+    {
+        opened.push_back(address);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+class FakeEventPump final : public platform::EventPump
+{
+public:
+    void LetEventsRun() override
+    {
+        ++passes;
+        if (onPass)
+            onPass();
+    }
+    void ShowBusyCursor() override { ++busyCursors; }
+    void RestoreCursor() override { ++restoredCursors; }
+
+    int passes = 0;
+    int busyCursors = 0;
+    int restoredCursors = 0;
+    std::function<void()> onPass; // what the user does while events run
+};
+
+} // namespace testsupport
