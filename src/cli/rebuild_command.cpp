@@ -1,11 +1,21 @@
+#include "build/rebuild.h"
 #include "cli/commands.h"
+#include "platform/freedesktop_trash.h"
 
 namespace cli {
 
-int RunRebuild(const store::DataFolder&, std::FILE*, std::FILE* err)
+int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err)
 {
-    std::fputs("tovane-cli: rebuild is not available in this build yet\n", err);
-    return kExitFailure;
+    platform::FreedesktopTrash trash;
+    const build::RebuildResult result = build::RebuildDataFiles(folder, trash, [] {});
+    if (!result.ok) {
+        std::fprintf(err, "tovane-cli: %s\n", build::Describe(result.error).c_str());
+        return kExitFailure;
+    }
+    const build::RebuildCounts& c = result.counts;
+    std::fprintf(out, "prefectureCount %d, cityCount %d, postcodeCount %d, indexCount %d\n", c.prefectureCount,
+                 c.cityCount, c.postcodeCount, c.indexCount);
+    return kExitOk;
 }
 
 } // namespace cli

@@ -1,0 +1,206 @@
+#include "build/number_index.h"
+
+#include "text/codec.h"
+
+#include <cassert>
+#include <charconv>
+#include <functional>
+
+namespace build {
+namespace {
+
+constexpr std::size_t kCodeLength = 7;
+constexpr std::size_t kNumberLength = 6;
+constexpr std::u16string_view kSeparator = u"     ";
+
+// A code character or a decimal digit of the record number as a digit of base 11, with 0 kept
+// for the blank (which sorts before '0') or for the end of the number (a text sorts before
+// every longer text it begins). Read as numbers, the keys then keep the entries' order.
+constexpr uint64_t kRadix = 11;
+constexpr uint64_t kNumberSpan = kRadix * kRadix * kRadix * kRadix * kRadix * kRadix; // 11^6
+
+uint32_t NumberKey(int32_t recordNumber)
+{
+    assert(recordNumber >= 1 && recordNumber <= kMaxIndexedRecords);
+    char digits[12];
+    const auto [last, ec] = std::to_chars(digits, digits + sizeof digits, recordNumber);
+    const auto count = static_cast<std::size_t>(last - digits);
+    uint32_t key = 0;
+    for (std::size_t i = 0; i < kNumberLength; ++i)
+        key = key * static_cast<uint32_t>(kRadix) + (i < count ? static_cast<uint32_t>(digits[i] - '0') + 1 : 0);
+    return key;
+}
+
+int32_t NumberFromKey(uint32_t key)
+{
+    uint32_t places[kNumberLength];
+    for (std::size_t i = kNumberLength; i-- > 0;) {
+        places[i] = key % static_cast<uint32_t>(kRadix);
+        key /= static_cast<uint32_t>(kRadix);
+    }
+    int32_t number = 0;
+    for (std::size_t i = 0; i < kNumberLength && places[i] != 0; ++i)
+        number = number * 10 + static_cast<int32_t>(places[i] - 1);
+    return number;
+}
+
+bool IsPackable(std::string_view codeField)
+{
+    if (codeField.size() < kCodeLength)
+        return false;
+    for (std::size_t i = 0; i < kCodeLength; ++i) {
+        const char c = codeField[i];
+        if (c != ' ' && (c < '0' || c > '9'))
+            return false;
+    }
+    return true;
+}
+
+uint64_t PackCode(std::string_view codeField)
+{
+    uint64_t key = 0;
+    for (std::size_t i = 0; i < kCodeLength; ++i) {
+        const char c = codeField[i];
+        key = key * kRadix + (c == ' ' ? 0 : static_cast<uint64_t>(c - '0') + 1);
+    }
+    return key;
+}
+
+std::array<char, kCodeLength> UnpackCode(uint64_t codeKey)
+{
+    std::array<char, kCodeLength> code{};
+    for (std::size_t i = kCodeLength; i-- > 0;) {
+        const auto place = static_cast<unsigned>(codeKey % kRadix);
+        codeKey /= kRadix;
+        code[i] = place == 0 ? ' ' : static_cast<char>('0' + place - 1);
+    }
+    return code;
+}
+
+std::array<char16_t, kCodeLength> FirstCharacters(std::u16string_view codeAsRead)
+{
+    std::array<char16_t, kCodeLength> code;
+    code.fill(u' ');
+    for (std::size_t i = 0; i < kCodeLength && i < codeAsRead.size(); ++i)
+        code[i] = codeAsRead[i];
+    return code;
+}
+
+} // namespace
+
+std::vector<std::size_t> ShellSortGaps(std::size_t n)
+{
+    std::size_t h = 1;
+    while (h < n / 3)
+        h = 3 * h + 1;
+    std::vector<std::size_t> gaps;
+    for (; h > 0; h /= 3)
+        gaps.push_back(h);
+    return gaps;
+}
+
+void SortEntries(std::vector<std::u16string>& entries, SortOrder order)
+{
+    if (order == SortOrder::Ascending)
+        ShellSort(entries.data(), entries.size(), std::less<std::u16string>());
+    else
+        ShellSort(entries.data(), entries.size(), std::greater<std::u16string>());
+}
+
+std::u16string IndexEntry(std::u16string_view codeAsRead, int32_t recordNumber)
+{
+    const auto code = FirstCharacters(codeAsRead);
+    std::u16string entry(code.begin(), code.end());
+    entry += kSeparator;
+    for (char c : std::to_string(recordNumber))
+        entry.push_back(static_cast<char16_t>(c));
+    return entry;
+}
+
+int32_t EntryRecordNumber(std::u16string_view entry)
+{
+    std::u16string_view tail = entry.size() > kNumberLength ? entry.substr(entry.size() - kNumberLength) : entry;
+    while (!tail.empty() && tail.front() == u' ')
+        tail.remove_prefix(1);
+    int32_t number = 0;
+    for (char16_t c : tail) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        number = number * 10 + static_cast<int32_t>(c - u'0');
+    }
+    return number;
+}
+
+void NumberIndex::Reserve(std::size_t n)
+{
+    if (wide)
+        wideEntries.reserve(n);
+    else
+        packed.reserve(n);
+}
+
+void NumberIndex::Add(std::string_view codeField, int32_t recordNumber)
+{
+    const uint32_t numberKey = NumberKey(recordNumber);
+    if (!wide && IsPackable(codeField)) {
+        packed.push_back(PackCode(codeField) * kNumberSpan + numberKey);
+        return;
+    }
+    Widen();
+    wideEntries.push_back(WideEntry{FirstCharacters(text::ToUtf16(codeField)), numberKey});
+}
+
+void NumberIndex::Widen()
+{
+    if (wide)
+        return;
+    wide = true;
+    wideEntries.reserve(packed.capacity());
+    for (uint64_t key : packed) {
+        const auto code = UnpackCode(key / kNumberSpan);
+        WideEntry entry;
+        for (std::size_t i = 0; i < kCodeLength; ++i)
+            entry.code[i] = static_cast<char16_t>(code[i]);
+        entry.numberKey = static_cast<uint32_t>(key % kNumberSpan);
+        wideEntries.push_back(entry);
+    }
+    packed = {};
+}
+
+void NumberIndex::Sort()
+{
+    if (!wide) {
+        ShellSort(packed.data(), packed.size(), std::less<uint64_t>());
+        return;
+    }
+    ShellSort(wideEntries.data(), wideEntries.size(), [](const WideEntry& a, const WideEntry& b) {
+        if (a.code != b.code)
+            return a.code < b.code;
+        return a.numberKey < b.numberKey;
+    });
+}
+
+store::IndexRecord NumberIndex::RecordAt(std::size_t position) const
+{
+    store::IndexRecord record;
+    if (!wide) {
+        const uint64_t key = packed[position];
+        const auto code = UnpackCode(key / kNumberSpan);
+        store::SetText(record.code, std::string_view(code.data(), code.size()));
+        record.postcodeRecord = NumberFromKey(static_cast<uint32_t>(key % kNumberSpan));
+        return record;
+    }
+    const WideEntry& entry = wideEntries[position];
+    std::string code;
+    for (char16_t c : entry.code) {
+        // Every unit came from decoding code page 932; a replacement character of a damaged
+        // field has no form there and is written as a blank.
+        const auto bytes = text::FromUtf16(std::u16string_view(&c, 1));
+        code += bytes ? *bytes : std::string(" ");
+    }
+    store::SetText(record.code, code);
+    record.postcodeRecord = NumberFromKey(entry.numberKey);
+    return record;
+}
+
+} // namespace build

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace build {
+
+// A new data file written front to back through a buffer. The first failed system call is
+// kept; every later write is skipped, so callers check Failed() at their own pace.
+class OutputFile
+{
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates or empties the file at path; false (with OsError()) when that is refused.
+    bool Create(const std::string& path);
+    // Room for n bytes (n at most the buffer size) that the caller fills at once; nullptr once
+    // a write has failed.
+    char* Reserve(std::size_t n);
+    bool Append(const char* bytes, std::size_t n);
+    // Writes out what is buffered, optionally forces it to the disk, and closes the file.
+    bool Finish(bool sync);
+    // Closes and removes the file, whatever state it is in.
+    void Discard();
+
+    bool Failed() const { return osError != 0; }
+    int OsError() const { return osError; }
+    const std::string& Path() const { return path; }
+
+private:
+    bool Flush();
+    bool Fail(int error);
+
+    std::string path;
+    int fd = -1;
+    bool created = false;
+    std::unique_ptr<char[]> buffer;
+    std::size_t used = 0;
+    int osError = 0;
+};
+
+inline constexpr std::size_t kOutputBufferSize = std::size_t{256} << 10;
+
+} // namespace build

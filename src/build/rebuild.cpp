@@ -1,0 +1,369 @@
+#include "build/rebuild.h"
+
+#include "build/number_index.h"
+#include "build/output_file.h"
+#include "build/source_reader.h"
+#include "platform/trash.h"
+#include "store/records.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace build {
+namespace {
+
+// Name of the closing record: four ideographic blanks.
+constexpr std::string_view kClosingName = "\x81\x40\x81\x40\x81\x40\x81\x40";
+
+RebuildError WriteError(store::DataFile file, int osError)
+{
+    RebuildError error;
+    error.kind = RebuildErrorKind::CannotWrite;
+    error.fileName = std::string(store::FileName(file));
+    error.osError = osError;
+    return error;
+}
+
+// The writing rule of the record files without a heap allocation for the usual field that
+// fits and holds no NUL; cuts and NULs take the shared rule.
+void PutText(char* field, std::size_t width, std::string_view cp932)
+{
+    if (cp932.size() <= width && std::memchr(cp932.data(), '\0', cp932.size()) == nullptr) {
+        std::memcpy(field, cp932.data(), cp932.size());
+        std::memset(field + cp932.size(), ' ', width - cp932.size());
+        return;
+    }
+    store::SetText(field, width, cp932);
+}
+
+// The four new files under their temporary names, and the swap with the old ones. Until
+// Commit succeeds the destructor puts everything back as it was.
+class NewDataFiles
+{
+public:
+    explicit NewDataFiles(const store::DataFolder& folder)
+    {
+        for (store::DataFile file : store::kAllDataFiles) {
+            Slot& slot = At(file);
+            slot.file = file;
+            slot.finalPath = folder.PathOf(file);
+            slot.newPath = slot.finalPath + ".new";
+            slot.oldPath = slot.finalPath + ".old";
+        }
+    }
+    NewDataFiles(const NewDataFiles&) = delete;
+    NewDataFiles& operator=(const NewDataFiles&) = delete;
+    ~NewDataFiles() { RollBack(); }
+
+    OutputFile& Out(store::DataFile file) { return At(file).out; }
+
+    RebuildError Create()
+    {
+        for (Slot& slot : slots) {
+            // Only a file (or a link) can be replaced; a folder under a data file's name stops
+            // the rebuild before anything is written.
+            struct stat st
+            {
+            };
+            if (::lstat(slot.finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+                return ReplaceError(slot, EISDIR);
+            if (!slot.out.Create(slot.newPath))
+                return WriteError(slot.file, slot.out.OsError());
+        }
+        return {};
+    }
+
+    RebuildError Finish(bool sync)
+    {
+        for (Slot& slot : slots)
+            if (!slot.out.Finish(sync))
+                return WriteError(slot.file, slot.out.OsError());
+        return {};
+    }
+
+    // Puts the new files in place of the old ones; the old ones go to the trash.
+    RebuildError Commit(platform::Trash& trash, bool sync, const std::string& folderPath)
+    {
+        // A second name for each old file keeps it at hand until all four new files stand.
+        for (Slot& slot : slots) {
+            struct stat st
+            {
+            };
+            slot.hadOld = ::lstat(slot.finalPath.c_str(), &st) == 0;
+            if (!slot.hadOld)
+                continue;
+            ::unlink(slot.oldPath.c_str());
+            slot.backedUp = ::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0;
+        }
+        for (Slot& slot : slots)
+            if (slot.hadOld)
+                trash.MoveToTrash(slot.finalPath); // a refused file is replaced by the rename below
+        for (Slot& slot : slots) {
+            if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0) {
+                RebuildError error = ReplaceError(slot, errno);
+                RollBack();
+                error.detail = OnlyInTrash();
+                return error;
+            }
+            slot.placed = true;
+        }
+        committed = true;
+        for (Slot& slot : slots)
+            if (slot.backedUp)
+                ::unlink(slot.oldPath.c_str());
+        if (sync) {
+            // Makes the renames themselves durable.
+            const int dir = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0) {
+                ::fsync(dir);
+                ::close(dir);
+            }
+        }
+        return {};
+    }
+
+private:
+    struct Slot
+    {
+        store::DataFile file = store::DataFile::Prefecture;
+        std::string finalPath;
+        std::string newPath;
+        std::string oldPath;
+        OutputFile out;
+        bool hadOld = false;   // an old file stood under the final name
+        bool backedUp = false; // and has a second name, oldPath
+        bool placed = false;   // the new file stands under the final name
+    };
+
+    Slot& At(store::DataFile file) { return slots[static_cast<std::size_t>(file)]; }
+
+    RebuildError ReplaceError(const Slot& slot, int osError)
+    {
+        RebuildError error;
+        error.kind = RebuildErrorKind::CannotReplace;
+        error.fileName = std::string(store::FileName(slot.file));
+        error.osError = osError;
+        return error;
+    }
+
+    void RollBack()
+    {
+        if (committed || rolledBack)
+            return;
+        rolledBack = true;
+        for (Slot& slot : slots) {
+            if (slot.backedUp) {
+                // Both names may still be the same file (the trash refused it); rename then
+                // does nothing and the unlink drops the second name.
+                ::rename(slot.oldPath.c_str(), slot.finalPath.c_str());
+                ::unlink(slot.oldPath.c_str());
+            } else if (slot.placed && !slot.hadOld) {
+                ::unlink(slot.finalPath.c_str());
+            }
+            if (!slot.placed)
+                slot.out.Discard();
+        }
+    }
+
+    // Old files that could not be kept at hand (the file system has no second names) and went
+    // to the trash before the swap failed.
+    std::string OnlyInTrash() const
+    {
+        std::string names;
+        for (const Slot& slot : slots) {
+            struct stat st
+            {
+            };
+            if (slot.hadOld && ::lstat(slot.finalPath.c_str(), &st) != 0)
+                names += (names.empty() ? "" : "、") + std::string(store::FileName(slot.file));
+        }
+        return names;
+    }
+
+    std::array<Slot, 4> slots;
+    bool committed = false;
+    bool rolledBack = false;
+};
+
+// Groups the rows into runs of prefecture and city names and writes the records. A prefecture
+// or city record is written once its last number is known, so every file is written front to
+// back.
+class RecordWriter
+{
+public:
+    RecordWriter(NewDataFiles& newFiles, NumberIndex& numberIndex) : files(newFiles), index(numberIndex) {}
+
+    RebuildError AddRow(const SourceRow& row, int32_t lineNumber)
+    {
+        if (rowNumber == kMaxIndexedRecords)
+            return RowError(RebuildErrorKind::TooManyRows, lineNumber, 0);
+        ++rowNumber;
+        if (rowNumber == 1 && (row.prefecture.empty() || row.city.empty()))
+            return RowError(RebuildErrorKind::FirstRowWithoutName, lineNumber, row.prefecture.empty() ? 7 : 8);
+
+        const bool newPrefecture = row.prefecture != previousPrefectureName;
+        if (newPrefecture) {
+            if (prefectureNumber >= 1) {
+                openPrefecture.lastCity = cityNumber;
+                if (!Write(store::DataFile::Prefecture, openPrefecture))
+                    return Failed(store::DataFile::Prefecture);
+            }
+            ++prefectureNumber;
+            previousPrefectureName.assign(row.prefecture);
+            openPrefecture = store::PrefectureRecord{};
+            PutText(openPrefecture.name.data(), openPrefecture.name.size(), row.prefecture);
+            openPrefecture.firstCity = cityNumber + 1;
+        }
+        // A new prefecture always opens a new city, even one named like the last row's city,
+        // so that no city's rows reach into two prefectures.
+        if (newPrefecture || row.city != previousCityName) {
+            if (cityNumber >= 1) {
+                openCity.lastPostcode = rowNumber - 1;
+                if (!Write(store::DataFile::City, openCity))
+                    return Failed(store::DataFile::City);
+            }
+            ++cityNumber;
+            previousCityName.assign(row.city);
+            openCity = store::CityRecord{};
+            PutText(openCity.name.data(), openCity.name.size(), row.city);
+            openCity.firstPostcode = rowNumber;
+        }
+
+        char* out = files.Out(store::DataFile::Postcode).Reserve(store::kPostcodeRecordSize);
+        if (out == nullptr)
+            return Failed(store::DataFile::Postcode);
+        PutText(out, 10, row.prefecture);
+        PutText(out + 10, 30, row.city);
+        PutText(out + 40, 80, row.town);
+        PutText(out + 120, 10, row.code);
+        index.Add(std::string_view(out + 120, 10), rowNumber);
+        return {};
+    }
+
+    RebuildError Finish()
+    {
+        openPrefecture.lastCity = cityNumber;
+        if (!Write(store::DataFile::Prefecture, openPrefecture))
+            return Failed(store::DataFile::Prefecture);
+        openCity.lastPostcode = rowNumber;
+        if (!Write(store::DataFile::City, openCity))
+            return Failed(store::DataFile::City);
+        store::SettingsRecord closing;
+        store::SetText(closing.name, kClosingName);
+        closing.savedPrefectureIndex = 0;
+        closing.savedCityIndex = 0;
+        if (!Write(store::DataFile::Prefecture, closing))
+            return Failed(store::DataFile::Prefecture);
+        return {};
+    }
+
+    int32_t Prefectures() const { return prefectureNumber; }
+    int32_t Cities() const { return cityNumber; }
+    int32_t Rows() const { return rowNumber; }
+
+private:
+    template <typename Record> bool Write(store::DataFile file, const Record& record)
+    {
+        char* out = files.Out(file).Reserve(static_cast<std::size_t>(store::kRecordSize<Record>));
+        if (out == nullptr)
+            return false;
+        store::Encode(record, out);
+        return true;
+    }
+
+    RebuildError Failed(store::DataFile file) { return WriteError(file, files.Out(file).OsError()); }
+
+    static RebuildError RowError(RebuildErrorKind kind, int32_t lineNumber, int32_t field)
+    {
+        RebuildError error;
+        error.kind = kind;
+        error.fileName = std::string(kSourceFileName);
+        error.lineNumber = lineNumber;
+        error.fieldNumber = field;
+        return error;
+    }
+
+    NewDataFiles& files;
+    NumberIndex& index;
+    int32_t prefectureNumber = 0;
+    int32_t cityNumber = 0;
+    int32_t rowNumber = 0;
+    std::string previousPrefectureName;
+    std::string previousCityName;
+    store::PrefectureRecord openPrefecture;
+    store::CityRecord openCity;
+};
+
+RebuildResult Failed(RebuildError error)
+{
+    RebuildResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+RebuildError WriteIndex(NumberIndex& index, OutputFile& out)
+{
+    index.Sort();
+    for (std::size_t p = 0; p < index.Size(); ++p) {
+        char* slot = out.Reserve(store::kIndexRecordSize);
+        if (slot == nullptr)
+            return WriteError(store::DataFile::Index, out.OsError());
+        store::Encode(index.RecordAt(p), slot);
+    }
+    return {};
+}
+
+} // namespace
+
+RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
+                               const std::function<void()>& letEventsRunOnce, const RebuildOptions& options)
+{
+    SourceReader source;
+    if (RebuildError error = source.Open(folder.PathOf(kSourceFileName)))
+        return Failed(std::move(error));
+
+    NewDataFiles files(folder);
+    if (RebuildError error = files.Create())
+        return Failed(std::move(error));
+
+    if (letEventsRunOnce)
+        letEventsRunOnce();
+
+    NumberIndex index;
+    RecordWriter writer(files, index);
+    SourceRow row;
+    while (source.Next(row))
+        if (RebuildError error = writer.AddRow(row, source.LineNumber()))
+            return Failed(std::move(error));
+    if (source.Error())
+        return Failed(source.Error());
+    if (writer.Rows() == 0) {
+        RebuildError error;
+        error.kind = RebuildErrorKind::SourceEmpty;
+        error.fileName = std::string(kSourceFileName);
+        return Failed(std::move(error));
+    }
+    if (RebuildError error = writer.Finish())
+        return Failed(std::move(error));
+    if (RebuildError error = WriteIndex(index, files.Out(store::DataFile::Index)))
+        return Failed(std::move(error));
+    if (RebuildError error = files.Finish(options.syncBeforeReplace))
+        return Failed(std::move(error));
+    if (RebuildError error = files.Commit(trash, options.syncBeforeReplace, folder.Path()))
+        return Failed(std::move(error));
+
+    RebuildResult result;
+    result.ok = true;
+    result.counts.prefectureCount = writer.Prefectures() + 1;
+    result.counts.cityCount = writer.Cities();
+    result.counts.postcodeCount = writer.Rows();
+    result.counts.indexCount = static_cast<int32_t>(index.Size());
+    return result;
+}
+
+} // namespace build

@@ -1,0 +1,89 @@
+#include "build/rebuild_error.h"
+
+#include <cstring>
+
+namespace build {
+namespace {
+
+const std::string kKept = "データファイルは元のままです。";
+const std::string kFetchAgain =
+    "郵便局のホームページから KEN_ALL.CSV をダウンロードし直し、解凍してプログラムと同じフォルダーに入れて下さい。";
+
+std::string Reason(int osError)
+{
+    if (osError == 0)
+        return {};
+    return "（" + std::string(std::strerror(osError)) + "）";
+}
+
+// 「KEN_ALL.CSV」の 12 行目、3 番目の項目
+std::string Where(const RebuildError& error)
+{
+    std::string where = "「" + error.fileName + "」";
+    if (error.lineNumber > 0)
+        where += "の " + std::to_string(error.lineNumber) + " 行目";
+    if (error.fieldNumber > 0)
+        where += "、" + std::to_string(error.fieldNumber) + " 番目の項目";
+    return where;
+}
+
+} // namespace
+
+std::string Describe(const RebuildError& error)
+{
+    const std::string where = Where(error);
+    switch (error.kind) {
+    case RebuildErrorKind::None:
+        return {};
+    case RebuildErrorKind::SourceMissing:
+        return where +
+               "がプログラムと同じフォルダーにありません。郵便局のホームページからダウンロードしたファイルを解凍し、"
+               "ファイル名を KEN_ALL.CSV にしてプログラムと同じフォルダーに入れて下さい。" +
+               kKept;
+    case RebuildErrorKind::SourceUnreadable:
+        return where + "を読み込めません" + Reason(error.osError) +
+               "。ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。" + kKept;
+    case RebuildErrorKind::SourceEmpty:
+        return where + "が空です。" + kFetchAgain + kKept;
+    case RebuildErrorKind::Utf8Edition:
+        return where +
+               "は UTF-8 版のファイルです。読み込めるのはシフトJIS（コードページ 932）版だけです。"
+               "郵便局のホームページからシフトJIS版の KEN_ALL.CSV をダウンロードし直して下さい。" +
+               kKept;
+    case RebuildErrorKind::InvalidBytes:
+        return where + "に、シフトJIS（コードページ 932）の文字でないバイト（" + error.detail +
+               "）があります。ファイルが壊れています。" + kFetchAgain + kKept;
+    case RebuildErrorKind::EmptyLine:
+        return where + "が空の行です。どの行にも 15 個の項目が必要です。空の行を削除するか、" + kFetchAgain + kKept;
+    case RebuildErrorKind::FieldCount:
+        return where + "の項目が 15 個ではなく " + error.detail + " 個です。ファイルが壊れています。" + kFetchAgain +
+               kKept;
+    case RebuildErrorKind::UnterminatedQuote:
+        return where + "の引用符（\"）が行の終わりまでに閉じていません。ファイルが壊れています。" + kFetchAgain + kKept;
+    case RebuildErrorKind::TextAfterQuote:
+        return where + "で、閉じた引用符（\"）の後にコンマ以外の文字（" + error.detail +
+               "）があります。ファイルが壊れています。" + kFetchAgain + kKept;
+    case RebuildErrorKind::NotANumber: {
+        const std::string range = error.fieldNumber == 1 ? "-2147483648 から 2147483647" : "-32768 から 32767";
+        return where + "「" + error.detail + "」が " + range + " の整数ではありません。ファイルが壊れています。" +
+               kFetchAgain + kKept;
+    }
+    case RebuildErrorKind::FirstRowWithoutName:
+        return where + "（" + (error.fieldNumber == 7 ? "都道府県名" : "市区町村名") +
+               "）が空です。最初の行には都道府県名と市区町村名の両方が必要です。" + kFetchAgain + kKept;
+    case RebuildErrorKind::TooManyRows:
+        return where + "で行数が多すぎます。読み込めるのは 999,999 行までです。" + kFetchAgain + kKept;
+    case RebuildErrorKind::CannotWrite:
+        return "新しいデータファイル" + where + "を書き込めません" + Reason(error.osError) +
+               "。ディスクの空き容量と、プログラムのフォルダーへの書き込み権限を確かめて下さい。" + kKept;
+    case RebuildErrorKind::CannotReplace:
+        return "新しいデータファイル" + where + "を古いファイルと置き換えられません" + Reason(error.osError) +
+               "。プログラムのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。" +
+               (error.detail.empty()
+                    ? kKept
+                    : "古いファイル（" + error.detail + "）はごみ箱にありますので、元に戻して下さい。");
+    }
+    return {};
+}
+
+} // namespace build

@@ -1,0 +1,241 @@
+#include "build/source_reader.h"
+
+#include "text/codec.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace build {
+namespace {
+
+constexpr std::size_t kInitialCapacity = std::size_t{1} << 20;
+// Enough of the file's start to hold several rows with Japanese text.
+constexpr std::size_t kEncodingSample = std::size_t{64} << 10;
+// Long values are cut in messages; a row's texts are short.
+constexpr std::size_t kDetailLimit = 40;
+
+template <typename Int> bool IsWholeNumber(std::string_view value)
+{
+    while (!value.empty() && value.front() == ' ')
+        value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ')
+        value.remove_suffix(1);
+    Int number{};
+    const char* last = value.data() + value.size();
+    const auto [ptr, ec] = std::from_chars(value.data(), last, number);
+    return !value.empty() && ec == std::errc() && ptr == last;
+}
+
+std::string Shown(std::string_view cp932)
+{
+    std::size_t cut = 0;
+    while (cut < cp932.size() && cut < kDetailLimit)
+        cut += text::CharLength(cp932, cut);
+    std::string shown = text::ToUtf8(cp932.substr(0, cut));
+    if (cut < cp932.size())
+        shown += "…";
+    return shown;
+}
+
+std::string HexBytes(std::string_view bytes)
+{
+    std::string out;
+    for (char c : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(c));
+        out += out.empty() ? "" : " ";
+        out += hex;
+    }
+    return out;
+}
+
+// Field (from 1) that holds byte `offset` of the line; only the bytes before it are looked at.
+int32_t FieldAt(std::string_view line, std::size_t offset)
+{
+    int32_t field = 1;
+    bool quoted = false;
+    for (std::size_t i = 0; i < offset && i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ',' && !quoted)
+            ++field;
+    }
+    return field;
+}
+
+} // namespace
+
+SourceReader::SourceReader() = default;
+
+SourceReader::~SourceReader()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool SourceReader::Fail(RebuildErrorKind kind, int32_t field, std::string detail, int osError)
+{
+    error.kind = kind;
+    error.fileName = std::string(kSourceFileName);
+    error.lineNumber = lineNumber;
+    error.fieldNumber = field;
+    error.osError = osError;
+    error.detail = std::move(detail);
+    return false;
+}
+
+RebuildError SourceReader::Open(const std::string& path)
+{
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        Fail(openError == ENOENT || openError == ENOTDIR ? RebuildErrorKind::SourceMissing
+                                                         : RebuildErrorKind::SourceUnreadable,
+             0, {}, openError);
+        return error;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Fail(RebuildErrorKind::SourceUnreadable, 0, {}, S_ISDIR(st.st_mode) ? EISDIR : errno);
+        return error;
+    }
+    capacity = kInitialCapacity;
+    buffer = std::make_unique<char[]>(capacity);
+    if (!Refill())
+        return error;
+    if (end == 0) {
+        Fail(RebuildErrorKind::SourceEmpty);
+        return error;
+    }
+    // UTF-8 Japanese text partly decodes as code page 932, so the edition is told apart by its
+    // start rather than by the first invalid byte.
+    if (text::LooksLikeUtf8(std::string_view(buffer.get(), std::min(end, kEncodingSample))))
+        Fail(RebuildErrorKind::Utf8Edition);
+    return error;
+}
+
+bool SourceReader::Refill()
+{
+    if (begin > 0) {
+        std::memmove(buffer.get(), buffer.get() + begin, end - begin);
+        end -= begin;
+        begin = 0;
+    }
+    if (end == capacity) { // one line longer than the buffer
+        auto larger = std::make_unique<char[]>(capacity * 2);
+        std::memcpy(larger.get(), buffer.get(), end);
+        buffer = std::move(larger);
+        capacity *= 2;
+    }
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.get() + end, capacity - end);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int readError = errno;
+            ++lineNumber; // the line being read
+            return Fail(RebuildErrorKind::SourceUnreadable, 0, {}, readError);
+        }
+        if (n == 0)
+            atEof = true;
+        end += static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool SourceReader::Next(SourceRow& row)
+{
+    if (error)
+        return false;
+    std::string_view line;
+    for (;;) {
+        const char* from = buffer.get() + begin;
+        const auto* newline = static_cast<const char*>(std::memchr(from, '\n', end - begin));
+        if (newline != nullptr) {
+            line = std::string_view(from, static_cast<std::size_t>(newline - from));
+            begin += line.size() + 1;
+            break;
+        }
+        if (atEof) {
+            if (begin == end)
+                return false;
+            line = std::string_view(from, end - begin); // the last line may lack its line ending
+            begin = end;
+            break;
+        }
+        if (!Refill())
+            return false;
+    }
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return ParseLine(line, row);
+}
+
+bool SourceReader::ParseLine(std::string_view line, SourceRow& row)
+{
+    if (const std::size_t bad = text::FindInvalidCp932(line); bad != std::string_view::npos) {
+        if (text::LooksLikeUtf8(line))
+            return Fail(RebuildErrorKind::Utf8Edition);
+        return Fail(RebuildErrorKind::InvalidBytes, FieldAt(line, bad), HexBytes(line.substr(bad, 2)));
+    }
+    if (line.empty())
+        return Fail(RebuildErrorKind::EmptyLine);
+
+    // Comma, quote and line feed never occur as the second byte of a double-byte character,
+    // so the line can be split byte by byte.
+    std::array<std::string_view, kSourceFieldCount> fields;
+    int32_t count = 0;
+    const char* p = line.data();
+    const char* const last = p + line.size();
+    for (;;) {
+        std::string_view value;
+        if (p < last && *p == '"') {
+            const auto* close =
+                static_cast<const char*>(std::memchr(p + 1, '"', static_cast<std::size_t>(last - p - 1)));
+            if (close == nullptr)
+                return Fail(RebuildErrorKind::UnterminatedQuote, count + 1);
+            value = std::string_view(p + 1, static_cast<std::size_t>(close - p - 1));
+            p = close + 1;
+            if (p < last && *p != ',')
+                return Fail(RebuildErrorKind::TextAfterQuote, count + 1,
+                            Shown(std::string_view(p, static_cast<std::size_t>(last - p))));
+        } else {
+            const auto* comma = static_cast<const char*>(std::memchr(p, ',', static_cast<std::size_t>(last - p)));
+            const char* stop = comma != nullptr ? comma : last;
+            value = std::string_view(p, static_cast<std::size_t>(stop - p));
+            p = stop;
+        }
+        if (count < kSourceFieldCount)
+            fields[static_cast<std::size_t>(count)] = value;
+        ++count;
+        if (p == last)
+            break;
+        ++p; // the comma
+    }
+    if (count != kSourceFieldCount)
+        return Fail(RebuildErrorKind::FieldCount, 0, std::to_string(count));
+
+    if (!IsWholeNumber<int32_t>(fields[0]))
+        return Fail(RebuildErrorKind::NotANumber, 1, Shown(fields[0]));
+    for (std::size_t i = 9; i < fields.size(); ++i)
+        if (!IsWholeNumber<int16_t>(fields[i]))
+            return Fail(RebuildErrorKind::NotANumber, static_cast<int32_t>(i + 1), Shown(fields[i]));
+
+    row.code = fields[2];
+    row.prefecture = fields[6];
+    row.city = fields[7];
+    row.town = fields[8];
+    return true;
+}
+
+} // namespace build

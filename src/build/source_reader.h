@@ -1,0 +1,62 @@
+#pragma once
+
+#include "build/rebuild_error.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace build {
+
+inline constexpr std::string_view kSourceFileName = "KEN_ALL.CSV";
+inline constexpr int32_t kSourceFieldCount = 15;
+
+// The fields of a source row that the rebuild uses, as code page 932 bytes without their
+// quotes. The views stay valid until the next call of SourceReader::Next.
+struct SourceRow
+{
+    std::string_view code;       // field 3
+    std::string_view prefecture; // field 7
+    std::string_view city;       // field 8
+    std::string_view town;       // field 9
+};
+
+// Reads KEN_ALL.CSV row by row through a fixed buffer, so memory does not grow with the file.
+// Every line must be a well-formed row of valid code page 932 text; the first one that is not
+// stops the reading with an error naming its line.
+class SourceReader
+{
+public:
+    SourceReader();
+    ~SourceReader();
+    SourceReader(const SourceReader&) = delete;
+    SourceReader& operator=(const SourceReader&) = delete;
+
+    // Opens the file and checks its start: there, readable, not empty, not the UTF-8 edition.
+    RebuildError Open(const std::string& path);
+
+    // True with the next row; false at the end of the file or on an error (see Error()).
+    bool Next(SourceRow& row);
+
+    const RebuildError& Error() const { return error; }
+    // Lines read so far; the line of the row Next returned last.
+    int32_t LineNumber() const { return lineNumber; }
+
+private:
+    bool Refill();
+    bool Fail(RebuildErrorKind kind, int32_t field = 0, std::string detail = {}, int osError = 0);
+    bool ParseLine(std::string_view line, SourceRow& row);
+
+    int fd = -1;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t begin = 0; // first byte not yet parsed
+    std::size_t end = 0;   // one past the last byte read
+    bool atEof = false;
+    int32_t lineNumber = 0;
+    RebuildError error;
+};
+
+} // namespace build
