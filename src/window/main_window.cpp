@@ -1,6 +1,9 @@
 #include "window/main_window.h"
 
+#include "build/rebuild.h"
+#include "lookup/copy.h"
 #include "lookup/rows.h"
+#include "lookup/search.h"
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
@@ -9,17 +12,21 @@
 #include "platform/trash.h"
 #include "platform/web_page.h"
 #include "store/fault.h"
+#include "window/input_rules.h"
 #include "window/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -139,6 +146,32 @@ private:
     platform::qt::ListBox& list;
 };
 
+// Search rows go to List3 one by one; the window repaints between them.
+class SearchListSink final : public lookup::SearchSink
+{
+public:
+    SearchListSink(platform::qt::ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
+    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t) override
+    {
+        list.AddString(cp932Row);
+        pump.LetEventsRun();
+    }
+
+private:
+    platform::qt::ListBox& list;
+    platform::EventPump& pump;
+};
+
+void SetTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+const QColor kLinkBlue(0, 0, 255);
+const QColor kLinkVisited(64, 0, 0);
+
 QString Label2Text()
 {
     return QStringLiteral("郵政省のホームページよりダウンロードしたファイルを解凍しプログラムと同じフォルダーに入れて下"
@@ -150,8 +183,7 @@ QString Label2Text()
 } // namespace
 
 MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, QWidget* parent)
-    : QMainWindow(parent), options(std::move(launchOptions)), services(platformServices),
-      folder(options.programFolder)
+    : QMainWindow(parent), options(std::move(launchOptions)), services(platformServices), folder(options.programFolder)
 {
     InstallFontSubstitutes();
     setObjectName(QStringLiteral("frmTovane"));
@@ -307,13 +339,22 @@ void MainWindow::CreateControls()
     Label3->setFont(MakeFont(kProportionalFont, 9, true));
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette blue = Label3->palette();
-    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    Label3->setPalette(blue);
+    SetTextColour(Label3, kLinkBlue);
     Place(Label3, 600, 1740, 4140, 375);
+    Label3->installEventFilter(this);
+    Text1->installEventFilter(this);
 
     connect(List1, &platform::qt::ListBox::Click, this, &MainWindow::List1Click);
     connect(List2, &platform::qt::ListBox::Click, this, &MainWindow::List2Click);
+    connect(List3, &platform::qt::ListBox::Click, this, &MainWindow::List3Click);
+    connect(List3, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List3Click);
+    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
+    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
+    connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
+    connect(Command4, &QPushButton::clicked, this, &MainWindow::Command4Click);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Tick);
+    connect(mnuHelpSearch, &QAction::triggered, this, &MainWindow::HelpTopics);
+    connect(mnuHelpJyoho, &QAction::triggered, this, &MainWindow::UpdateInformation);
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             ShowFormatFrame();
@@ -326,9 +367,9 @@ void MainWindow::CreateControls()
 
 void MainWindow::SetTabOrder()
 {
-    const QList<QWidget*> order = {Command1, Text1,   Command2, Command4, List3,   List2,   List1,   Option8,
-                                   Option7,  Option9, Option10, Option4,  Option3, Option6, Option5, Option1,
-                                   Option2,  Command3};
+    const QList<QWidget*> order = {Command1, Text1,   Command2, Command4, List3,    List2,
+                                   List1,    Option8, Option7,  Option9,  Option10, Option4,
+                                   Option3,  Option6, Option5,  Option1,  Option2,  Command3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -394,8 +435,8 @@ void MainWindow::StartUp()
 
     counts = store::CountDataFiles(folder);
     state = lookup::BrowseState{};
-    dataPresent = counts.prefectureCount >= 2 && counts.cityCount >= 1 && counts.postcodeCount >= 1 &&
-                  counts.indexCount >= 1;
+    dataPresent =
+        counts.prefectureCount >= 2 && counts.cityCount >= 1 && counts.postcodeCount >= 1 && counts.indexCount >= 1;
     if (!dataPresent) {
         ClearLists();
         ShowDataMissing();
@@ -406,8 +447,7 @@ void MainWindow::StartUp()
     restoringSelection = true;
     ListSink list1(*List1);
     if (faults.Add(lookup::ListPrefectures(folder, counts.prefectureCount, list1).fault) ||
-        (state.prefectureIndex = store::SettingsRecordNumber(counts.prefectureCount) - 1,
-         faults.Add(BrowseStep(1)))) {
+        (state.prefectureIndex = store::SettingsRecordNumber(counts.prefectureCount) - 1, faults.Add(BrowseStep(1)))) {
         restoringSelection = false;
         return;
     }
@@ -457,6 +497,21 @@ store::Fault MainWindow::BrowseStep(int step)
     default:
         return {};
     }
+}
+
+bool MainWindow::BeginCommand()
+{
+    if (busy)
+        return false;
+    busy = true;
+    return true;
+}
+
+void MainWindow::EndCommand()
+{
+    busy = false;
+    if (closePending)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void MainWindow::List1Click()
@@ -518,6 +573,233 @@ void MainWindow::ShutDown()
             services.feedback.ShowMessage(store::Describe(fault) + "一覧の位置は保存されませんでした。");
     }
     services.help.Quit(helpFilePath);
+}
+
+void MainWindow::List3Click()
+{
+    // In maintenance mode a click only chooses the row; Copy copies it.
+    if (busy || maintenanceMode)
+        return;
+    Command1Click();
+}
+
+void MainWindow::Command1Click()
+{
+    if (busy)
+        return;
+    const int row = List3->SelectedRow();
+    const std::optional<int32_t> number =
+        lookup::ChosenRecordNumber(listHoldsSearchRows, List3->RowBytes(row), row, state.firstPostcode);
+    if (!number) {
+        services.feedback.ShowMessage(std::string(lookup::kChooseRowMessage));
+        return;
+    }
+    store::PostcodeRecord record;
+    if (const store::Fault fault = lookup::ReadCopyRecord(folder, *number, record)) {
+        services.feedback.ShowMessage(store::Describe(fault));
+        return;
+    }
+    lookup::CopyOptions copy;
+    copy.copyAddress = !Option1->isChecked();
+    copy.fullWidth = Option3->isChecked();
+    copy.withDash = Option6->isChecked();
+    copy.withPrefecture = Option7->isChecked();
+    copy.withBlanks = Option9->isChecked();
+    services.clipboard.Clear();
+    services.clipboard.SetText(lookup::CopyText(record, copy));
+}
+
+void MainWindow::Command3Click()
+{
+    if (!BeginCommand())
+        return;
+    services.eventPump.ShowBusyCursor();
+    const build::RebuildResult result =
+        build::RebuildDataFiles(folder, services.trash, [this] { services.eventPump.LetEventsRun(); });
+    services.eventPump.RestoreCursor();
+    if (result.ok)
+        StartUp();
+    else
+        services.feedback.ShowMessage(build::Describe(result.error));
+    EndCommand();
+}
+
+void MainWindow::Command2Click()
+{
+    if (busy)
+        return;
+    searchText = lookup::CleanNumberText(Text1->text().toStdU16String());
+    Text1->setText(QString::fromStdU16String(searchText));
+    if (searchText.empty()) {
+        services.feedback.Beep();
+        return;
+    }
+    if (lookup::HasNonDigit(searchText)) {
+        Text1->setFocus();
+        services.feedback.Beep();
+        return;
+    }
+    BeginCommand();
+    List3->Clear();
+    services.eventPump.ShowBusyCursor();
+    services.eventPump.LetEventsRun();
+    listHoldsSearchRows = true;
+    SearchListSink sink(*List3, services.eventPump);
+    const lookup::SearchResult result = lookup::NumberSearch(folder, searchText, counts.indexCount, sink);
+    if (!result.found && !result.fault)
+        services.feedback.Beep();
+    FinishSearch(result);
+}
+
+void MainWindow::Command4Click()
+{
+    if (busy)
+        return;
+    searchText = std::u16string(lookup::CleanAddressText(Text1->text().toStdU16String()));
+    if (searchText.empty()) {
+        services.feedback.Beep();
+        return;
+    }
+    BeginCommand();
+    List3->Clear();
+    services.eventPump.ShowBusyCursor();
+    services.eventPump.LetEventsRun();
+    listHoldsSearchRows = true;
+    SearchListSink sink(*List3, services.eventPump);
+    FinishSearch(lookup::AddressSearch(folder, searchText, counts.postcodeCount, sink));
+}
+
+void MainWindow::FinishSearch(const lookup::SearchResult& result)
+{
+    if (result.capped)
+        services.feedback.ShowMessage(std::string(lookup::kTooManyRowsMessage));
+    if (result.fault)
+        services.feedback.ShowMessage(store::Describe(result.fault));
+    else
+        List3->AddString(lookup::SummaryRow(result.rowCount));
+    Text1->clear();
+    List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
+    services.eventPump.RestoreCursor();
+    if (List3->count() > 0)
+        List3->scrollToItem(List3->item(List3->count() - 1), QAbstractItemView::PositionAtTop);
+    EndCommand();
+}
+
+void MainWindow::Text1Enter()
+{
+    if (busy || Text1->text().isEmpty())
+        return;
+    const std::u16string text = Text1->text().toStdU16String();
+    const std::u16string cleaned = RemoveCodeDashes(text);
+    if (cleaned != text)
+        Text1->setText(QString::fromStdU16String(cleaned));
+    if (lookup::HasNonDigit(cleaned))
+        Command4Click();
+    else
+        Command2Click();
+}
+
+void MainWindow::Timer1Tick()
+{
+    Timer1->stop();
+    Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::Label3Press()
+{
+    Shape1->show();
+}
+
+void MainWindow::Label3Release()
+{
+    Shape1->hide();
+    SetTextColour(Label3, kLinkVisited);
+    PlaceWindow(outerTwips.width(), 6050);
+}
+
+void MainWindow::Label3Click()
+{
+    const std::string& address = options.downloadPageAddress;
+    if (!platform::IsWebAddress(address)) {
+        services.feedback.ShowMessage("ダウンロードページのアドレス「" + address +
+                                      "」は開けません。tovane.ini の downloadPageAddress に http:// か https:// "
+                                      "で始まるアドレスを書いて下さい。");
+        return;
+    }
+    if (!services.webPage.Open(address))
+        services.feedback.ShowMessage("ブラウザーでページを開けませんでした。アドレス: " + address);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Shape1->hide();
+    SetTextColour(Label3, kLinkBlue);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                Text1Enter();
+                return true; // Enter never reaches the box
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            Timer1->stop();
+            break;
+        case QEvent::FocusOut: {
+            // Only a move to another control of this window: not a menu, not another window.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                Timer1->start(500);
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == Label3) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            Label3Press();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+            const bool inside = Label3->rect().contains(mouse->position().toPoint());
+            Label3Release();
+            if (inside)
+                Label3Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::HelpTopics()
+{
+    switch (services.help.ShowTopics(helpFilePath)) {
+    case platform::HelpResult::Shown:
+        break;
+    case platform::HelpResult::Missing:
+        services.feedback.ShowMessage(
+            "ヘルプファイル「TOVANE.HLP」が見つかりません。プログラムと同じフォルダーに置いて下さい。");
+        break;
+    case platform::HelpResult::Unreadable:
+        services.feedback.ShowMessage("ヘルプファイル「TOVANE.HLP」を読み込めません。");
+        break;
+    }
+}
+
+void MainWindow::UpdateInformation()
+{
+    services.feedback.ShowPlainMessage(UpdateInformationText(FileDate(folder.PathOf(store::DataFile::Index)),
+                                                             counts.prefectureCount, counts.cityCount,
+                                                             counts.indexCount),
+                                       "更新情報");
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -30,6 +30,10 @@ namespace platform::qt {
 class ListBox;
 }
 
+namespace lookup {
+struct SearchResult;
+}
+
 namespace window {
 
 class DottedRectangle;
@@ -72,6 +76,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class CommandFaults;
@@ -86,9 +92,26 @@ private:
     store::Fault BrowseStep(int step);
     void List1Click();
     void List2Click();
+    void List3Click();
+    void Command1Click();
+    void Command2Click();
+    void Command3Click();
+    void Command4Click();
+    void Text1Enter();
+    void Timer1Tick();
+    void Label3Press();
+    void Label3Release();
+    void Label3Click();
+    void HelpTopics();
+    void UpdateInformation();
     void ShowFormatFrame();
     void ShowDataMissing();
     void ClearLists();
+
+    // Commands that read the data files run one at a time: input waits while one runs.
+    bool BeginCommand();
+    void EndCommand();
+    void FinishSearch(const lookup::SearchResult& result);
 
     LaunchOptions options;
     Services services;
@@ -104,6 +127,7 @@ private:
     bool closePending = false;
     bool shutDownDone = false;
     std::string helpFilePath;
+    std::u16string searchText;
     store::Counts counts;
     lookup::BrowseState state;
     QSize outerTwips{5880, 6100};

@@ -1,0 +1,64 @@
+#include "window/input_rules.h"
+
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace window {
+
+std::u16string RemoveCodeDashes(std::u16string_view text)
+{
+    std::u16string out(text);
+    if (out.size() < 4)
+        return out;
+    const char16_t fourth = out[3];
+    if (fourth != u'-' && fourth != u'\u30FC' && fourth != u'\uFF0D')
+        return out;
+    for (const char16_t dash : {u'-', u'\u30FC', u'\uFF0D'})
+        std::erase(out, dash);
+    return out;
+}
+
+std::optional<Date> FileDate(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    std::tm local{};
+    if (::localtime_r(&st.st_mtime, &local) == nullptr)
+        return std::nullopt;
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string GroupThousands(int32_t value)
+{
+    if (value == 0)
+        return {};
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+    std::string out;
+    const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out += digits.substr(0, lead);
+    for (std::size_t i = lead; i < digits.size(); i += 3)
+        out += "," + digits.substr(i, 3);
+    return negative ? "-" + out : out;
+}
+
+std::string UpdateInformationText(const std::optional<Date>& indexDate, int32_t prefectureCount, int32_t cityCount,
+                                  int32_t indexCount)
+{
+    std::string date = "（ubinind.dat の日付を読めません）";
+    if (indexDate) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d", indexDate->year % 100, indexDate->month, indexDate->day);
+        date = buffer;
+    }
+    return "最新データ更新日＝" + date + "\n" + "都道府県データ数＝" +
+           std::to_string(static_cast<int64_t>(prefectureCount) - 1) + "\n" + "市郡町村データ数＝" +
+           GroupThousands(cityCount) + "\n" + "全郵便番号データ＝" + GroupThousands(indexCount) + "\n" + "\n" +
+           "トヴァネ（Ver2.6）\n" + "Copyright © 2026 トヴァネ開発チーム";
+}
+
+} // namespace window

@@ -1,0 +1,97 @@
+#include "window/input_rules.h"
+
+#include "support/gtest_names.h"
+#include "window/launch_options.h"
+#include "window/twips.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DashCase
+{
+    const char* name;
+    std::u16string typed;
+    std::u16string expected;
+};
+
+class RemoveCodeDashesTest : public ::testing::TestWithParam<DashCase>
+{
+};
+
+TEST_P(RemoveCodeDashesTest, RemovesDashesOnlyWhenTheFourthCharacterIsOne)
+{
+    EXPECT_EQ(window::RemoveCodeDashes(GetParam().typed), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveCodeDashesTest,
+    ::testing::Values(DashCase{"HalfWidthCode", u"100-0001", u"1000001"},
+                      DashCase{"FullWidthWithLongVowelMark", u"１００ー０００１", u"１０００００１"},
+                      DashCase{"HyphenThirdIsKept", u"10-0001", u"10-0001"},
+                      DashCase{"EveryHyphenGoes", u"100-00-01", u"1000001"},
+                      DashCase{"LongVowelFourthAlsoRemovesFullWidthHyphen", u"千代田ー丸の内－１", u"千代田丸の内１"},
+                      DashCase{"FourHyphensLeaveNothing", u"----", u""},
+                      DashCase{"ShortTextIsNeverChanged", u"1-2", u"1-2"}, DashCase{"Empty", u"", u""}),
+    testsupport::CaseName());
+
+TEST(GroupThousandsTest, GroupsInThreesAndLeavesZeroEmpty)
+{
+    EXPECT_EQ(window::GroupThousands(123456), "123,456");
+    EXPECT_EQ(window::GroupThousands(124629), "124,629");
+    EXPECT_EQ(window::GroupThousands(1896), "1,896");
+    EXPECT_EQ(window::GroupThousands(999), "999");
+    EXPECT_EQ(window::GroupThousands(1000000), "1,000,000");
+    EXPECT_EQ(window::GroupThousands(0), "");
+    EXPECT_EQ(window::GroupThousands(-1234), "-1,234");
+}
+
+TEST(UpdateInformationTest, SevenLines)
+{
+    EXPECT_EQ(window::UpdateInformationText(window::Date{2023, 8, 31}, 48, 123456, 0),
+              "最新データ更新日＝23/08/31\n"
+              "都道府県データ数＝47\n"
+              "市郡町村データ数＝123,456\n"
+              "全郵便番号データ＝\n"
+              "\n"
+              "トヴァネ（Ver2.6）\n"
+              "Copyright © 2026 トヴァネ開発チーム");
+}
+
+TEST(UpdateInformationTest, UnreadableDateIsSaidNotMadeUp)
+{
+    const std::string text = window::UpdateInformationText(std::nullopt, 0, 0, 0);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "最新データ更新日＝（ubinind.dat の日付を読めません）");
+    EXPECT_NE(text.find("都道府県データ数＝-1\n"), std::string::npos);
+}
+
+TEST(LaunchOptionsTest, CommandLineAndSettingsFile)
+{
+    window::LaunchOptions options = window::ParseCommandLine({"--folder", "/data/tovane"}, "/opt/tovane/");
+    EXPECT_EQ(options.programFolder, "/data/tovane/");
+    EXPECT_FALSE(options.maintenanceMode);
+    EXPECT_EQ(options.downloadPageAddress, window::kDefaultDownloadPageAddress);
+    window::ApplySettingsFile("# comment\n[tovane]\nmaintenanceMode = true\ndownloadPageAddress=https://example.jp/x\n",
+                              options, false);
+    EXPECT_TRUE(options.maintenanceMode);
+    EXPECT_EQ(options.downloadPageAddress, "https://example.jp/x");
+
+    options = window::ParseCommandLine({"--maintenance"}, "/opt/tovane");
+    EXPECT_EQ(options.programFolder, "/opt/tovane/");
+    window::ApplySettingsFile("maintenanceMode=false\n", options, true);
+    EXPECT_TRUE(options.maintenanceMode);
+
+    EXPECT_FALSE(window::ParseCommandLine({"--folder"}, "/").error.empty());
+    EXPECT_FALSE(window::ParseCommandLine({"--bogus"}, "/").error.empty());
+}
+
+TEST(TwipsTest, PixelsFromTheScreensTwipsPerPixel)
+{
+    EXPECT_EQ(window::TwipsPerPixel(96), 15);
+    EXPECT_EQ(window::TwipsPerPixel(120), 12);
+    EXPECT_EQ(window::TwipsToPixels(5880, 15), 392);
+    EXPECT_EQ(window::TwipsToPixels(6100, 15), 407);
+    EXPECT_EQ(window::TwipsToPixels(6050, 15), 403);
+}
+
+} // namespace
