@@ -1,0 +1,428 @@
+#include "lookup/search.h"
+
+#include "text/codec.h"
+#include "text/fixed_width.h"
+#include "text/width_mapping.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <vector>
+
+namespace lookup {
+
+using store::DataFile;
+
+namespace {
+
+constexpr std::string_view kIdeographicBlank = "\x81\x40";
+constexpr int32_t kSearchRowWidth = 140;
+
+store::Fault DamagedFault(DataFile file)
+{
+    return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(file)), 0};
+}
+
+// Hands one row to the sink and counts it; false once the row limit is reached.
+bool AddRow(SearchSink& sink, const store::PostcodeRecord& record, int32_t recordNumber, SearchResult& result)
+{
+    const std::string rowText = SearchRowText(record);
+    sink.AddSearchRow(text::FitToWidth(rowText, kSearchRowWidth) + std::to_string(recordNumber), record, recordNumber);
+    ++result.rowCount;
+    result.longestLength = std::max(result.longestLength, text::CharCount(rowText));
+    result.capped = result.rowCount >= kMaxSearchRows;
+    return !result.capped;
+}
+
+} // namespace
+
+std::string SearchRowText(const store::PostcodeRecord& record)
+{
+    std::string row = text::FitToWidth(store::RawText(record.code), 9);
+    row += store::Text(record.prefecture);
+    row += kIdeographicBlank;
+    row += store::Text(record.city);
+    row += kIdeographicBlank;
+    row += store::Text(record.town);
+    return row;
+}
+
+std::string SearchRow(const store::PostcodeRecord& record, int32_t recordNumber)
+{
+    return text::FitToWidth(SearchRowText(record), kSearchRowWidth) + std::to_string(recordNumber);
+}
+
+std::string SummaryRow(int32_t count)
+{
+    // ＊＊＊＊, two blanks | count | " 件 見つかりました　＊＊＊＊"
+    return "\x81\x96\x81\x96\x81\x96\x81\x96  " + std::to_string(count) +
+           " \x8C\x8F \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x40\x81\x96\x81\x96\x81\x96\x81\x96";
+}
+
+bool HasNonDigit(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char16_t c) { return !((c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19')); });
+}
+
+std::u16string CleanNumberText(std::u16string_view typed)
+{
+    std::u16string text = text::ToHalfWidth(typed);
+    std::erase(text, u'-');
+    return text;
+}
+
+std::u16string_view CleanAddressText(std::u16string_view typed)
+{
+    return text::CleanField(typed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Number search
+
+namespace {
+
+// The first `length` characters of a stored code (all of it when shorter), decoded.
+std::u16string CodeKey(const store::TextField<10>& code, std::size_t length)
+{
+    std::u16string key = text::ToUtf16(store::RawText(code));
+    if (key.size() > length)
+        key.resize(length);
+    return key;
+}
+
+// One index entry, read through a file opened and closed for this read alone.
+store::Fault ReadIndexEntry(const store::DataFolder& folder, int32_t n, store::IndexRecord& entry)
+{
+    store::DataFiles files(folder);
+    if (store::Fault fault = files.OpenDataFile(store::IndexFile))
+        return fault;
+    return files.File(DataFile::Index).Read(n, entry);
+}
+
+} // namespace
+
+IndexStart FindIndexStart(const store::DataFolder& folder, std::u16string_view searchText, int32_t indexCount)
+{
+    IndexStart start;
+    const std::size_t length = searchText.size();
+    store::IndexRecord entry;
+    // Ordinal comparison of entry n's key with the text: <0, 0, >0; faults land in start.
+    auto compare = [&](int32_t n, int& order) {
+        if ((start.fault = ReadIndexEntry(folder, n, entry)))
+            return false;
+        order = CodeKey(entry.code, length).compare(searchText);
+        return true;
+    };
+    int order = 0;
+
+    // The halving below never compares entry 2 of a two-entry index and skips a one-entry
+    // index altogether, so such small indexes are read in full.
+    if (indexCount <= 2) {
+        for (int32_t n = 1; n <= indexCount; ++n) {
+            if (!compare(n, order))
+                return start;
+            if (order == 0) {
+                start.found = true;
+                start.position = n;
+                return start;
+            }
+        }
+        return start;
+    }
+
+    int32_t upper = indexCount;
+    int32_t lower = 1;
+    int32_t probe = indexCount / 2;
+    int32_t position = 0;
+    while (probe > 0) {
+        if (!compare(probe, order))
+            return start;
+        if (order == 0) {
+            position = probe;
+            break;
+        }
+        if (order > 0) {
+            upper = probe;
+        } else {
+            lower = probe;
+            probe = upper;
+        }
+        if (upper == lower)
+            return start;
+        if (upper == lower + 1) {
+            if (upper == 2) {
+                probe = 1;
+                upper = 1;
+            } else {
+                lower = upper;
+            }
+        } else {
+            probe = lower + (upper - lower + 1) / 2;
+        }
+    }
+    if (position == 0)
+        return start;
+
+    // Back to the first matching entry, one read per step.
+    if (position > 1) {
+        int32_t n = position;
+        while (true) {
+            if (!compare(n, order))
+                return start;
+            if (order != 0) {
+                position = n + 1;
+                break;
+            }
+            if (n == 1) {
+                position = 1;
+                break;
+            }
+            --n;
+        }
+    }
+    start.found = true;
+    start.position = position;
+    return start;
+}
+
+SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view searchText, int32_t indexCount,
+                          SearchSink& sink)
+{
+    SearchResult result;
+    const IndexStart start = FindIndexStart(folder, searchText, indexCount);
+    if ((result.fault = start.fault) || !start.found)
+        return result;
+    result.found = true;
+
+    store::DataFiles files(folder);
+    if ((result.fault = files.OpenDataFile(store::PostcodeFile)) ||
+        (result.fault = files.OpenDataFile(store::IndexFile)))
+        return result;
+    const store::RecordFile& postcodes = files.File(DataFile::Postcode);
+    const store::RecordFile& index = files.File(DataFile::Index);
+
+    store::IndexRecord entry;
+    store::PostcodeRecord record;
+    auto read = [&](int64_t n) {
+        if ((result.fault = index.Read(static_cast<int32_t>(n), entry)))
+            return false;
+        return !(result.fault = postcodes.Read(entry.postcodeRecord, record));
+    };
+    int64_t position = start.position;
+    if (!read(position))
+        return result;
+    while (position <= indexCount && CodeKey(record.code, searchText.size()) == searchText) {
+        if (!AddRow(sink, record, entry.postcodeRecord, result))
+            break;
+        ++position;
+        if (position <= indexCount && !read(position))
+            return result;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Address search
+
+namespace {
+
+// The searched bytes of a postcode record: city (offset 10, 30 bytes) directly followed by
+// town (offset 40, 80 bytes).
+constexpr std::size_t kRecordSize = store::kPostcodeRecordSize;
+constexpr std::size_t kCityStart = 10;
+constexpr std::size_t kTownStart = 40;
+constexpr std::size_t kTownEnd = 120;
+
+// Records read per slice: a quarter of a megabyte, whole records.
+constexpr int32_t kSliceRecords = 2048;
+
+// The decoded text the search is defined on: each field is decoded on its own, so a
+// double-byte character never spans the two.
+std::u16string SearchedText(const char* record)
+{
+    return text::ToUtf16(std::string_view(record + kCityStart, kTownStart - kCityStart)) +
+           text::ToUtf16(std::string_view(record + kTownStart, kTownEnd - kTownStart));
+}
+
+// Every character that code page 932 writes in two ways is written in its preferred form
+// with one of these pairs (NEC row 13, IBM extensions, and a run of math symbols in row 1).
+// Only these need the costly lookup in text::HasTwoForms.
+bool MayHaveTwoForms(unsigned char lead, unsigned char trail)
+{
+    return lead == 0x87 || lead >= 0xFA || (lead == 0x81 && trail >= 0xBE && trail <= 0xE7);
+}
+
+// How the search text is looked for in the stored bytes.
+struct AddressPattern
+{
+    enum class Kind
+    {
+        Nothing, // some character cannot occur in decoded text
+        All,     // the empty text occurs everywhere
+        Bytes,   // every character has one form: byte matches at character boundaries
+        Decode,  // a character has two forms: filter by bytes, confirm on the decoded text
+    };
+    Kind kind = Kind::Nothing;
+    std::string needle;                      // Bytes: the text; Decode: a filter (may be empty)
+    std::bitset<kRecordSize + 1> boundaries; // Bytes: offsets in needle where a character starts
+    std::u16string text;                     // Decode: the text itself
+};
+
+AddressPattern MakePattern(std::u16string_view searchText)
+{
+    AddressPattern pattern;
+    if (searchText.empty()) {
+        pattern.kind = AddressPattern::Kind::All;
+        return pattern;
+    }
+    const std::optional<std::string> encoded = text::FromUtf16(searchText);
+    // A character whose form decodes to another character never appears in decoded text.
+    if (!encoded || encoded->size() > kTownEnd - kCityStart || text::ToUtf16(*encoded) != searchText)
+        return pattern;
+    const std::string& bytes = *encoded;
+
+    // Character k of the text is the k-th character of its code page 932 form.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < bytes.size(); i += text::CharLength(bytes, i))
+        starts.push_back(i);
+    starts.push_back(bytes.size());
+    if (starts.size() != searchText.size() + 1)
+        return pattern;
+
+    // The longest run of characters with one form each.
+    std::size_t bestFirst = 0, bestCount = 0, runFirst = 0;
+    bool twoForms = false;
+    for (std::size_t k = 0; k <= searchText.size(); ++k) {
+        const bool breaks =
+            k == searchText.size() || (starts[k + 1] - starts[k] == 2 &&
+                                       MayHaveTwoForms(static_cast<unsigned char>(bytes[starts[k]]),
+                                                       static_cast<unsigned char>(bytes[starts[k] + 1])) &&
+                                       text::HasTwoForms(searchText[k]));
+        if (!breaks)
+            continue;
+        if (k - runFirst > bestCount) {
+            bestFirst = runFirst;
+            bestCount = k - runFirst;
+        }
+        runFirst = k + 1;
+        twoForms = twoForms || k < searchText.size();
+    }
+    if (!twoForms) {
+        pattern.kind = AddressPattern::Kind::Bytes;
+        pattern.needle = bytes;
+        for (std::size_t start : starts)
+            pattern.boundaries.set(start);
+        return pattern;
+    }
+    pattern.kind = AddressPattern::Kind::Decode;
+    pattern.needle = bytes.substr(starts[bestFirst], starts[bestFirst + bestCount] - starts[bestFirst]);
+    pattern.text = std::u16string(searchText);
+    return pattern;
+}
+
+// True when offset q of a record starts a character of its field, as the decoder splits it.
+bool IsCharacterStart(const char* record, std::size_t q)
+{
+    const std::size_t fieldStart = q < kTownStart ? kCityStart : kTownStart;
+    const std::size_t fieldEnd = q < kTownStart ? kTownStart : kTownEnd;
+    const std::string_view field(record + fieldStart, fieldEnd - fieldStart);
+    std::size_t i = 0;
+    while (i < q - fieldStart)
+        i += text::CharLength(field, i);
+    return i == q - fieldStart;
+}
+
+// Calls found(record offset in the slice) for each matching record of the slice, in order,
+// until it returns false. Returns false when stopped.
+template <typename Found>
+bool ScanSlice(const AddressPattern& pattern, const char* slice, std::size_t recordCount, Found found)
+{
+    const std::size_t size = recordCount * kRecordSize;
+    const std::string& needle = pattern.needle;
+    if (pattern.kind == AddressPattern::Kind::All || (pattern.kind == AddressPattern::Kind::Decode && needle.empty())) {
+        for (std::size_t r = 0; r < recordCount; ++r) {
+            const char* record = slice + r * kRecordSize;
+            if (pattern.kind == AddressPattern::Kind::Decode &&
+                SearchedText(record).find(pattern.text) == std::u16string::npos)
+                continue;
+            if (!found(r))
+                return false;
+        }
+        return true;
+    }
+
+    std::size_t pos = kCityStart;
+    while (pos + needle.size() <= size) {
+        const void* hit = ::memmem(slice + pos, size - pos, needle.data(), needle.size());
+        if (hit == nullptr)
+            break;
+        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - slice);
+        const std::size_t r = offset / kRecordSize;
+        const std::size_t q = offset % kRecordSize;
+        const char* record = slice + r * kRecordSize;
+        const std::size_t nextRecord = (r + 1) * kRecordSize + kCityStart;
+        if (q < kCityStart) { // inside the prefecture
+            pos = r * kRecordSize + kCityStart;
+            continue;
+        }
+        if (q + needle.size() > kTownEnd) { // runs into the code: no later start fits either
+            pos = nextRecord;
+            continue;
+        }
+        bool match;
+        if (pattern.kind == AddressPattern::Kind::Decode) {
+            match = SearchedText(record).find(pattern.text) != std::u16string::npos;
+        } else {
+            // A character pair cut by the end of the city field decodes otherwise.
+            match = IsCharacterStart(record, q) &&
+                    (q >= kTownStart || q + needle.size() <= kTownStart || pattern.boundaries.test(kTownStart - q));
+        }
+        if (!match) {
+            pos = pattern.kind == AddressPattern::Kind::Decode ? nextRecord : offset + 1;
+            continue;
+        }
+        if (!found(r))
+            return false;
+        pos = nextRecord;
+    }
+    return true;
+}
+
+} // namespace
+
+SearchResult AddressSearch(const store::DataFolder& folder, std::u16string_view searchText, int32_t postcodeCount,
+                           SearchSink& sink)
+{
+    SearchResult result;
+    store::DataFiles files(folder);
+    if ((result.fault = files.OpenDataFile(store::PostcodeFile)))
+        return result;
+    const store::RecordFile& file = files.File(DataFile::Postcode);
+    // The count was taken at start-up; a file that has shrunk since is not read past its end.
+    if (postcodeCount > file.RecordCount()) {
+        result.fault = DamagedFault(DataFile::Postcode);
+        return result;
+    }
+    const AddressPattern pattern = MakePattern(searchText);
+    if (pattern.kind == AddressPattern::Kind::Nothing)
+        return result;
+
+    std::vector<char> slice(static_cast<std::size_t>(kSliceRecords) * kRecordSize);
+    for (int64_t first = 1; first <= postcodeCount;) {
+        const auto count = static_cast<int32_t>(std::min<int64_t>(kSliceRecords, postcodeCount - first + 1));
+        if ((result.fault = file.ReadRange(static_cast<int32_t>(first), count, slice.data())))
+            return result;
+        const bool goOn = ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), [&](std::size_t r) {
+            store::PostcodeRecord record;
+            store::Decode(slice.data() + r * kRecordSize, record);
+            return AddRow(sink, record, static_cast<int32_t>(first + static_cast<int64_t>(r)), result);
+        });
+        if (!goOn)
+            break;
+        first += count;
+    }
+    return result;
+}
+
+} // namespace lookup
