@@ -107,7 +107,7 @@ Fault DataFiles::OpenDataFile(int mode, Access access)
 
 void DataFiles::CloseAll()
 {
-    for (RecordFile& file : slots)
+    for (RecordFile& file : handles)
         file.Close();
 }
 

@@ -77,13 +77,13 @@ public:
     // Opens the file(s) of the mode; any other mode opens nothing. On a fault every file of
     // this set is closed again.
     Fault OpenDataFile(int mode, Access access = Access::ReadOnly);
-    RecordFile& File(DataFile file) { return slots[static_cast<std::size_t>(file)]; }
+    RecordFile& File(DataFile file) { return handles[static_cast<std::size_t>(file)]; }
     void Close(DataFile file) { File(file).Close(); }
     void CloseAll();
 
 private:
     DataFolder folder;
-    std::array<RecordFile, 4> slots;
+    std::array<RecordFile, 4> handles; // not "slots": Qt headers define that word away
 };
 
 } // namespace store
