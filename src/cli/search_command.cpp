@@ -1,17 +1,95 @@
 #include "cli/commands.h"
+#include "lookup/search.h"
+#include "store/data_files.h"
+#include "text/codec.h"
+
+#include <string>
+#include <string_view>
 
 namespace cli {
+namespace {
 
-int RunNumberSearch(const store::DataFolder&, const std::string&, std::FILE*, std::FILE* err)
+// Prints each row as record number, code, prefecture, city and town, tab-separated UTF-8.
+class PrintedRows final : public lookup::SearchSink
 {
-    std::fputs("tovane-cli: number search is not available in this build yet\n", err);
-    return kExitFailure;
+public:
+    explicit PrintedRows(std::FILE* to) : out(to) {}
+
+    void AddSearchRow(std::string_view, const store::PostcodeRecord& record, int32_t recordNumber) override
+    {
+        line = std::to_string(recordNumber);
+        for (std::string_view field : {store::Text(record.code), store::Text(record.prefecture),
+                                       store::Text(record.city), store::Text(record.town)}) {
+            line += '\t';
+            line += text::ToUtf8(field);
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), out);
+    }
+
+private:
+    std::FILE* out;
+    std::string line;
+};
+
+// Start-up opens every data file before it counts; a file that cannot be opened is reported
+// here, not taken for an empty one.
+bool CheckDataFiles(const store::DataFolder& folder, std::FILE* err)
+{
+    store::DataFiles files(folder);
+    if (const store::Fault fault = files.OpenDataFile(store::AllFiles)) {
+        std::fprintf(err, "tovane-cli: %s\n", store::Describe(fault).c_str());
+        return false;
+    }
+    return true;
 }
 
-int RunAddressSearch(const store::DataFolder&, const std::string&, std::FILE*, std::FILE* err)
+int Finish(const lookup::SearchResult& result, std::FILE* out, std::FILE* err)
 {
-    std::fputs("tovane-cli: address search is not available in this build yet\n", err);
-    return kExitFailure;
+    std::fflush(out);
+    if (result.fault) {
+        std::fprintf(err, "tovane-cli: %s\n", store::Describe(result.fault).c_str());
+        return kExitFailure;
+    }
+    if (result.capped)
+        std::fprintf(err, "tovane-cli: %.*s\n", static_cast<int>(lookup::kTooManyRowsMessage.size()),
+                     lookup::kTooManyRowsMessage.data());
+    return kExitOk;
+}
+
+} // namespace
+
+int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
+{
+    const std::u16string searchText = lookup::CleanNumberText(text::Utf8ToUtf16(textUtf8));
+    if (searchText.empty()) {
+        std::fputs("tovane-cli: type the first digits of a postcode (dashes are ignored)\n", err);
+        return kExitRefused;
+    }
+    if (lookup::HasNonDigit(searchText)) {
+        std::fprintf(err, "tovane-cli: a number search takes digits only, not '%s'; search other text with 'address'\n",
+                     text::Utf16ToUtf8(searchText).c_str());
+        return kExitRefused;
+    }
+    if (!CheckDataFiles(folder, err))
+        return kExitFailure;
+    PrintedRows rows(out);
+    return Finish(lookup::NumberSearch(folder, searchText, store::CountDataFiles(folder).indexCount, rows), out, err);
+}
+
+int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
+{
+    const std::u16string decoded = text::Utf8ToUtf16(textUtf8);
+    const std::u16string_view searchText = lookup::CleanAddressText(decoded);
+    if (searchText.empty()) {
+        std::fputs("tovane-cli: type part of a city or town name\n", err);
+        return kExitRefused;
+    }
+    if (!CheckDataFiles(folder, err))
+        return kExitFailure;
+    PrintedRows rows(out);
+    return Finish(lookup::AddressSearch(folder, searchText, store::CountDataFiles(folder).postcodeCount, rows), out,
+                  err);
 }
 
 } // namespace cli

@@ -1,0 +1,127 @@
+#include "store/fault.h"
+#include "support/fixtures.h"
+#include "support/gtest_names.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+struct CliRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs tovane-cli with the arguments (each quoted for the shell) and collects what it printed.
+CliRun RunCli(const TempFolder& scratch, const std::vector<std::string>& args)
+{
+    std::string command = std::string("'") + TOVANE_CLI + "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += " >'" + scratch.PathOf("out") + "' 2>'" + scratch.PathOf("err") + "' </dev/null";
+    CliRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(scratch.PathOf("out"));
+    run.err = ReadFile(scratch.PathOf("err"));
+    return run;
+}
+
+struct CliCase
+{
+    const char* name;
+    std::vector<std::string> args; // the data folder's option is added in front
+    int status;
+    const char* out;
+    const char* errPart; // a part of what goes to stderr; "" when nothing should
+};
+
+class CliSearchTest : public ::testing::TestWithParam<CliCase>
+{
+protected:
+    void SetUp() override { WriteDataSet(data.Path(), SmallCountry()); }
+    TempFolder data;
+    TempFolder scratch;
+};
+
+TEST_P(CliSearchTest, PrintsTheRowsTheWindowWouldList)
+{
+    const CliCase& c = GetParam();
+    std::vector<std::string> args = {c.args[0], "--folder", data.Path()};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
+    const CliRun run = RunCli(scratch, args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    if (*c.errPart == '\0')
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSearchTest,
+    ::testing::Values(
+        CliCase{"NumberWithDash", {"number", "100-0001"}, 0, "7\t1000001\t東京都\t千代田区\t千代田\n", ""},
+        CliCase{"NumberFullWidthInIndexOrder",
+                {"number", "１０"},
+                0,
+                "7\t1000001\t東京都\t千代田区\t千代田\n8\t1000005\t東京都\t千代田区\t丸の内\n"
+                "9\t1040061\t東京都\t中央区\t銀座\n10\t1050011\t東京都\t港区\t芝公園\n",
+                ""},
+        CliCase{"NumberAfterDoubleDash",
+                {"number", "--", "-0300000"},
+                0,
+                "6\t0300000\t青森県\t青森市\t以下に掲載がない場合\n",
+                ""},
+        CliCase{"NumberNotFound", {"number", "12"}, 0, "", ""},
+        CliCase{"NumberWithLetterRefused", {"number", "10a"}, 2, "", "digits only"},
+        CliCase{"NumberOfDashesRefused", {"number", "-－"}, 2, "", "digits"},
+        CliCase{"AddressTrimmed",
+                {"address", "  旭 "},
+                0,
+                "1\t0640941\t北海道\t札幌市中央区\t旭ケ丘\n5\t0400075\t北海道\t函館市\t旭町\n",
+                ""},
+        CliCase{"AddressNotFound", {"address", "大阪"}, 0, "", ""},
+        CliCase{"AddressOfBlanksRefused", {"address", "   "}, 2, "", "city or town"}),
+    testsupport::CaseName());
+
+TEST(CliTest, MissingDataFileIsAFailureWithTheWindowsMessage)
+{
+    TempFolder data, scratch;
+    WriteDataSet(data.Path(), SmallCountry());
+    std::remove(data.PathOf("ubinind.dat").c_str());
+    const CliRun run = RunCli(scratch, {"address", "--folder", data.Path(), "旭"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(store::Describe(store::Fault{store::FaultKind::Missing, "ubinind.dat", 2})),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(CliTest, CappedSearchPrintsAThousandRowsAndTheMessage)
+{
+    TempFolder data, scratch;
+    std::vector<Row> rows;
+    for (int i = 0; i < 1001; ++i)
+        rows.push_back({"東京都", "千代田区", "町" + std::to_string(i), "1000001"});
+    WriteDataSet(data.Path(), rows);
+    for (const char* command : {"number", "address"}) {
+        const CliRun run =
+            RunCli(scratch, {command, "--folder", data.Path(), std::string(command) == "number" ? "100" : "千代田"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1000) << command;
+        EXPECT_NE(run.err.find("件数が多いので絞り込んで再度検索して下さい。"), std::string::npos);
+    }
+}
+
+} // namespace
