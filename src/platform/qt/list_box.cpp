@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QString>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -15,12 +16,31 @@ constexpr int kBytesRole = Qt::UserRole + 1;
 
 } // namespace
 
-ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+// Rows report the extent as their width: the view's content is then exactly as wide as the
+// extent, and a list row still spans the visible width when the extent is smaller.
+class ListBox::ExtentDelegate : public QStyledItemDelegate
 {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int width = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(width);
+        return size;
+    }
+};
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent), delegate(new ExtentDelegate(this))
+{
+    setItemDelegate(delegate);
     setUniformItemSizes(true); // a thousand search rows must not be measured one by one
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are clipped at the right as in a list box, never shortened with an ellipsis.
+    setTextElideMode(Qt::ElideNone);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
         if (!clearing)
             emit Click();
@@ -78,15 +98,8 @@ std::string ListBox::RowBytes(int row) const
 void ListBox::SetHorizontalExtent(int pixels)
 {
     extent = std::max(0, pixels);
-    updateGeometries();
-}
-
-void ListBox::updateGeometries()
-{
-    QListWidget::updateGeometries();
-    const int range = std::max(0, extent - viewport()->width());
-    horizontalScrollBar()->setRange(0, range);
-    horizontalScrollBar()->setPageStep(viewport()->width());
+    delegate->width = extent;
+    doItemsLayout();
 }
 
 } // namespace platform::qt

@@ -37,10 +37,11 @@ signals:
     void ClickedAgain();
 
 protected:
-    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    class ExtentDelegate;
+    ExtentDelegate* delegate;
     int extent = 0;
     bool clearing = false;
 };

@@ -1,0 +1,73 @@
+#include "platform/qt/list_box.h"
+
+#include "support/fixtures.h"
+#include "support/gui_helpers.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using platform::qt::ListBox;
+
+class ListBoxTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowsArriveAsCodePage932AndKeepTheirBytes()
+    {
+        ListBox list;
+        const std::string row = testsupport::Sjis("1000001  千代田区　千代田");
+        list.AddString(row);
+        QCOMPARE(list.item(0)->text(), QStringLiteral("1000001  千代田区　千代田"));
+        QVERIFY(list.RowBytes(0) == row);
+        QVERIFY(list.RowBytes(5).empty());
+    }
+
+    void extentIsTheScrollableWidth()
+    {
+        ListBox list;
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int i = 0; i < 3; ++i)
+            list.AddString("a");
+        list.SetHorizontalExtent(900);
+        QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 900 - list.viewport()->width());
+        list.SetHorizontalExtent(-64);
+        QCOMPARE(list.HorizontalExtent(), 0);
+        QTRY_COMPARE(list.horizontalScrollBar()->maximum(), 0);
+        // A row narrower than the list still spans it, so a click anywhere on it hits.
+        QCOMPARE(list.visualItemRect(list.item(0)).width(), list.viewport()->width());
+    }
+
+    void clicksComeFromPicksAndCodeButNotFromClearing()
+    {
+        ListBox list;
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.AddString("a");
+        list.AddString("b");
+        QSignalSpy clicks(&list, &ListBox::Click);
+        QSignalSpy again(&list, &ListBox::ClickedAgain);
+        testsupport::ClickRow(&list, 1);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(list.SelectedRow(), 1);
+        testsupport::ClickRow(&list, 1);
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(again.count(), 1);
+        list.SetSelectedRow(0);
+        QCOMPARE(clicks.count(), 2);
+        list.SetSelectedRow(-1);
+        QCOMPARE(list.SelectedRow(), -1);
+        list.SetSelectedRow(1);
+        const int before = static_cast<int>(clicks.count());
+        list.Clear();
+        QCOMPARE(clicks.count(), before);
+        QCOMPARE(list.SelectedRow(), -1);
+    }
+};
+
+QTEST_MAIN(ListBoxTest)
+#include "list_box_test.moc"
