@@ -41,6 +41,7 @@ int main(int argc, char** argv)
     platform::qt::QtEventPump eventPump;
     window::MainWindow mainWindow(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
     feedback.SetOwner(&mainWindow);
+    help.SetOwner(&mainWindow);
     mainWindow.StartUp();
     mainWindow.show();
     return app.exec();

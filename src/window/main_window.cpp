@@ -789,7 +789,8 @@ void MainWindow::HelpTopics()
             "ヘルプファイル「TOVANE.HLP」が見つかりません。プログラムと同じフォルダーに置いて下さい。");
         break;
     case platform::HelpResult::Unreadable:
-        services.feedback.ShowMessage("ヘルプファイル「TOVANE.HLP」を読み込めません。");
+        services.feedback.ShowMessage(
+            "ヘルプファイル「TOVANE.HLP」を読み込めません。UTF-8 のテキストで、「# 」で始まる題名の行が必要です。");
         break;
     }
 }

@@ -49,11 +49,7 @@ private slots:
 
 private:
     MainWindow* Start(bool maintenance = false);
-    template <typename T>
-    T* Find(const char* name)
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* Find(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
     ListBox* List(const char* name) { return Find<ListBox>(name); }
     store::SettingsRecord StoredPositions();
 
@@ -87,8 +83,8 @@ MainWindow* MainWindowTest::Start(bool maintenance)
     options.programFolder = folder->Path();
     options.maintenanceMode = maintenance;
     options.downloadPageAddress = window::kDefaultDownloadPageAddress;
-    window = std::make_unique<MainWindow>(
-        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
+    window =
+        std::make_unique<MainWindow>(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
     window->StartUp();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -112,9 +108,10 @@ void MainWindowTest::startUpRestoresTheRememberedPositions_data()
 
     QTest::newRow("after a rebuild") << 0 << 0 << 0 << 0 << QStringLiteral("0640941  札幌市中央区　旭ケ丘");
     QTest::newRow("third prefecture, second city") << 2 << 1 << 2 << 1 << QStringLiteral("1040061  中央区　銀座");
-    QTest::newRow("no city chosen lists the first") << 2 << -1 << 2 << -1 << QStringLiteral("1000001  千代田区　千代田");
-    QTest::newRow("no city chosen, first prefecture") << 0 << -1 << 0 << -1
-                                                      << QStringLiteral("0640941  札幌市中央区　旭ケ丘");
+    QTest::newRow("no city chosen lists the first")
+        << 2 << -1 << 2 << -1 << QStringLiteral("1000001  千代田区　千代田");
+    QTest::newRow("no city chosen, first prefecture")
+        << 0 << -1 << 0 << -1 << QStringLiteral("0640941  札幌市中央区　旭ケ丘");
     QTest::newRow("prefecture gone") << 7 << 0 << 0 << 0 << QStringLiteral("0640941  札幌市中央区　旭ケ丘");
     QTest::newRow("city gone") << 1 << 3 << 0 << 0 << QStringLiteral("0640941  札幌市中央区　旭ケ丘");
     QTest::newRow("negative prefecture") << -1 << 0 << 0 << 0 << QStringLiteral("0640941  札幌市中央区　旭ケ丘");
@@ -144,8 +141,8 @@ void MainWindowTest::startUpFillsEachListOnceWhileItsClicksAreSilenced()
     WriteDataSet(folder->Path(), SmallCountry(), 2, 1);
     window::LaunchOptions options;
     options.programFolder = folder->Path();
-    window = std::make_unique<MainWindow>(
-        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
+    window =
+        std::make_unique<MainWindow>(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
     QSignalSpy list2Fills(List("List2")->model(), &QAbstractItemModel::modelReset);
     QSignalSpy list3Fills(List("List3")->model(), &QAbstractItemModel::modelReset);
     window->StartUp();
@@ -251,7 +248,8 @@ void MainWindowTest::damagedLinkIsReportedOnceAndOnlyExistingRowsAreListed()
 {
     WriteDataSet(folder->Path(), SmallCountry(), 0, 0);
     // 北海道 now claims cities 1 .. 1,000,000; the city file holds 6.
-    std::vector<store::PrefectureRecord> prefectures = ReadRecords<store::PrefectureRecord>(folder->PathOf("fuken.dat"));
+    std::vector<store::PrefectureRecord> prefectures =
+        ReadRecords<store::PrefectureRecord>(folder->PathOf("fuken.dat"));
     prefectures[0].lastCity = 1000000;
     WriteRecords(folder->PathOf("fuken.dat"), prefectures);
     Start();
@@ -302,7 +300,8 @@ void MainWindowTest::windowIsPlacedAtTheTopLeftInItsTwipsSize()
     const int perPixel = window->TwipsPerPixelX();
     QCOMPARE(window->frameGeometry().width(), (5880 + perPixel / 2) / perPixel);
     QCOMPARE(window->frameGeometry().height(), (6100 + perPixel / 2) / perPixel);
-    QCOMPARE(Find<QGroupBox>("Frame2")->pos(), QPoint((3800 + perPixel / 2) / perPixel, (580 + perPixel / 2) / perPixel));
+    QCOMPARE(Find<QGroupBox>("Frame2")->pos(),
+             QPoint((3800 + perPixel / 2) / perPixel, (580 + perPixel / 2) / perPixel));
     QVERIFY(Find<QPushButton>("Command1")->hasFocus());
 }
 
