@@ -1,5 +1,6 @@
 #include "lookup/search.h"
 
+#include "lookup/find_bytes.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"
 #include "text/width_mapping.h"
@@ -234,8 +235,9 @@ constexpr std::size_t kCityStart = 10;
 constexpr std::size_t kTownStart = 40;
 constexpr std::size_t kTownEnd = 120;
 
-// Records read per slice: a quarter of a megabyte, whole records.
-constexpr int32_t kSliceRecords = 2048;
+// Records read per slice: 64 KB, whole records. A slice that stays in the cache while it is
+// searched makes the scan several times faster than larger ones.
+constexpr int32_t kSliceRecords = 504;
 
 // The decoded text the search is defined on: each field is decoded on its own, so a
 // double-byte character never spans the two.
@@ -352,12 +354,12 @@ bool ScanSlice(const AddressPattern& pattern, const char* slice, std::size_t rec
         return true;
     }
 
+    const std::string_view bytes(slice, size);
     std::size_t pos = kCityStart;
     while (pos + needle.size() <= size) {
-        const void* hit = ::memmem(slice + pos, size - pos, needle.data(), needle.size());
-        if (hit == nullptr)
+        const std::size_t offset = FindBytes(bytes, needle, pos);
+        if (offset == std::string_view::npos)
             break;
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(hit) - slice);
         const std::size_t r = offset / kRecordSize;
         const std::size_t q = offset % kRecordSize;
         const char* record = slice + r * kRecordSize;

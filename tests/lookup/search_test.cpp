@@ -1,6 +1,7 @@
 #include "lookup/search.h"
 
 #include "lookup/copy.h"
+#include "lookup/find_bytes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
 #include "text/codec.h"
@@ -109,6 +110,29 @@ TEST(AddressTextTest, TrimsHalfWidthBlanksAtTheEndsOnly)
     EXPECT_EQ(lookup::CleanAddressText(u"  千代 田  "), u"千代 田");
     EXPECT_EQ(lookup::CleanAddressText(u"　千代田　"), u"　千代田　");
     EXPECT_EQ(lookup::CleanAddressText(u"   "), u"");
+}
+
+TEST(FindBytesTest, AgreesWithFindAtEveryOffsetAndLength)
+{
+    // Haystacks that end inside a block and needles up to longer than two blocks, with
+    // candidates (first and last byte right, middle wrong) all over.
+    std::mt19937 random(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::string haystack(random() % 100, 'a');
+        for (char& c : haystack)
+            c = "ab\x90"[random() % 3];
+        std::string needle(1 + random() % 40, 'a');
+        for (char& c : needle)
+            c = "ab\x90"[random() % 3];
+        if (random() % 2 == 0 && haystack.size() >= needle.size())
+            needle = haystack.substr(random() % (haystack.size() - needle.size() + 1), needle.size());
+        for (std::size_t from = 0; from <= haystack.size() + 1; ++from)
+            ASSERT_EQ(lookup::FindBytes(haystack, needle, from),
+                      from <= haystack.size() ? std::string_view(haystack).find(needle, from) : std::string::npos)
+                << "round " << round << " from " << from;
+    }
+    EXPECT_EQ(lookup::FindBytes("abc", ""), 0u);
+    EXPECT_EQ(lookup::FindBytes("", "a"), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------------
