@@ -52,8 +52,8 @@ public:
             Slot& slot = At(file);
             slot.file = file;
             slot.finalPath = folder.PathOf(file);
-            slot.newPath = slot.finalPath + ".new";
-            slot.oldPath = slot.finalPath + ".old";
+            slot.newPath = slot.finalPath + std::string(kNewFileSuffix);
+            slot.oldPath = slot.finalPath + std::string(kOldFileSuffix);
         }
     }
     NewDataFiles(const NewDataFiles&) = delete;
@@ -159,9 +159,10 @@ private:
         for (Slot& slot : slots) {
             if (slot.backedUp) {
                 // Both names may still be the same file (the trash refused it); rename then
-                // does nothing and the unlink drops the second name.
-                ::rename(slot.oldPath.c_str(), slot.finalPath.c_str());
-                ::unlink(slot.oldPath.c_str());
+                // does nothing and the unlink drops the second name. Should the rename fail,
+                // the second name is all that is left of the old file and stays.
+                if (::rename(slot.oldPath.c_str(), slot.finalPath.c_str()) == 0)
+                    ::unlink(slot.oldPath.c_str());
             } else if (slot.placed && !slot.hadOld) {
                 ::unlink(slot.finalPath.c_str());
             }

@@ -5,12 +5,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace platform {
 class Trash;
 }
 
 namespace build {
+
+// While a rebuild runs, the new data files stand beside the old ones under the data file's
+// name with the first suffix, and a second name of each old file with the second.
+inline constexpr std::string_view kNewFileSuffix = ".new";
+inline constexpr std::string_view kOldFileSuffix = ".old";
 
 // Records in the four new files: prefectureCount includes the closing record.
 struct RebuildCounts

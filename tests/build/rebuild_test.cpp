@@ -1,0 +1,552 @@
+#include "build/rebuild.h"
+
+#include "platform/trash.h"
+#include "source_text.h"
+#include "store/data_files.h"
+#include "support/fixtures.h"
+#include "support/gtest_names.h"
+#include "support/permissions.h"
+#include "support/temp_folder.h"
+#include "text/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using build::RebuildErrorKind;
+using testsupport::Row;
+
+// Moves each file into a folder of its own, as the desktop's trash does.
+class FolderTrash : public platform::Trash
+{
+public:
+    bool MoveToTrash(const std::string& path) override
+    {
+        paths.push_back(path);
+        const std::string name = std::to_string(paths.size()) + "-" + path.substr(path.rfind('/') + 1);
+        return ::rename(path.c_str(), bin.PathOf(name).c_str()) == 0;
+    }
+
+    testsupport::TempFolder bin;
+    std::vector<std::string> paths;
+};
+
+class RefusingTrash : public platform::Trash
+{
+public:
+    bool MoveToTrash(const std::string& path) override
+    {
+        paths.push_back(path);
+        return false;
+    }
+
+    std::vector<std::string> paths;
+};
+
+// A whole file at once; the rows-cap test reads files of a hundred megabytes.
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot TakeSnapshot(const std::string& folder)
+{
+    Snapshot files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = entry.is_regular_file() ? Slurp(entry.path()) : "";
+    return files;
+}
+
+// Every file as it was, and no other file.
+void ExpectSameFiles(const Snapshot& before, const Snapshot& after)
+{
+    std::string beforeNames, afterNames;
+    for (const auto& [name, bytes] : before)
+        beforeNames += name + " ";
+    for (const auto& [name, bytes] : after)
+        afterNames += name + " ";
+    EXPECT_EQ(beforeNames, afterNames);
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found != after.end() && found->second != bytes)
+            ADD_FAILURE() << name << ": " << testsupport::FirstDifference(bytes, found->second);
+    }
+}
+
+std::vector<std::string> DataFileNames()
+{
+    return {"fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"};
+}
+
+class Rebuild : public testing::Test
+{
+protected:
+    void WriteSource(const std::string& bytes) { testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), bytes); }
+
+    build::RebuildResult Run(platform::Trash& trash)
+    {
+        return build::RebuildDataFiles(data, trash, [this] { ++eventPasses; });
+    }
+    build::RebuildResult Run()
+    {
+        FolderTrash trash;
+        return Run(trash);
+    }
+
+    // The four data files as WriteDataSet, written apart from the rebuild, lays the rows out.
+    Snapshot Expected(const std::vector<Row>& rows)
+    {
+        testsupport::TempFolder other;
+        testsupport::WriteDataSet(other.Path(), rows);
+        return TakeSnapshot(other.Path());
+    }
+
+    Snapshot DataFiles()
+    {
+        Snapshot files;
+        for (const auto& name : DataFileNames())
+            files[name] = Slurp(folder.PathOf(name));
+        return files;
+    }
+
+    testsupport::TempFolder folder;
+    store::DataFolder data{folder.Path()};
+    int eventPasses = 0;
+};
+
+// Prefecture and city records as "name first-last", the closing record included.
+std::vector<std::string> Links(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& r : testsupport::ReadRecords<store::PrefectureRecord>(folder + "fuken.dat"))
+        out.push_back(text::ToUtf8(store::Text(r.name)) + " " + std::to_string(r.firstCity) + "-" +
+                      std::to_string(r.lastCity));
+    out.push_back("|");
+    for (const auto& r : testsupport::ReadRecords<store::CityRecord>(folder + "city.dat"))
+        out.push_back(text::ToUtf8(store::Text(r.name)) + " " + std::to_string(r.firstPostcode) + "-" +
+                      std::to_string(r.lastPostcode));
+    return out;
+}
+
+struct LinkCase
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> rows; // prefecture, city
+    std::vector<std::string> links;                        // prefectures, "|", cities
+};
+
+class RebuildLinks : public Rebuild, public testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(RebuildLinks, GroupsRunsOfNames)
+{
+    std::vector<Row> rows;
+    for (const auto& [prefecture, city] : GetParam().rows)
+        rows.push_back({prefecture, city, "町" + std::to_string(rows.size()),
+                        std::to_string(1000000 + 7 * (GetParam().rows.size() - rows.size()))});
+    WriteSource(buildtest::SourceText(rows));
+
+    const build::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(Links(folder.Path()), GetParam().links);
+    ExpectSameFiles(Expected(rows), DataFiles());
+    const auto& links = GetParam().links;
+    const auto prefectures = std::find(links.begin(), links.end(), "|") - links.begin();
+    EXPECT_EQ(result.counts.prefectureCount, prefectures);
+    EXPECT_EQ(result.counts.cityCount, static_cast<int32_t>(links.size()) - prefectures - 1);
+    EXPECT_EQ(result.counts.postcodeCount, static_cast<int32_t>(rows.size()));
+    EXPECT_EQ(result.counts.indexCount, static_cast<int32_t>(rows.size()));
+}
+
+const std::string kClosing = "　　　　 0-0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RebuildLinks,
+    testing::Values(LinkCase{"WorkedExample",
+                             {{"A", "X"}, {"A", "X"}, {"A", "Y"}, {"B", "Z"}},
+                             {"A 1-2", "B 3-3", kClosing, "|", "X 1-2", "Y 3-3", "Z 4-4"}},
+                    LinkCase{
+                        "SingleRow", {{"北海道", "札幌市中央区"}}, {"北海道 1-1", kClosing, "|", "札幌市中央区 1-1"}},
+                    LinkCase{"CityNameComingBackStartsANewRun",
+                             {{"A", "X"}, {"A", "Y"}, {"A", "X"}, {"A", "X"}},
+                             {"A 1-3", kClosing, "|", "X 1-1", "Y 2-2", "X 3-4"}},
+                    LinkCase{"PrefectureNameComingBackStartsANewRun",
+                             {{"A", "X"}, {"B", "Y"}, {"A", "Z"}},
+                             {"A 1-1", "B 2-2", "A 3-3", kClosing, "|", "X 1-1", "Y 2-2", "Z 3-3"}},
+                    LinkCase{"NewPrefectureStartsACityUnderTheSameName",
+                             {{"A", "X"}, {"A", "X"}, {"B", "X"}},
+                             {"A 1-1", "B 2-2", kClosing, "|", "X 1-2", "X 3-3"}}),
+    testsupport::CaseName());
+
+TEST_F(Rebuild, FortySevenPrefecturesPutTheSettingsRecordAt48)
+{
+    std::vector<Row> rows;
+    for (int p = 1; p <= 47; ++p)
+        for (int c = 1; c <= 2; ++c)
+            rows.push_back(
+                {"県" + std::to_string(p), "市" + std::to_string(c), "町", std::to_string(1000000 + p * 10 + c)});
+    WriteSource(buildtest::SourceText(rows));
+
+    const build::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(result.counts.prefectureCount, 48);
+    EXPECT_EQ(result.counts.cityCount, 94);
+    const std::string fuken = testsupport::ReadFile(folder.PathOf("fuken.dat"));
+    ASSERT_EQ(fuken.size(), 48u * 18u);
+    EXPECT_EQ(testsupport::FirstDifference(std::string("\x81\x40\x81\x40\x81\x40\x81\x40  ") + std::string(8, '\0'),
+                                           fuken.substr(47 * 18)),
+              "");
+    ExpectSameFiles(Expected(rows), DataFiles());
+}
+
+TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry(), 3, 1);
+    const Snapshot old = DataFiles();
+    const std::vector<Row> rows = {{"東京都", "千代田区", "千代田", "1000001"},
+                                   {"東京都", "港区", "芝公園", "1050011"}};
+    WriteSource(buildtest::SourceText(rows));
+
+    FolderTrash trash;
+    const build::RebuildResult result = build::RebuildDataFiles(data, trash, [&] {
+        ++eventPasses;
+        EXPECT_EQ(DataFiles(), old) << "the old files are in place while events run";
+    });
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(eventPasses, 1);
+    EXPECT_EQ(trash.paths, (std::vector<std::string>{folder.PathOf("fuken.dat"), folder.PathOf("city.dat"),
+                                                     folder.PathOf("ubinno.dat"), folder.PathOf("ubinind.dat")}));
+    ExpectSameFiles(Snapshot{{"1-fuken.dat", old.at("fuken.dat")},
+                             {"2-city.dat", old.at("city.dat")},
+                             {"3-ubinno.dat", old.at("ubinno.dat")},
+                             {"4-ubinind.dat", old.at("ubinind.dat")}},
+                    TakeSnapshot(trash.bin.Path()));
+    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+}
+
+TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    const std::vector<Row> rows = {{"東京都", "千代田区", "千代田", "1000001"}};
+    WriteSource(buildtest::SourceText(rows));
+
+    RefusingTrash trash;
+    const build::RebuildResult result = Run(trash);
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(trash.paths.size(), 4u);
+    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+}
+
+TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
+{
+    const std::vector<Row> rows = testsupport::SmallCountry();
+    WriteSource(buildtest::SourceText(rows));
+    RefusingTrash trash;
+    const build::RebuildResult result = Run(trash);
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_TRUE(trash.paths.empty());
+    EXPECT_EQ(result.counts.prefectureCount, 4);
+    EXPECT_EQ(result.counts.cityCount, 6);
+    ExpectSameFiles(Expected(rows), DataFiles());
+}
+
+// Old data files and a source whose third line is bad in one way or another.
+struct MalformedCase
+{
+    std::string name;
+    std::string source;
+    RebuildErrorKind kind;
+    int32_t line;
+    int32_t field;
+};
+
+const std::string kGood1 = buildtest::SourceLine({"東京都", "千代田区", "千代田", "1000001"});
+const std::string kGood2 = buildtest::SourceLine({"東京都", "千代田区", "丸の内", "1000005"});
+const std::string kGoodTwo = kGood1 + kGood2;
+
+class RebuildRefusesMalformedSource : public Rebuild, public testing::WithParamInterface<MalformedCase>
+{
+};
+
+TEST_P(RebuildRefusesMalformedSource, NamesTheLineAndKeepsTheOldFiles)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    WriteSource(GetParam().source);
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    const build::RebuildResult result = Run();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.kind, GetParam().kind);
+    EXPECT_EQ(result.error.fileName, "KEN_ALL.CSV");
+    EXPECT_EQ(result.error.lineNumber, GetParam().line);
+    EXPECT_EQ(result.error.fieldNumber, GetParam().field);
+    const std::string message = build::Describe(result.error);
+    EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
+    EXPECT_NE(message.find(" " + std::to_string(GetParam().line) + " 行目"), std::string::npos) << message;
+    EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+const std::string kNumbers = ",0,0,1,0,0,0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RebuildRefusesMalformedSource,
+    testing::Values(MalformedCase{"FourteenFields", kGoodTwo + "1,,1000002,,,,P,C,T,0,0,0,0,0\r\n" + kGood1,
+                                  RebuildErrorKind::FieldCount, 3, 0},
+                    MalformedCase{"SixteenFields", kGoodTwo + "1,,1000002,,,,P,C,T,0,0,0,0,0,0,0\r\n",
+                                  RebuildErrorKind::FieldCount, 3, 0},
+                    MalformedCase{"UnterminatedQuote", kGoodTwo + "1,,\"1000002,,,,P,C,T" + kNumbers,
+                                  RebuildErrorKind::UnterminatedQuote, 3, 3},
+                    MalformedCase{"TextAfterClosingQuote", kGoodTwo + "1,,\"1000002\"x,,,,P,C,T" + kNumbers,
+                                  RebuildErrorKind::TextAfterQuote, 3, 3},
+                    MalformedCase{"FieldOneNotANumber", kGoodTwo + "x1,,1000002,,,,P,C,T" + kNumbers,
+                                  RebuildErrorKind::NotANumber, 3, 1},
+                    MalformedCase{"FieldOneBeyond32Bits", kGoodTwo + "2147483648,,1000002,,,,P,C,T" + kNumbers,
+                                  RebuildErrorKind::NotANumber, 3, 1},
+                    MalformedCase{"FieldTenAFraction", kGoodTwo + "1,,1000002,,,,P,C,T,1.5,0,0,0,0,0\r\n",
+                                  RebuildErrorKind::NotANumber, 3, 10},
+                    MalformedCase{"FieldTwelveEmpty", kGoodTwo + "1,,1000002,,,,P,C,T,0,0,,0,0,0\r\n",
+                                  RebuildErrorKind::NotANumber, 3, 12},
+                    MalformedCase{"FieldFifteenBeyond16Bits", kGoodTwo + "1,,1000002,,,,P,C,T,0,0,0,0,0,32768\r\n",
+                                  RebuildErrorKind::NotANumber, 3, 15},
+                    MalformedCase{"ByteWithoutACharacter", kGoodTwo + "1,,1000002,,,,P,C,\"T\x80\"" + kNumbers,
+                                  RebuildErrorKind::InvalidBytes, 3, 9},
+                    MalformedCase{"LeadByteWithoutItsSecondByte", kGoodTwo + "1,,1000002,,,,P,C,\"T\x81\"" + kNumbers,
+                                  RebuildErrorKind::InvalidBytes, 3, 9},
+                    MalformedCase{"EmptyLine", kGoodTwo + "\r\n" + kGood1, RebuildErrorKind::EmptyLine, 3, 0},
+                    MalformedCase{"EmptyLastLine", kGoodTwo + "\r\n", RebuildErrorKind::EmptyLine, 3, 0},
+                    MalformedCase{"FirstRowWithoutPrefecture", "1,,1000002,,,,\"\",\"C\",\"T\"" + kNumbers + kGoodTwo,
+                                  RebuildErrorKind::FirstRowWithoutName, 1, 7},
+                    MalformedCase{"FirstRowWithoutCity", "1,,1000002,,,,\"P\",,\"T\"" + kNumbers + kGoodTwo,
+                                  RebuildErrorKind::FirstRowWithoutName, 1, 8}),
+    testsupport::CaseName());
+
+struct SourceCase
+{
+    std::string name;
+    enum
+    {
+        Absent,
+        Folder,
+        Bytes
+    } form;
+    std::string bytes;
+    RebuildErrorKind kind;
+};
+
+class RebuildChecksTheSourceFirst : public Rebuild, public testing::WithParamInterface<SourceCase>
+{
+};
+
+TEST_P(RebuildChecksTheSourceFirst, RefusesBeforeWritingAnything)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    if (GetParam().form == SourceCase::Folder)
+        std::filesystem::create_directory(folder.PathOf("KEN_ALL.CSV"));
+    if (GetParam().form == SourceCase::Bytes)
+        WriteSource(GetParam().bytes);
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    const build::RebuildResult result = Run();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.kind, GetParam().kind);
+    EXPECT_EQ(result.error.lineNumber, 0);
+    EXPECT_EQ(eventPasses, 0);
+    const std::string message = build::Describe(result.error);
+    EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+// The post office's UTF-8 edition: the same layout, other bytes.
+const std::string kUtf8Line =
+    "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RebuildChecksTheSourceFirst,
+    testing::Values(SourceCase{"Missing", SourceCase::Absent, "", RebuildErrorKind::SourceMissing},
+                    SourceCase{"Empty", SourceCase::Bytes, "", RebuildErrorKind::SourceEmpty},
+                    SourceCase{"AFolder", SourceCase::Folder, "", RebuildErrorKind::SourceUnreadable},
+                    SourceCase{"Utf8Edition", SourceCase::Bytes, kUtf8Line + kUtf8Line, RebuildErrorKind::Utf8Edition},
+                    SourceCase{"Utf8EditionWithSignature", SourceCase::Bytes, "\xEF\xBB\xBF" + kUtf8Line,
+                               RebuildErrorKind::Utf8Edition}),
+    testsupport::CaseName());
+
+TEST_F(Rebuild, NamesTheUtf8Edition)
+{
+    WriteSource(kUtf8Line);
+    const std::string message = build::Describe(Run().error);
+    EXPECT_NE(message.find("UTF-8 版"), std::string::npos) << message;
+    EXPECT_NE(message.find("シフトJIS"), std::string::npos) << message;
+}
+
+TEST_F(Rebuild, UnreadableSourceIsRefused)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    WriteSource(kGoodTwo);
+    ::chmod(folder.PathOf("KEN_ALL.CSV").c_str(), 0);
+    const Snapshot before = DataFiles();
+    testsupport::PermissionsApply permissions;
+    if (!permissions.Active())
+        GTEST_SKIP() << "file permissions cannot be made to apply";
+
+    const build::RebuildResult result = Run();
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::SourceUnreadable);
+    EXPECT_EQ(result.error.osError, EACCES);
+    ExpectSameFiles(before, DataFiles());
+}
+
+TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    WriteSource(kGoodTwo);
+    const Snapshot before = TakeSnapshot(folder.Path());
+    ::chmod(folder.Path().c_str(), 0555);
+    build::RebuildResult result;
+    {
+        testsupport::PermissionsApply permissions;
+        if (!permissions.Active())
+            GTEST_SKIP() << "file permissions cannot be made to apply";
+        result = Run();
+    }
+    ::chmod(folder.Path().c_str(), 0755);
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite);
+    EXPECT_EQ(result.error.fileName, "fuken.dat");
+    EXPECT_EQ(result.error.osError, EACCES);
+    const std::string message = build::Describe(result.error);
+    EXPECT_NE(message.find("「fuken.dat」"), std::string::npos) << message;
+    EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    std::vector<Row> rows;
+    for (int i = 0; i < 3000; ++i) // more postcode records than one write buffer holds
+        rows.push_back({"東京都", "千代田区", "町", std::to_string(1000000 + i)});
+    WriteSource(buildtest::SourceText(rows));
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    // The file size limit stands in for a full disk: writes beyond it fail with EFBIG.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RefusingTrash trash;
+        const build::RebuildResult result = build::RebuildDataFiles(data, trash, {});
+        const bool expected = !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
+                              result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG &&
+                              trash.paths.empty();
+        ::_exit(expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the rebuild did not fail on ubinno.dat with EFBIG";
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+// Takes the old files like a trash and loses one new file before it is put in place.
+class LosingTrash : public FolderTrash
+{
+public:
+    explicit LosingTrash(std::string lost) : lostPath(std::move(lost)) {}
+    bool MoveToTrash(const std::string& path) override
+    {
+        const bool moved = FolderTrash::MoveToTrash(path);
+        if (paths.size() == 4)
+            ::unlink(lostPath.c_str());
+        return moved;
+    }
+
+private:
+    std::string lostPath;
+};
+
+TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    WriteSource(kGoodTwo);
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    // The first three new files are in place when the fourth turns out to be gone.
+    LosingTrash trash(folder.PathOf("ubinind.dat") + std::string(build::kNewFileSuffix));
+    const build::RebuildResult result = Run(trash);
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
+    EXPECT_EQ(result.error.fileName, "ubinind.dat");
+    EXPECT_EQ(result.error.osError, ENOENT);
+    EXPECT_EQ(result.error.detail, "");
+    EXPECT_NE(build::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    std::filesystem::remove(folder.PathOf("city.dat"));
+    std::filesystem::create_directory(folder.PathOf("city.dat"));
+    WriteSource(kGoodTwo);
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    const build::RebuildResult result = Run();
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
+    EXPECT_EQ(result.error.fileName, "city.dat");
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+// The index numbers records in six characters: 999,999 rows are the most a source may hold.
+TEST_F(Rebuild, RowCapIsReachedExactly)
+{
+    constexpr int kRows = 999999;
+    std::string source;
+    source.reserve(static_cast<std::size_t>(kRows + 1) * 40);
+    for (int i = 1; i <= kRows; ++i)
+        source += "1,,\"" + std::to_string(1000000 + i % 5000) + "\",,,,P,C,,0,0,0,0,0,0\r\n";
+    WriteSource(source);
+    const build::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(result.counts.postcodeCount, kRows);
+    EXPECT_EQ(result.counts.indexCount, kRows);
+    const std::string index = Slurp(folder.PathOf("ubinind.dat"));
+    bool lastNamed = false;
+    for (std::size_t at = 0; at + store::kIndexRecordSize <= index.size(); at += store::kIndexRecordSize) {
+        store::IndexRecord r;
+        store::Decode(index.data() + at, r);
+        lastNamed = lastNamed || (r.postcodeRecord == kRows && store::Text(r.code) == "1004999");
+    }
+    EXPECT_TRUE(lastNamed) << "record 999999 comes back from its index entry unchanged";
+
+    source += "1,,\"1000000\",,,,P,C,,0,0,0,0,0,0\r\n";
+    WriteSource(source);
+    const Snapshot withLongerSource = TakeSnapshot(folder.Path());
+    const build::RebuildResult refused = Run();
+    EXPECT_EQ(refused.error.kind, RebuildErrorKind::TooManyRows);
+    EXPECT_EQ(refused.error.lineNumber, kRows + 1);
+    ExpectSameFiles(withLongerSource, TakeSnapshot(folder.Path()));
+}
+
+} // namespace

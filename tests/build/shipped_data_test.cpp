@@ -1,0 +1,93 @@
+#include "build/rebuild.h"
+#include "platform/trash.h"
+#include "store/records.h"
+#include "support/fixtures.h"
+#include "support/temp_folder.h"
+#include "text/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NoTrash : public platform::Trash
+{
+public:
+    bool MoveToTrash(const std::string&) override { return false; }
+};
+
+// The post office's nationwide file as shipped: 47 prefectures, 124,629 rows.
+TEST(ShippedData, RebuildsConsistentFiles)
+{
+    testsupport::TempFolder folder;
+    std::filesystem::copy_file(TOVANE_SHIPPED_SOURCE, folder.PathOf("KEN_ALL.CSV"));
+    NoTrash trash;
+    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(result.counts.prefectureCount, 48);
+    EXPECT_EQ(result.counts.cityCount, 1896);
+    EXPECT_EQ(result.counts.postcodeCount, 124629);
+    EXPECT_EQ(result.counts.indexCount, 124629);
+
+    const auto prefectures = testsupport::ReadRecords<store::PrefectureRecord>(folder.PathOf("fuken.dat"));
+    const auto cities = testsupport::ReadRecords<store::CityRecord>(folder.PathOf("city.dat"));
+    const auto postcodes = testsupport::ReadRecords<store::PostcodeRecord>(folder.PathOf("ubinno.dat"));
+    const auto index = testsupport::ReadRecords<store::IndexRecord>(folder.PathOf("ubinind.dat"));
+    ASSERT_EQ(prefectures.size(), 48u);
+    ASSERT_EQ(cities.size(), 1896u);
+    ASSERT_EQ(postcodes.size(), 124629u);
+    ASSERT_EQ(index.size(), 124629u);
+    EXPECT_EQ(text::ToUtf8(store::Text(prefectures.front().name)), "北海道");
+    EXPECT_EQ(text::ToUtf8(store::Text(prefectures[46].name)), "沖縄県");
+
+    // Prefectures cover the cities 1..N without gap or overlap, cities the postcode records.
+    int32_t nextCity = 1;
+    for (std::size_t p = 0; p + 1 < prefectures.size(); ++p) {
+        const auto& prefecture = prefectures[p];
+        ASSERT_EQ(prefecture.firstCity, nextCity) << "prefecture " << p + 1;
+        ASSERT_LE(prefecture.firstCity, prefecture.lastCity) << "prefecture " << p + 1;
+        for (int32_t c = prefecture.firstCity; c <= prefecture.lastCity; ++c) {
+            const auto& city = cities[static_cast<std::size_t>(c - 1)];
+            for (int32_t r = city.firstPostcode; r <= city.lastPostcode; ++r) {
+                const auto& postcode = postcodes[static_cast<std::size_t>(r - 1)];
+                ASSERT_EQ(store::Text(postcode.prefecture), store::Text(prefecture.name)) << "record " << r;
+                ASSERT_EQ(store::Text(postcode.city), store::Text(city.name)) << "record " << r;
+            }
+        }
+        nextCity = prefecture.lastCity + 1;
+    }
+    EXPECT_EQ(nextCity, 1897);
+    EXPECT_EQ(
+        testsupport::FirstDifference(std::string("\x81\x40\x81\x40\x81\x40\x81\x40  ") + std::string(8, '\0'),
+                                     testsupport::Bytes(std::vector<store::PrefectureRecord>{prefectures.back()})),
+        "");
+    int32_t nextPostcode = 1;
+    for (std::size_t c = 0; c < cities.size(); ++c) {
+        ASSERT_EQ(cities[c].firstPostcode, nextPostcode) << "city " << c + 1;
+        ASSERT_LE(cities[c].firstPostcode, cities[c].lastPostcode) << "city " << c + 1;
+        nextPostcode = cities[c].lastPostcode + 1;
+    }
+    EXPECT_EQ(nextPostcode, 124630);
+
+    // The index is in ascending order of its entries and names every record once.
+    std::vector<bool> named(postcodes.size() + 1, false);
+    std::string previousEntry;
+    for (std::size_t p = 0; p < index.size(); ++p) {
+        const int32_t record = index[p].postcodeRecord;
+        ASSERT_GE(record, 1);
+        ASSERT_LE(record, 124629);
+        ASSERT_FALSE(named[static_cast<std::size_t>(record)]) << "record " << record << " named twice";
+        named[static_cast<std::size_t>(record)] = true;
+        const auto& code = postcodes[static_cast<std::size_t>(record - 1)].code;
+        ASSERT_EQ(store::RawText(index[p].code), store::RawText(code)) << "index record " << p + 1;
+        const std::string entry = std::string(store::RawText(code).substr(0, 7)) + "     " + std::to_string(record);
+        ASSERT_LT(previousEntry, entry) << "index record " << p + 1;
+        previousEntry = entry;
+    }
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+}
+
+} // namespace
