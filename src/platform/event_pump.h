@@ -7,8 +7,9 @@ class EventPump
 {
 public:
     virtual ~EventPump() = default;
-    // Runs the window events that are pending (repaints, timers) and returns. Input that
-    // would start another command is held until the running command ends.
+    // Runs the window events that are pending (repaints, timers) and returns; a pass right
+    // after another may be skipped. Input that would start another command is held until the
+    // running command ends.
     virtual void LetEventsRun() = 0;
     // Shows the hourglass over the window until RestoreCursor.
     virtual void ShowBusyCursor() = 0;

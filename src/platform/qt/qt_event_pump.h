@@ -2,6 +2,8 @@
 
 #include "platform/event_pump.h"
 
+#include <QElapsedTimer>
+
 namespace platform::qt {
 
 class QtEventPump final : public EventPump
@@ -10,6 +12,9 @@ public:
     void LetEventsRun() override;
     void ShowBusyCursor() override;
     void RestoreCursor() override;
+
+private:
+    QElapsedTimer sinceLastPass;
 };
 
 } // namespace platform::qt
