@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Whole-process searches beside the standard tools:
+#   tovane-cli number   vs  look over a sorted text file of the same index entries,
+#   tovane-cli address  vs  grep -c -F over KEN_ALL.CSV in UTF-8.
+# Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
+set -euo pipefail
+program_dir=$1
+data_dir=$2
+cli=$program_dir/tovane-cli
+
+if [ ! "$data_dir/ubinind.dat" -nt "$data_dir/KEN_ALL.CSV" ]; then
+    "$cli" rebuild --folder "$data_dir" >/dev/null
+fi
+utf8=$data_dir/ken_all_utf8.csv
+entries=$data_dir/index_entries.txt
+if [ ! "$utf8" -nt "$data_dir/KEN_ALL.CSV" ] || [ ! "$entries" -nt "$utf8" ]; then
+    iconv -f CP932 -t UTF-8 "$data_dir/KEN_ALL.CSV" >"$utf8"
+    # The index entries as text in the index's own order: code, five blanks, record number.
+    awk -F, '{ gsub(/"/, "", $3); printf "%s     %d\n", $3, NR }' "$utf8" | LC_ALL=C sort >"$entries"
+fi
+
+# look and grep compare bytes; every command sees LC_ALL=C. Output goes to a pipe: with
+# stdout on /dev/null, grep stops at its first match.
+export LC_ALL=C
+json=$(mktemp)
+log=$(mktemp)
+trap 'rm -f "$json" "$log"' EXIT
+
+# Prints the medians of the two commands and their ratio. Extra hyperfine options may follow.
+compare() {
+    local name=$1 ours=$2 theirs=$3
+    shift 3
+    if ! hyperfine --shell=none --output=pipe --warmup 10 --min-runs 50 --style none --export-json "$json" \
+        "$@" "$ours" "$theirs" >/dev/null 2>"$log"; then
+        cat "$log" >&2
+        return 1
+    fi
+    jq -r --arg name "$name" '.results as $r
+        | ($r[0].median * 1000) as $a | ($r[1].median * 1000) as $b
+        | "\($name): \($a * 100 | round / 100) ms vs \($b * 100 | round / 100) ms (\($r[1].command | split(" ")[0])), ratio \($a / $b * 100 | round / 100)"' "$json"
+}
+
+echo "Whole-process searches (median of hyperfine runs)"
+compare "number 1000001" "$cli number --folder $data_dir 1000001" "look 1000001 $entries"
+compare "number 1 (longest walk back of 1)" "$cli number --folder $data_dir 1" "look 1 $entries"
+compare "address 千代田" "$cli address --folder $data_dir 千代田" "grep -c -F 千代田 $utf8"
+# grep exits 1 when it finds nothing.
+compare "address 夢幻郷 (nowhere)" "$cli address --folder $data_dir 夢幻郷" "grep -c -F 夢幻郷 $utf8" --ignore-failure
+
+# What the dynamic loader costs tovane-cli before main.
+LD_DEBUG=statistics "$cli" address --folder "$data_dir" 千代田 2>&1 >/dev/null |
+    sed -n 's/^ *[0-9]*: *total startup time in dynamic loader: /dynamic loader before main: /p' | head -1
