@@ -262,7 +262,7 @@ struct AddressPattern
     {
         Nothing, // some character cannot occur in decoded text
         All,     // the empty text occurs everywhere
-        Bytes,   // every character has one form: byte matches at character boundaries
+        Bytes,   // every character has one form: byte matches that start a character
         Decode,  // a character has two forms: filter by bytes, confirm on the decoded text
     };
     Kind kind = Kind::Nothing;
@@ -376,7 +376,9 @@ bool ScanSlice(const AddressPattern& pattern, const char* slice, std::size_t rec
         if (pattern.kind == AddressPattern::Kind::Decode) {
             match = SearchedText(record).find(pattern.text) != std::u16string::npos;
         } else {
-            // A character pair cut by the end of the city field decodes otherwise.
+            // From a character start the record splits the matched bytes as the text does (a
+            // single-byte character is never a lead byte), except where the city field ends
+            // inside a pair of the text: the fields are decoded apart.
             match = IsCharacterStart(record, q) &&
                     (q >= kTownStart || q + needle.size() <= kTownStart || pattern.boundaries.test(kTownStart - q));
         }
