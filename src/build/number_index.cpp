@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <charconv>
+#include <cstring>
 #include <functional>
 
 namespace build {
@@ -13,11 +14,13 @@ constexpr std::size_t kCodeLength = 7;
 constexpr std::size_t kNumberLength = 6;
 constexpr std::u16string_view kSeparator = u"     ";
 
-// A code character or a decimal digit of the record number as a digit of base 11, with 0 kept
-// for the blank (which sorts before '0') or for the end of the number (a text sorts before
-// every longer text it begins). Read as numbers, the keys then keep the entries' order.
-constexpr uint64_t kRadix = 11;
-constexpr uint64_t kNumberSpan = kRadix * kRadix * kRadix * kRadix * kRadix * kRadix; // 11^6
+// A code character or a decimal digit of the record number becomes one hex digit of the key,
+// with 0 kept for the blank (which sorts before '0') or for the end of the number (a text
+// sorts before every longer text it begins). Read as numbers, the keys then keep the entries'
+// order: seven code places above six number places.
+constexpr unsigned kPlaceBits = 4;
+constexpr unsigned kNumberBits = kPlaceBits * kNumberLength;
+constexpr uint64_t kPlaceMask = 0xF;
 
 uint32_t NumberKey(int32_t recordNumber)
 {
@@ -27,20 +30,20 @@ uint32_t NumberKey(int32_t recordNumber)
     const auto count = static_cast<std::size_t>(last - digits);
     uint32_t key = 0;
     for (std::size_t i = 0; i < kNumberLength; ++i)
-        key = key * static_cast<uint32_t>(kRadix) + (i < count ? static_cast<uint32_t>(digits[i] - '0') + 1 : 0);
+        key = key << kPlaceBits | (i < count ? static_cast<uint32_t>(digits[i] - '0') + 1 : 0);
     return key;
 }
 
 int32_t NumberFromKey(uint32_t key)
 {
-    uint32_t places[kNumberLength];
-    for (std::size_t i = kNumberLength; i-- > 0;) {
-        places[i] = key % static_cast<uint32_t>(kRadix);
-        key /= static_cast<uint32_t>(kRadix);
-    }
     int32_t number = 0;
-    for (std::size_t i = 0; i < kNumberLength && places[i] != 0; ++i)
-        number = number * 10 + static_cast<int32_t>(places[i] - 1);
+    for (unsigned shift = kNumberBits; shift > 0;) {
+        shift -= kPlaceBits;
+        const uint32_t place = key >> shift & kPlaceMask;
+        if (place == 0)
+            break;
+        number = number * 10 + static_cast<int32_t>(place - 1);
+    }
     return number;
 }
 
@@ -61,7 +64,7 @@ uint64_t PackCode(std::string_view codeField)
     uint64_t key = 0;
     for (std::size_t i = 0; i < kCodeLength; ++i) {
         const char c = codeField[i];
-        key = key * kRadix + (c == ' ' ? 0 : static_cast<uint64_t>(c - '0') + 1);
+        key = key << kPlaceBits | (c == ' ' ? 0 : static_cast<uint64_t>(c - '0') + 1);
     }
     return key;
 }
@@ -70,8 +73,8 @@ std::array<char, kCodeLength> UnpackCode(uint64_t codeKey)
 {
     std::array<char, kCodeLength> code{};
     for (std::size_t i = kCodeLength; i-- > 0;) {
-        const auto place = static_cast<unsigned>(codeKey % kRadix);
-        codeKey /= kRadix;
+        const auto place = static_cast<unsigned>(codeKey & kPlaceMask);
+        codeKey >>= kPlaceBits;
         code[i] = place == 0 ? ' ' : static_cast<char>('0' + place - 1);
     }
     return code;
@@ -143,7 +146,7 @@ void NumberIndex::Add(std::string_view codeField, int32_t recordNumber)
 {
     const uint32_t numberKey = NumberKey(recordNumber);
     if (!wide && IsPackable(codeField)) {
-        packed.push_back(PackCode(codeField) * kNumberSpan + numberKey);
+        packed.push_back(PackCode(codeField) << kNumberBits | numberKey);
         return;
     }
     Widen();
@@ -157,11 +160,11 @@ void NumberIndex::Widen()
     wide = true;
     wideEntries.reserve(packed.capacity());
     for (uint64_t key : packed) {
-        const auto code = UnpackCode(key / kNumberSpan);
+        const auto code = UnpackCode(key >> kNumberBits);
         WideEntry entry;
         for (std::size_t i = 0; i < kCodeLength; ++i)
             entry.code[i] = static_cast<char16_t>(code[i]);
-        entry.numberKey = static_cast<uint32_t>(key % kNumberSpan);
+        entry.numberKey = static_cast<uint32_t>(key & ((uint64_t{1} << kNumberBits) - 1));
         wideEntries.push_back(entry);
     }
     packed = {};
@@ -180,14 +183,28 @@ void NumberIndex::Sort()
     });
 }
 
+void NumberIndex::EncodeRecordAt(std::size_t position, char* out) const
+{
+    if (wide) {
+        store::Encode(RecordAt(position), out);
+        return;
+    }
+    // Seven half-width characters fill the code field without a cut; three blanks follow.
+    const uint64_t key = packed[position];
+    const auto code = UnpackCode(key >> kNumberBits);
+    std::memcpy(out, code.data(), kCodeLength);
+    std::memset(out + kCodeLength, ' ', 10 - kCodeLength);
+    store::PutInt32(out + 10, NumberFromKey(static_cast<uint32_t>(key & ((uint64_t{1} << kNumberBits) - 1))));
+}
+
 store::IndexRecord NumberIndex::RecordAt(std::size_t position) const
 {
     store::IndexRecord record;
     if (!wide) {
         const uint64_t key = packed[position];
-        const auto code = UnpackCode(key / kNumberSpan);
+        const auto code = UnpackCode(key >> kNumberBits);
         store::SetText(record.code, std::string_view(code.data(), code.size()));
-        record.postcodeRecord = NumberFromKey(static_cast<uint32_t>(key % kNumberSpan));
+        record.postcodeRecord = NumberFromKey(static_cast<uint32_t>(key & ((uint64_t{1} << kNumberBits) - 1)));
         return record;
     }
     const WideEntry& entry = wideEntries[position];

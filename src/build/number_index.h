@@ -70,6 +70,8 @@ public:
     void Sort();
     // The index record at a position (from 0) of the list; after Sort, of the index.
     store::IndexRecord RecordAt(std::size_t position) const;
+    // The same record in its file layout (store::kIndexRecordSize bytes).
+    void EncodeRecordAt(std::size_t position, char* out) const;
 
 private:
     struct WideEntry

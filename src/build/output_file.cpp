@@ -43,6 +43,11 @@ bool OutputFile::Flush()
             return Fail(n < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(n);
     }
+#ifdef __linux__
+    // A failure here only loses the head start.
+    ::sync_file_range(fd, static_cast<off_t>(written), static_cast<off_t>(used), SYNC_FILE_RANGE_WRITE);
+#endif
+    written += used;
     used = 0;
     return true;
 }

@@ -16,7 +16,9 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates or empties the file at path; false (with OsError()) when that is refused.
+    // Creates or empties the file at path; false (with OsError()) when that is refused. Each
+    // part written is handed on to the disk at once, without waiting for it, so the data is
+    // soon there even unsynced and a sync has little left to wait for.
     bool Create(const std::string& path);
     // Room for n bytes (n at most the buffer size) that the caller fills at once; nullptr once
     // a write has failed.
@@ -40,6 +42,7 @@ private:
     bool created = false;
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
+    std::size_t written = 0;
     int osError = 0;
 };
 

@@ -314,7 +314,7 @@ RebuildError WriteIndex(NumberIndex& index, OutputFile& out)
         char* slot = out.Reserve(store::kIndexRecordSize);
         if (slot == nullptr)
             return WriteError(store::DataFile::Index, out.OsError());
-        store::Encode(index.RecordAt(p), slot);
+        index.EncodeRecordAt(p, slot);
     }
     return {};
 }

@@ -36,9 +36,12 @@ struct RebuildResult
 
 struct RebuildOptions
 {
-    // Forces the new files to the disk before they replace the old ones, so a power cut right
-    // after the rebuild cannot leave empty data files behind.
-    bool syncBeforeReplace = true;
+    // Waits until the new files are on the disk before they replace the old ones, so that even
+    // a power cut right after the rebuild cannot leave empty data files behind. Off by default:
+    // it makes the rebuild half as slow again, while the writing to the disk is started as the
+    // files are written anyway, the old files are kept in the trash and KEN_ALL.CSV stays for
+    // another rebuild.
+    bool syncBeforeReplace = false;
 };
 
 // Turns KEN_ALL.CSV in the folder into fuken.dat, city.dat, ubinno.dat and ubinind.dat.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -70,6 +71,109 @@ int32_t FieldAt(std::string_view line, std::size_t offset)
     return field;
 }
 
+enum ByteClass : uint8_t
+{
+    kText,  // a single-byte character
+    kLead,  // the first byte of a double-byte character
+    kComma, // the field separator outside quotes
+    kQuote,
+    kBad, // starts no character
+};
+
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+    std::array<uint8_t, 256> classes{};
+    for (unsigned b = 0; b < 256; ++b) {
+        if (b == ',')
+            classes[b] = kComma;
+        else if (b == '"')
+            classes[b] = kQuote;
+        else if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
+            classes[b] = kText;
+        else if (text::IsLeadByte(static_cast<unsigned char>(b)))
+            classes[b] = kLead;
+        else
+            classes[b] = kBad;
+    }
+    return classes;
+}();
+
+// The double-byte characters of code page 932, indexed by first byte * 256 + second byte, as
+// text::FindInvalidCp932 tells them.
+const std::bitset<65536>& ValidPairs()
+{
+    static const std::bitset<65536> pairs = [] {
+        std::bitset<65536> valid;
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!text::IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                if (text::FindInvalidCp932(std::string_view(pair, 2)) == std::string_view::npos)
+                    valid.set(lead << 8 | trail);
+            }
+        }
+        return valid;
+    }();
+    return pairs;
+}
+
+// Moves p over the characters of a field up to the byte that ends it: a comma outside quotes,
+// a quote inside them, or the line's end. False on a byte that starts no character. The byte
+// after the line may be read as a second byte, never taken: the reader keeps one readable
+// byte past its data, and a line end is no second byte.
+template <bool quoted>
+bool ScanField(const unsigned char*& p, const unsigned char* end, const std::bitset<65536>& pairs)
+{
+    while (p < end) {
+        const unsigned c = *p;
+        const uint8_t kind = kByteClass[c];
+        if (kind == kText || kind == (quoted ? kComma : kQuote)) {
+            ++p;
+        } else if (kind == kLead) {
+            if (!pairs[c << 8 | p[1]])
+                return false;
+            p += 2;
+        } else {
+            return kind != kBad;
+        }
+    }
+    return true;
+}
+
+// The usual line in a single pass that checks the bytes while it splits the fields. False at
+// the first thing out of the ordinary; the careful path then finds and names it.
+bool SplitWellFormed(std::string_view line, std::array<std::string_view, kSourceFieldCount>& fields)
+{
+    const std::bitset<65536>& pairs = ValidPairs();
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = p + line.size();
+    std::size_t count = 0;
+    for (;;) {
+        if (count == fields.size())
+            return false;
+        const unsigned char* start = p;
+        const unsigned char* stop = nullptr;
+        if (p < end && *p == '"') {
+            start = ++p;
+            if (!ScanField<true>(p, end, pairs) || p == end)
+                return false;
+            stop = p++;
+            if (p < end && *p != ',')
+                return false;
+        } else {
+            if (!ScanField<false>(p, end, pairs))
+                return false;
+            stop = p;
+        }
+        fields[count++] =
+            std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
+        if (p == end)
+            break;
+        ++p; // the comma
+    }
+    return count == fields.size();
+}
+
 } // namespace
 
 SourceReader::SourceReader() = default;
@@ -109,7 +213,7 @@ RebuildError SourceReader::Open(const std::string& path)
         return error;
     }
     capacity = kInitialCapacity;
-    buffer = std::make_unique<char[]>(capacity);
+    buffer = std::make_unique<char[]>(capacity + 1); // one readable byte past the data
     if (!Refill())
         return error;
     if (end == 0) {
@@ -131,7 +235,7 @@ bool SourceReader::Refill()
         begin = 0;
     }
     if (end == capacity) { // one line longer than the buffer
-        auto larger = std::make_unique<char[]>(capacity * 2);
+        auto larger = std::make_unique<char[]>(capacity * 2 + 1);
         std::memcpy(larger.get(), buffer.get(), end);
         buffer = std::move(larger);
         capacity *= 2;
@@ -148,6 +252,7 @@ bool SourceReader::Refill()
         if (n == 0)
             atEof = true;
         end += static_cast<std::size_t>(n);
+        buffer[end] = '\0';
         return true;
     }
 }
@@ -183,6 +288,24 @@ bool SourceReader::Next(SourceRow& row)
 
 bool SourceReader::ParseLine(std::string_view line, SourceRow& row)
 {
+    if (!SplitWellFormed(line, fields) && !SplitCarefully(line))
+        return false;
+
+    if (!IsWholeNumber<int32_t>(fields[0]))
+        return Fail(RebuildErrorKind::NotANumber, 1, Shown(fields[0]));
+    for (std::size_t i = 9; i < fields.size(); ++i)
+        if (!IsWholeNumber<int16_t>(fields[i]))
+            return Fail(RebuildErrorKind::NotANumber, static_cast<int32_t>(i + 1), Shown(fields[i]));
+
+    row.code = fields[2];
+    row.prefecture = fields[6];
+    row.city = fields[7];
+    row.town = fields[8];
+    return true;
+}
+
+bool SourceReader::SplitCarefully(std::string_view line)
+{
     if (const std::size_t bad = text::FindInvalidCp932(line); bad != std::string_view::npos) {
         if (text::LooksLikeUtf8(line))
             return Fail(RebuildErrorKind::Utf8Edition);
@@ -193,7 +316,6 @@ bool SourceReader::ParseLine(std::string_view line, SourceRow& row)
 
     // Comma, quote and line feed never occur as the second byte of a double-byte character,
     // so the line can be split byte by byte.
-    std::array<std::string_view, kSourceFieldCount> fields;
     int32_t count = 0;
     const char* p = line.data();
     const char* const last = p + line.size();
@@ -224,17 +346,6 @@ bool SourceReader::ParseLine(std::string_view line, SourceRow& row)
     }
     if (count != kSourceFieldCount)
         return Fail(RebuildErrorKind::FieldCount, 0, std::to_string(count));
-
-    if (!IsWholeNumber<int32_t>(fields[0]))
-        return Fail(RebuildErrorKind::NotANumber, 1, Shown(fields[0]));
-    for (std::size_t i = 9; i < fields.size(); ++i)
-        if (!IsWholeNumber<int16_t>(fields[i]))
-            return Fail(RebuildErrorKind::NotANumber, static_cast<int32_t>(i + 1), Shown(fields[i]));
-
-    row.code = fields[2];
-    row.prefecture = fields[6];
-    row.city = fields[7];
-    row.town = fields[8];
     return true;
 }
 

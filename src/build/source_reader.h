@@ -2,6 +2,7 @@
 
 #include "build/rebuild_error.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,9 +46,12 @@ public:
     int32_t LineNumber() const { return lineNumber; }
 
 private:
+    using Fields = std::array<std::string_view, kSourceFieldCount>;
+
     bool Refill();
     bool Fail(RebuildErrorKind kind, int32_t field = 0, std::string detail = {}, int osError = 0);
     bool ParseLine(std::string_view line, SourceRow& row);
+    bool SplitCarefully(std::string_view line);
 
     int fd = -1;
     std::unique_ptr<char[]> buffer;
@@ -56,6 +60,7 @@ private:
     std::size_t end = 0;   // one past the last byte read
     bool atEof = false;
     int32_t lineNumber = 0;
+    Fields fields; // of the current line; kept here so no line pays for clearing them
     RebuildError error;
 };
 
