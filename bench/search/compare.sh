@@ -42,7 +42,8 @@ compare() {
 
 echo "Whole-process searches (median of hyperfine runs)"
 compare "number 1000001" "$cli number --folder $data_dir 1000001" "look 1000001 $entries"
-compare "number 1 (longest walk back of 1)" "$cli number --folder $data_dir 1" "look 1 $entries"
+# 4 has the longest walk back on this data: 10,929 entries, each opened and read on its own.
+compare "number 4 (1000 rows)" "$cli number --folder $data_dir 4" "look 4 $entries"
 compare "address 千代田" "$cli address --folder $data_dir 千代田" "grep -c -F 千代田 $utf8"
 # grep exits 1 when it finds nothing.
 compare "address 夢幻郷 (nowhere)" "$cli address --folder $data_dir 夢幻郷" "grep -c -F 夢幻郷 $utf8" --ignore-failure
