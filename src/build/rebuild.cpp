@@ -89,32 +89,32 @@ public:
     // Puts the new files in place of the old ones; the old ones go to the trash.
     RebuildError Commit(platform::Trash& trash, bool sync, const std::string& folderPath)
     {
-        // A second name for each old file keeps it at hand until all four new files stand.
+        // Until all four new files stand, each old file keeps a name to go back to: a second
+        // name (hard link) beside it, or where the file system has none, the file moved aside.
         for (Slot& slot : slots) {
             struct stat st
             {
             };
-            slot.hadOld = ::lstat(slot.finalPath.c_str(), &st) == 0;
-            if (!slot.hadOld)
+            if (::lstat(slot.finalPath.c_str(), &st) != 0)
                 continue;
-            ::unlink(slot.oldPath.c_str());
-            slot.backedUp = ::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0;
-        }
-        for (Slot& slot : slots)
-            if (slot.hadOld)
-                trash.MoveToTrash(slot.finalPath); // a refused file is replaced by the rename below
-        for (Slot& slot : slots) {
-            if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0) {
-                RebuildError error = ReplaceError(slot, errno);
-                RollBack();
-                error.detail = OnlyInTrash();
-                return error;
+            ::unlink(slot.oldPath.c_str()); // left by a rebuild that was cut off
+            if (::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0) {
+                slot.kept = Kept::SecondName;
+                continue;
             }
+            if (::rename(slot.finalPath.c_str(), slot.oldPath.c_str()) != 0)
+                return Abandon(slot, errno);
+            slot.kept = Kept::MovedAside;
+        }
+        DeleteDataFiles(trash);
+        for (Slot& slot : slots) {
+            if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0)
+                return Abandon(slot, errno);
             slot.placed = true;
         }
         committed = true;
         for (Slot& slot : slots)
-            if (slot.backedUp)
+            if (slot.kept != Kept::Nothing)
                 ::unlink(slot.oldPath.c_str());
         if (sync) {
             // Makes the renames themselves durable.
@@ -128,6 +128,13 @@ public:
     }
 
 private:
+    enum class Kept
+    {
+        Nothing,    // no old file stood under the data file's name
+        SecondName, // the old file has a second name, oldPath
+        MovedAside, // the old file stands under oldPath alone
+    };
+
     struct Slot
     {
         store::DataFile file = store::DataFile::Prefecture;
@@ -135,12 +142,21 @@ private:
         std::string newPath;
         std::string oldPath;
         OutputFile out;
-        bool hadOld = false;   // an old file stood under the final name
-        bool backedUp = false; // and has a second name, oldPath
-        bool placed = false;   // the new file stands under the final name
+        Kept kept = Kept::Nothing;
+        bool placed = false; // the new file stands under the final name
     };
 
     Slot& At(store::DataFile file) { return slots[static_cast<std::size_t>(file)]; }
+
+    // The old files go to the trash under their own names. A file the trash refuses stays
+    // where it is and the new file replaces it; one moved aside is deleted once the new files
+    // stand (a trash would record the wrong name for it).
+    void DeleteDataFiles(platform::Trash& trash)
+    {
+        for (Slot& slot : slots)
+            if (slot.kept == Kept::SecondName)
+                trash.MoveToTrash(slot.finalPath);
+    }
 
     RebuildError ReplaceError(const Slot& slot, int osError)
     {
@@ -151,39 +167,36 @@ private:
         return error;
     }
 
-    void RollBack()
+    RebuildError Abandon(const Slot& slot, int osError)
     {
+        RebuildError error = ReplaceError(slot, osError);
+        error.detail = RollBack();
+        return error;
+    }
+
+    // Puts every old file back under its name and removes the new ones. Returns the names of
+    // the old files that could not be put back (they stay under their ".old" names).
+    std::string RollBack()
+    {
+        std::string notRestored;
         if (committed || rolledBack)
-            return;
+            return notRestored;
         rolledBack = true;
         for (Slot& slot : slots) {
-            if (slot.backedUp) {
-                // Both names may still be the same file (the trash refused it); rename then
-                // does nothing and the unlink drops the second name. Should the rename fail,
-                // the second name is all that is left of the old file and stays.
+            if (slot.kept != Kept::Nothing) {
+                // After a refusal of the trash both names are still the same file; rename
+                // then does nothing and the unlink drops the second name.
                 if (::rename(slot.oldPath.c_str(), slot.finalPath.c_str()) == 0)
                     ::unlink(slot.oldPath.c_str());
-            } else if (slot.placed && !slot.hadOld) {
+                else
+                    notRestored += (notRestored.empty() ? "" : "、") + std::string(store::FileName(slot.file));
+            } else if (slot.placed) {
                 ::unlink(slot.finalPath.c_str());
             }
             if (!slot.placed)
                 slot.out.Discard();
         }
-    }
-
-    // Old files that could not be kept at hand (the file system has no second names) and went
-    // to the trash before the swap failed.
-    std::string OnlyInTrash() const
-    {
-        std::string names;
-        for (const Slot& slot : slots) {
-            struct stat st
-            {
-            };
-            if (slot.hadOld && ::lstat(slot.finalPath.c_str(), &st) != 0)
-                names += (names.empty() ? "" : "、") + std::string(store::FileName(slot.file));
-        }
-        return names;
+        return notRestored;
     }
 
     std::array<Slot, 4> slots;
@@ -307,7 +320,8 @@ RebuildResult Failed(RebuildError error)
     return result;
 }
 
-RebuildError WriteIndex(NumberIndex& index, OutputFile& out)
+// Sorts the entries and writes one index record for each, in index order.
+RebuildError BuildNumberIndex(NumberIndex& index, OutputFile& out)
 {
     index.Sort();
     for (std::size_t p = 0; p < index.Size(); ++p) {
@@ -351,7 +365,7 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
     }
     if (RebuildError error = writer.Finish())
         return Failed(std::move(error));
-    if (RebuildError error = WriteIndex(index, files.Out(store::DataFile::Index)))
+    if (RebuildError error = BuildNumberIndex(index, files.Out(store::DataFile::Index)))
         return Failed(std::move(error));
     if (RebuildError error = files.Finish(options.syncBeforeReplace))
         return Failed(std::move(error));

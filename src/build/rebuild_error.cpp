@@ -81,7 +81,9 @@ std::string Describe(const RebuildError& error)
                "。プログラムのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。" +
                (error.detail.empty()
                     ? kKept
-                    : "古いファイル（" + error.detail + "）はごみ箱にありますので、元に戻して下さい。");
+                    : "古いファイル（" + error.detail +
+                          "）を元の名前に戻せませんでした。プログラムのフォルダーで、名前の後に「.old」"
+                          "が付いたファイルを元の名前に戻して下さい。");
     }
     return {};
 }

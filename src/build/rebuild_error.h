@@ -24,7 +24,8 @@ enum class RebuildErrorKind
     CannotReplace,       // the new data files could not be put in place of the old ones
 };
 
-// Why a rebuild stopped. Whatever the kind, the old data files are as they were.
+// Why a rebuild stopped. The old data files are as they were, except after a CannotReplace
+// whose detail names old files that could not be put back.
 struct RebuildError
 {
     RebuildErrorKind kind = RebuildErrorKind::None;
@@ -32,7 +33,8 @@ struct RebuildError
     int32_t lineNumber = 0;  // line of the source, from 1; 0 when no line is concerned
     int32_t fieldNumber = 0; // field of that line, from 1; 0 when no field is concerned
     int osError = 0;
-    std::string detail; // UTF-8: the offending text or count, empty when there is none
+    std::string detail; // UTF-8: the offending text or count, or for CannotReplace the old
+                        // files left under their ".old" names; empty when there is none
 
     explicit operator bool() const { return kind != RebuildErrorKind::None; }
 };

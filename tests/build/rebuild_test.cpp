@@ -508,6 +508,20 @@ TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
     ExpectSameFiles(before, TakeSnapshot(folder.Path()));
 }
 
+TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    for (const auto& name : DataFileNames()) {
+        testsupport::WriteFile(folder.PathOf(name) + std::string(build::kNewFileSuffix), "half written");
+        testsupport::WriteFile(folder.PathOf(name) + std::string(build::kOldFileSuffix), "second name");
+    }
+    WriteSource(kGoodTwo);
+
+    const build::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+}
+
 TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
