@@ -2,6 +2,7 @@
 
 #include "text/codec.h"
 
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -34,17 +35,19 @@ uint32_t NumberKey(int32_t recordNumber)
     return key;
 }
 
+// Without a branch on the number of digits, which after sorting changes from one entry to the
+// next: the places read as six digits give the number times 10 for each empty place.
 int32_t NumberFromKey(uint32_t key)
 {
-    int32_t number = 0;
+    static constexpr int32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    int32_t scaled = 0;
     for (unsigned shift = kNumberBits; shift > 0;) {
         shift -= kPlaceBits;
-        const uint32_t place = key >> shift & kPlaceMask;
-        if (place == 0)
-            break;
-        number = number * 10 + static_cast<int32_t>(place - 1);
+        const auto place = static_cast<int32_t>(key >> shift & kPlaceMask);
+        scaled = scaled * 10 + place - (place != 0 ? 1 : 0);
     }
-    return number;
+    const auto emptyPlaces = static_cast<unsigned>(std::countr_zero(key | uint32_t{1} << kNumberBits)) / kPlaceBits;
+    return scaled / kPowersOfTen[emptyPlaces];
 }
 
 bool IsPackable(std::string_view codeField)
@@ -191,8 +194,11 @@ void NumberIndex::EncodeRecordAt(std::size_t position, char* out) const
     }
     // Seven half-width characters fill the code field without a cut; three blanks follow.
     const uint64_t key = packed[position];
-    const auto code = UnpackCode(key >> kNumberBits);
-    std::memcpy(out, code.data(), kCodeLength);
+    for (std::size_t i = 0; i < kCodeLength; ++i) {
+        const auto place =
+            static_cast<unsigned>(key >> (kNumberBits + kPlaceBits * (kCodeLength - 1 - i)) & kPlaceMask);
+        out[i] = place == 0 ? ' ' : static_cast<char>('0' + place - 1);
+    }
     std::memset(out + kCodeLength, ' ', 10 - kCodeLength);
     store::PutInt32(out + 10, NumberFromKey(static_cast<uint32_t>(key & ((uint64_t{1} << kNumberBits) - 1))));
 }

@@ -20,9 +20,10 @@ bool OutputFile::Fail(int error)
     return false;
 }
 
-bool OutputFile::Create(const std::string& filePath)
+bool OutputFile::Create(const std::string& filePath, bool startWritingEarly)
 {
     path = filePath;
+    writeBehind = startWritingEarly;
     // O_NOFOLLOW: a link left under this name must not redirect the write elsewhere.
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -45,7 +46,8 @@ bool OutputFile::Flush()
     }
 #ifdef __linux__
     // A failure here only loses the head start.
-    ::sync_file_range(fd, static_cast<off_t>(written), static_cast<off_t>(used), SYNC_FILE_RANGE_WRITE);
+    if (writeBehind)
+        ::sync_file_range(fd, static_cast<off_t>(written), static_cast<off_t>(used), SYNC_FILE_RANGE_WRITE);
 #endif
     written += used;
     used = 0;

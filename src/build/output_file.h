@@ -16,10 +16,10 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Creates or empties the file at path; false (with OsError()) when that is refused. Each
-    // part written is handed on to the disk at once, without waiting for it, so the data is
-    // soon there even unsynced and a sync has little left to wait for.
-    bool Create(const std::string& path);
+    // Creates or empties the file at path; false (with OsError()) when that is refused. With
+    // startWritingEarly each part written is handed on to the disk at once, without waiting,
+    // so that a sync at the end has little left to wait for.
+    bool Create(const std::string& path, bool startWritingEarly = false);
     // Room for n bytes (n at most the buffer size) that the caller fills at once; nullptr once
     // a write has failed.
     char* Reserve(std::size_t n);
@@ -43,6 +43,7 @@ private:
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
     std::size_t written = 0;
+    bool writeBehind = false;
     int osError = 0;
 };
 

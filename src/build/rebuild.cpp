@@ -62,7 +62,7 @@ public:
 
     OutputFile& Out(store::DataFile file) { return At(file).out; }
 
-    RebuildError Create()
+    RebuildError Create(bool startWritingEarly)
     {
         for (Slot& slot : slots) {
             // Only a file (or a link) can be replaced; a folder under a data file's name stops
@@ -72,7 +72,7 @@ public:
             };
             if (::lstat(slot.finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
                 return ReplaceError(slot, EISDIR);
-            if (!slot.out.Create(slot.newPath))
+            if (!slot.out.Create(slot.newPath, startWritingEarly))
                 return WriteError(slot.file, slot.out.OsError());
         }
         return {};
@@ -343,7 +343,7 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
         return Failed(std::move(error));
 
     NewDataFiles files(folder);
-    if (RebuildError error = files.Create())
+    if (RebuildError error = files.Create(options.syncBeforeReplace))
         return Failed(std::move(error));
 
     if (letEventsRunOnce)

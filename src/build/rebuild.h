@@ -38,9 +38,8 @@ struct RebuildOptions
 {
     // Waits until the new files are on the disk before they replace the old ones, so that even
     // a power cut right after the rebuild cannot leave empty data files behind. Off by default:
-    // it makes the rebuild half as slow again, while the writing to the disk is started as the
-    // files are written anyway, the old files are kept in the trash and KEN_ALL.CSV stays for
-    // another rebuild.
+    // it makes the rebuild a third slower again, while the old files are kept in the trash and
+    // KEN_ALL.CSV stays for another rebuild.
     bool syncBeforeReplace = false;
 };
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,11 @@ constexpr std::size_t kDetailLimit = 40;
 
 template <typename Int> bool IsWholeNumber(std::string_view value)
 {
+    // The usual field: a few digits, too few to leave the range.
+    constexpr std::size_t kSafeDigits = std::numeric_limits<Int>::digits10;
+    if (!value.empty() && value.size() <= kSafeDigits &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
     while (!value.empty() && value.front() == ' ')
         value.remove_prefix(1);
     while (!value.empty() && value.back() == ' ')
@@ -77,6 +83,7 @@ enum ByteClass : uint8_t
     kLead,  // the first byte of a double-byte character
     kComma, // the field separator outside quotes
     kQuote,
+    kNewline,
     kBad, // starts no character
 };
 
@@ -87,6 +94,8 @@ constexpr std::array<uint8_t, 256> kByteClass = [] {
             classes[b] = kComma;
         else if (b == '"')
             classes[b] = kQuote;
+        else if (b == '\n')
+            classes[b] = kNewline;
         else if (b < 0x80 || (b >= 0xA1 && b <= 0xDF))
             classes[b] = kText;
         else if (text::IsLeadByte(static_cast<unsigned char>(b)))
@@ -118,9 +127,9 @@ const std::bitset<65536>& ValidPairs()
 }
 
 // Moves p over the characters of a field up to the byte that ends it: a comma outside quotes,
-// a quote inside them, or the line's end. False on a byte that starts no character. The byte
-// after the line may be read as a second byte, never taken: the reader keeps one readable
-// byte past its data, and a line end is no second byte.
+// a quote inside them, a line feed, or `end`. False on a byte that starts no character. The
+// byte at `end` may be read as a second byte, never taken: the reader keeps one readable
+// byte past its data, and no byte that ends a line or the data is a second byte.
 template <bool quoted>
 bool ScanField(const unsigned char*& p, const unsigned char* end, const std::bitset<65536>& pairs)
 {
@@ -140,13 +149,16 @@ bool ScanField(const unsigned char*& p, const unsigned char* end, const std::bit
     return true;
 }
 
-// The usual line in a single pass that checks the bytes while it splits the fields. False at
-// the first thing out of the ordinary; the careful path then finds and names it.
-bool SplitWellFormed(std::string_view line, std::array<std::string_view, kSourceFieldCount>& fields)
+// The usual line in a single pass that finds its end, checks its bytes and splits its fields.
+// True when a line feed ends the line within the data; false at the first thing out of the
+// ordinary, which the careful path then finds and names.
+bool SplitWellFormed(const char* from, const char* dataEnd, std::array<std::string_view, kSourceFieldCount>& fields,
+                     std::size_t& lineLength)
 {
     const std::bitset<65536>& pairs = ValidPairs();
-    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    const auto* const end = p + line.size();
+    const auto* const first = reinterpret_cast<const unsigned char*>(from);
+    const auto* const end = reinterpret_cast<const unsigned char*>(dataEnd);
+    const unsigned char* p = first;
     std::size_t count = 0;
     for (;;) {
         if (count == fields.size())
@@ -155,23 +167,29 @@ bool SplitWellFormed(std::string_view line, std::array<std::string_view, kSource
         const unsigned char* stop = nullptr;
         if (p < end && *p == '"') {
             start = ++p;
-            if (!ScanField<true>(p, end, pairs) || p == end)
+            if (!ScanField<true>(p, end, pairs) || p == end || *p != '"')
                 return false;
             stop = p++;
-            if (p < end && *p != ',')
-                return false;
         } else {
             if (!ScanField<false>(p, end, pairs))
                 return false;
             stop = p;
         }
+        if (p == end || (*p != ',' && *p != '\n'))
+            return false;
         fields[count++] =
             std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start));
-        if (p == end)
+        if (*p == '\n')
             break;
         ++p; // the comma
     }
-    return count == fields.size();
+    if (count != fields.size())
+        return false;
+    std::string_view& last = fields.back();
+    if (!last.empty() && last.back() == '\r')
+        last.remove_suffix(1);
+    lineLength = static_cast<std::size_t>(p - first);
+    return true;
 }
 
 } // namespace
@@ -261,6 +279,14 @@ bool SourceReader::Next(SourceRow& row)
 {
     if (error)
         return false;
+    std::size_t lineLength = 0;
+    if (SplitWellFormed(buffer.get() + begin, buffer.get() + end, fields, lineLength)) {
+        begin += lineLength + 1;
+        ++lineNumber;
+        return FinishRow(row);
+    }
+
+    // The line is out of the ordinary, or not all in the buffer yet.
     std::string_view line;
     for (;;) {
         const char* from = buffer.get() + begin;
@@ -283,14 +309,11 @@ bool SourceReader::Next(SourceRow& row)
     ++lineNumber;
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    return ParseLine(line, row);
+    return SplitCarefully(line) && FinishRow(row);
 }
 
-bool SourceReader::ParseLine(std::string_view line, SourceRow& row)
+bool SourceReader::FinishRow(SourceRow& row)
 {
-    if (!SplitWellFormed(line, fields) && !SplitCarefully(line))
-        return false;
-
     if (!IsWholeNumber<int32_t>(fields[0]))
         return Fail(RebuildErrorKind::NotANumber, 1, Shown(fields[0]));
     for (std::size_t i = 9; i < fields.size(); ++i)

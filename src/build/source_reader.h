@@ -50,8 +50,9 @@ private:
 
     bool Refill();
     bool Fail(RebuildErrorKind kind, int32_t field = 0, std::string detail = {}, int osError = 0);
-    bool ParseLine(std::string_view line, SourceRow& row);
+    // Splits a line that the single pass refused and names what is wrong with it.
     bool SplitCarefully(std::string_view line);
+    bool FinishRow(SourceRow& row);
 
     int fd = -1;
     std::unique_ptr<char[]> buffer;
