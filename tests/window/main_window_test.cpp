@@ -46,6 +46,7 @@ private slots:
     void readOnlyDataIsReportedAtCloseAndTheWindowStillCloses();
     void windowIsPlacedAtTheTopLeftInItsTwipsSize();
     void optionButtonsSwapTheFormatFrames();
+    void tabOrderAndListFont();
 
 private:
     MainWindow* Start(bool maintenance = false);
@@ -316,6 +317,24 @@ void MainWindowTest::optionButtonsSwapTheFormatFrames()
     Find<QRadioButton>("Option1")->click();
     QVERIFY(!Find<QGroupBox>("Frame5")->isVisible());
     QVERIFY(Find<QGroupBox>("Frame2")->isVisible());
+}
+
+void MainWindowTest::tabOrderAndListFont()
+{
+    WriteDataSet(folder->Path(), SmallCountry());
+    Start();
+    QStringList order;
+    for (QWidget* w = Find<QPushButton>("Command1"); order.size() < 7; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().startsWith(QStringLiteral("qt_")))
+            order << w->objectName();
+    QCOMPARE(order, (QStringList{QStringLiteral("Command1"), QStringLiteral("Text1"), QStringLiteral("Command2"),
+                                 QStringLiteral("Command4"), QStringLiteral("List3"), QStringLiteral("List2"),
+                                 QStringLiteral("List1")}));
+    // Rows padded to equal byte widths line up only in a font where a full-width character is
+    // two half-width ones wide.
+    const QFontMetrics metrics(List("List3")->font());
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("東")), 2 * metrics.horizontalAdvance(QStringLiteral("1")));
+    QCOMPARE(List("List3")->font().pointSize(), 12);
 }
 
 QTEST_MAIN(MainWindowTest)
