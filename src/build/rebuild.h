@@ -46,9 +46,10 @@ struct RebuildOptions
 // Turns KEN_ALL.CSV in the folder into fuken.dat, city.dat, ubinno.dat and ubinind.dat.
 // The new files are written under other names beside the old ones and take their place only
 // once all four are complete; the old files go to the trash (a file the trash refuses is
-// replaced). On any failure the old files stay exactly as they were and no other file is left
-// behind. letEventsRunOnce is called once, when the source has passed its first checks and
-// before its rows are read; not at all when the rebuild is refused before that point.
+// replaced). On any failure the old files stay exactly as they were (for the one exception
+// see RebuildError) and no other file is left behind. letEventsRunOnce is called once, when
+// the source has passed its first checks and before its rows are read; not at all when the
+// rebuild is refused before that point.
 RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
                                const std::function<void()>& letEventsRunOnce, const RebuildOptions& options = {});
 
