@@ -61,8 +61,9 @@ struct Row
 void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32_t savedPrefectureIndex = 0,
                   int32_t savedCityIndex = 0);
 
-// A small country: prefectures A (cities A1 with 3 towns, A2 with 2), B (B1 with 1 town),
-// C (C1 with 2, C2 with 1, C3 with 1). Codes are distinct and out of order.
+// A small country of ten rows: 北海道 (札幌市中央区 with 3 towns, 函館市 with 2), 青森県
+// (青森市 with 1), 東京都 (千代田区 with 2, 中央区 with 1, 港区 with 1). Codes are distinct
+// and out of order.
 std::vector<Row> SmallCountry();
 
 } // namespace testsupport
