@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic
     clang libclang-rt-14-dev
-    hyperfine time
+    hyperfine time jq
 )
 missing=()
 for p in "${packages[@]}"; do
