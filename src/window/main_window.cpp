@@ -762,7 +762,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    } else if (watched == Label3) {
+    } else if (watched == Label3 &&
+               (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        // Only a mouse event may be read as one.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             Label3Press();
