@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into the folders beside this script.
+
+The seeds are committed; run this only to make them again after a change of an input layout.
+KEN_ALL.CSV seeds are rows in the post office's layout, in code page 932; lookup seeds are the
+layout lookup_fuzz.cpp describes, around small data sets written as a rebuild writes them.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    os.makedirs(os.path.join(HERE, target), exist_ok=True)
+    with open(os.path.join(HERE, target, name), "wb") as f:
+        f.write(data)
+
+
+ROWS = [
+    ("01101", "060  ", "0600000", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ", "北海道", "札幌市中央区", "以下に掲載がない場合", "0,0,0,0,0,0"),
+    ("01101", "064  ", "0640941", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｱｻﾋｶﾞｵｶ", "北海道", "札幌市中央区", "旭ケ丘", "0,0,1,0,0,0"),
+    ("01101", "060  ", "0600042", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)", "北海道", "札幌市中央区", "大通西（１～１９丁目）", "1,0,1,0,0,0"),
+    ("01202", "040  ", "0400044", "ﾎｯｶｲﾄﾞｳ", "ﾊｺﾀﾞﾃｼ", "ｱｵﾔｷﾞﾁｮｳ", "北海道", "函館市", "青柳町", "0,0,0,0,0,0"),
+    ("02201", "030  ", "0300000", "ｱｵﾓﾘｹﾝ", "ｱｵﾓﾘｼ", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ", "青森県", "青森市", "以下に掲載がない場合", "0,0,0,0,0,0"),
+    ("13101", "100  ", "1000001", "ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ", "ﾁﾖﾀﾞ", "東京都", "千代田区", "千代田", "0,0,0,0,0,0"),
+    ("13101", "100  ", "1000005", "ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ", "ﾏﾙﾉｳﾁ(ﾂｷﾞﾉﾋﾞﾙｦﾉｿﾞｸ)", "東京都", "千代田区", "丸の内（次のビルを除く）", "0,0,1,0,0,0"),
+    ("13102", "104  ", "1040061", "ﾄｳｷｮｳﾄ", "ﾁｭｳｵｳｸ", "ｷﾞﾝｻﾞ", "東京都", "中央区", "銀座", "0,0,1,0,0,0"),
+    ("47201", "900  ", "9000021", "ｵｷﾅﾜｹﾝ", "ﾅﾊｼ", "ｲｽﾞﾐｻﾞｷ", "沖縄県", "那覇市", "泉崎", "0,0,1,0,0,0"),
+]
+
+
+def csv_line(row, quoted=True, ending="\r\n"):
+    fields = [row[0]] + [('"%s"' % f if quoted else f) for f in row[1:9]] + [row[9]]
+    return ",".join(fields) + ending
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+def source_seeds():
+    good = sjis("".join(csv_line(r) for r in ROWS))
+    seeds = {
+        "good_rows": good,
+        "unquoted_lf": sjis("".join(csv_line(r, False, "\n") for r in ROWS[:4])),
+        "utf8_edition": "".join(csv_line(r) for r in ROWS[:3]).encode("utf-8"),
+        "utf8_with_signature": b"\xef\xbb\xbf" + csv_line(ROWS[5]).encode("utf-8"),
+        "same_city_next_prefecture": sjis(
+            '1,,"1000001",,,,"A","X","t",0,0,0,0,0,0\r\n1,,"2000002",,,,"B","X","t",0,0,0,0,0,0\r\n'),
+        "bad_pair_third_line": good.split(b"\r\n")[0] + b"\r\n" + good.split(b"\r\n")[1] + b"\r\n"
+        + b'13101,"100","1000002",,,,"\x85\x40",C,T,0,0,0,0,0,0\r\n',
+        "quotes_and_numbers": b'1,,"100,0003",,,,"P",C,"T",0,0,0,-1, 2 ,32767\n'
+        + b'2,,"1000004"x,,,,P,C,T,0,0,0,0,0,0\n',
+        "no_final_line_ending": sjis(csv_line(ROWS[8]).rstrip("\r\n")),
+        "first_row_without_city": sjis('1,,"1000001",,,,"東京都",,"千代田",0,0,0,0,0,0\r\n') + good,
+        "long_names_and_letters": sjis(
+            '1,,"ABC-0001x",,,,"とても長い都道府県の名前","とても長い市区町村の名前がここにあります",'
+            '"町域名（１丁目～３丁目、５丁目を除く）とても長い説明が続く",0,0,0,0,0,0\r\n'
+            '2,,"１０００００１",,,,"ｶﾅ県","ｶﾅ市","",0,0,0,0,0,0\r\n'),
+        "empty_line_and_fields": sjis(csv_line(ROWS[0])) + b"\r\n" + b",,,,,,,,,,,,,,\r\n",
+    }
+    for name, data in seeds.items():
+        put("source_reader", name, data)
+        put("rebuild", name, data)
+
+
+def fit(text_bytes, width):
+    return (text_bytes + b" " * width)[:width]
+
+
+def data_set(rows, saved=(0, 0), index_rows=None):
+    """The four files for (prefecture, city, town, code) rows, grouped as a rebuild groups them."""
+    fuken, city, ubinno = [], [], []
+    entries = []
+    for i, (p, c, t, code) in enumerate(rows):
+        n = i + 1
+        new_p = i == 0 or rows[i - 1][0] != p
+        new_c = new_p or rows[i - 1][1] != c
+        if new_p:
+            if fuken:
+                fuken[-1][2] = len(city)
+            fuken.append([p, len(city) + 1, 0])
+        if new_c:
+            if city:
+                city[-1][2] = n - 1
+            city.append([c, n, 0])
+        ubinno.append(fit(sjis(p), 10) + fit(sjis(c), 30) + fit(sjis(t), 80) + fit(code.encode(), 10))
+        entries.append((code[:7].ljust(7) + "     " + str(n), n))
+    fuken[-1][2] = len(city)
+    city[-1][2] = len(rows)
+    entries.sort()
+    f = b"".join(fit(sjis(p), 10) + struct.pack("<ii", a, b) for p, a, b in fuken)
+    f += fit(sjis("　　　　"), 10) + struct.pack("<ii", *saved)
+    c = b"".join(fit(sjis(n), 30) + struct.pack("<ii", a, b) for n, a, b in city)
+    u = b"".join(ubinno)
+    index = index_rows if index_rows is not None else [(e[:7], n) for e, n in entries]
+    x = b"".join(fit(code.encode(), 10) + struct.pack("<i", n) for code, n in index)
+    return [f, c, u, x]
+
+
+SMALL = [(r[6], r[7], r[8], r[2]) for r in ROWS]
+
+
+def lookup_seed(files, flags=0, choices=(2, 1, 0), number="100", address="中央区", absent=()):
+    out = bytes([flags]) + struct.pack("<iii", *choices)
+    for text in (number, address):
+        b = text.encode("utf-8")
+        out += bytes([len(b)]) + b
+    for k in range(3):
+        if k in absent:
+            out += struct.pack("<H", 0xFFFF)
+        else:
+            out += struct.pack("<H", len(files[k])) + files[k]
+    return out + files[3]
+
+
+def lookup_seeds():
+    put("lookup", "small_country", lookup_seed(data_set(SMALL, (2, 1))))
+    put("lookup", "address_options_first_city", lookup_seed(data_set(SMALL, (0, -1)), 0b11111, (0, 0, 2), "０６０－", "札幌"))
+    damaged = data_set(SMALL)
+    damaged[0] = damaged[0][:14] + struct.pack("<i", 1000000) + damaged[0][18:]
+    put("lookup", "prefecture_claims_a_million_cities", lookup_seed(damaged, 4, (0, 0, 0), "0", "町"))
+    city_link = data_set(SMALL)
+    city_link[1] = city_link[1][:30] + struct.pack("<ii", -5, 2147483647) + city_link[1][38:]
+    put("lookup", "city_links_outside_the_file", lookup_seed(city_link, 0, (0, 0, 1), "06", "市"))
+    put("lookup", "huge_saved_positions", lookup_seed(data_set(SMALL, (2147483647, -2147483648)), 1, (-1, -1, -1)))
+    unsorted = data_set(SMALL, index_rows=[("9000021", 9), ("0600000", 1), ("1000001", 60), ("1000001", -1),
+                                           ("1000005", 7), ("0400044", 4), ("", 0)])
+    put("lookup", "index_unsorted_and_out_of_file", lookup_seed(unsorted, 0, (1, 0, 0), "1", "千代田"))
+    partial = data_set(SMALL)
+    partial[0] = partial[0][:-5]
+    partial[2] = partial[2][:-60]
+    put("lookup", "partial_records", lookup_seed(partial, 0x80, (3, 2, 1), "1000001", "丸の内"))
+    same = data_set([("東京都", "千代田区", "千代田", "1000001")] * 3 + [("東京都", "港区", "芝公園", "1000001")])
+    put("lookup", "one_code_four_records", lookup_seed(same, 2, (0, 1, 3), "1000001", "区　"))
+    put("lookup", "missing_city_file", lookup_seed(data_set(SMALL), 0, (1, 1, 1), "0", "青森", absent=(1,)))
+
+
+source_seeds()
+lookup_seeds()

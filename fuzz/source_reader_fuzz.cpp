@@ -1,0 +1,62 @@
+// The reader of KEN_ALL.CSV over arbitrary bytes. Its single pass that finds, checks and splits
+// each line must give the rows and the first error (kind, line, field) that a plain reading of
+// the file line by line gives.
+
+#include "build/source_reader.h"
+#include "fuzz_support.h"
+#include "reference_source.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string* sourcePath = nullptr;
+
+std::string Shown(const build::SourceRow& row)
+{
+    return std::string(row.code) + "|" + std::string(row.prefecture) + "|" + std::string(row.city) + "|" +
+           std::string(row.town);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    sourcePath = new std::string(fuzzsupport::ScratchFolder("program") + "KEN_ALL.CSV");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    fuzzsupport::WriteFile(*sourcePath, bytes);
+    const fuzzsupport::ReferenceSource reference = fuzzsupport::ReadSourcePlainly(bytes);
+
+    build::SourceReader reader;
+    build::RebuildError error = reader.Open(*sourcePath);
+    std::size_t rows = 0;
+    if (!error) {
+        build::SourceRow row;
+        while (reader.Next(row)) {
+            FUZZ_CHECK(rows < reference.rows.size(), "a row past the reference's: " + Shown(row));
+            const fuzzsupport::ReferenceRow& expected = reference.rows[rows];
+            FUZZ_CHECK(row.code == expected.code && row.prefecture == expected.prefecture &&
+                           row.city == expected.city && row.town == expected.town,
+                       "row " + std::to_string(rows + 1) + ": " + Shown(row));
+            ++rows;
+            FUZZ_CHECK(reader.LineNumber() == static_cast<int32_t>(rows));
+        }
+        error = reader.Error();
+        // Once stopped, the reader stays stopped.
+        FUZZ_CHECK(!reader.Next(row));
+    }
+    FUZZ_CHECK(rows == reference.rows.size(), std::to_string(rows) + " rows");
+    FUZZ_CHECK(error.kind == reference.kind, build::Describe(error));
+    FUZZ_CHECK(error.lineNumber == reference.line && error.fieldNumber == reference.field,
+               build::Describe(error) + " expected line " + std::to_string(reference.line) + ", field " +
+                   std::to_string(reference.field));
+    if (error)
+        FUZZ_CHECK(!build::Describe(error).empty() && error.fileName == "KEN_ALL.CSV");
+    return 0;
+}
