@@ -101,6 +101,10 @@ private:
 
 namespace {
 
+// The name of the closing record of fuken.dat, which holds the remembered positions: four
+// ideographic blanks.
+constexpr std::string_view kClosingRecordName = "\x81\x40\x81\x40\x81\x40\x81\x40";
+
 const QString kListFont = QStringLiteral("ＭＳ ゴシック");
 const QString kProportionalFont = QStringLiteral("ＭＳ Ｐゴシック");
 
@@ -557,11 +561,15 @@ void MainWindow::ShutDown()
         store::DataFiles files(folder);
         store::Fault fault = files.OpenDataFile(store::PrefectureFile, store::Access::ReadWrite);
         store::RecordFile& file = files.File(store::DataFile::Prefecture);
-        // Only the closing record may take the positions: if fuken.dat was replaced under the
-        // open window, its record at that number could be a prefecture.
-        if (!fault && file.RecordCount() == settingsRecord) {
+        // Only the closing record may take the positions: in a fuken.dat that changed under the
+        // open window, or lost its closing record, a prefecture stands there and would lose its
+        // links.
+        const bool changed = !fault && file.RecordCount() != settingsRecord;
+        if (!fault && !changed) {
             store::SettingsRecord record;
             fault = file.Read(settingsRecord, record);
+            if (!fault && store::Text(record.name) != kClosingRecordName)
+                fault = store::Fault{store::FaultKind::Damaged, file.FileName(), 0};
             if (!fault) {
                 record.savedPrefectureIndex = List1->SelectedRow();
                 record.savedCityIndex = List2->SelectedRow();
@@ -571,6 +579,9 @@ void MainWindow::ShutDown()
         files.CloseAll();
         if (fault)
             services.feedback.ShowMessage(store::Describe(fault) + "一覧の位置は保存されませんでした。");
+        else if (changed)
+            services.feedback.ShowMessage(
+                "データファイル「fuken.dat」がウィンドウを開いた後で変わったため、一覧の位置は保存されませんでした。");
     }
     services.help.Quit(helpFilePath);
 }
