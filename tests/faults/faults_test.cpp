@@ -1,0 +1,205 @@
+#include "build/rebuild.h"
+#include "build/source_text.h"
+#include "support/fakes.h"
+#include "support/fixtures.h"
+#include "support/gtest_names.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using build::RebuildErrorKind;
+using testsupport::Row;
+
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot TakeSnapshot(const std::string& folder)
+{
+    Snapshot files;
+    std::string names = testsupport::ListFolder(folder) + " ";
+    for (std::size_t at = 0, space; (space = names.find(' ', at)) != std::string::npos; at = space + 1)
+        if (space > at)
+            files[names.substr(at, space - at)] = testsupport::ReadFile(folder + names.substr(at, space - at));
+    return files;
+}
+
+// Every file as it was, and no other file.
+void ExpectSameFiles(const Snapshot& before, const Snapshot& after)
+{
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        ASSERT_NE(found, after.end()) << name;
+        EXPECT_EQ(testsupport::FirstDifference(bytes, found->second), "") << name;
+    }
+}
+
+// Rows enough that the source is longer than the reader takes in at once.
+std::vector<Row> ManyRows(int count)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({i < count / 2 ? "東京都" : "大阪府", "区" + std::to_string(i / 100), "町" + std::to_string(i),
+                        std::to_string(1000000 + i)});
+    return rows;
+}
+
+// Line (from 1) that holds byte `offset` of the text.
+int32_t LineAt(const std::string& text, std::size_t offset)
+{
+    return static_cast<int32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1;
+}
+
+// What happens to KEN_ALL.CSV after the rebuild has checked it and before it reads the rows.
+struct SourceChange
+{
+    std::string name;
+    enum
+    {
+        Deleted,
+        ReplacedByAnother,
+        TruncatedInALine,
+        TruncatedToNothing,
+    } change;
+    bool builds; // true: the rows of the file as checked; false: refused, old files kept
+};
+
+class SourceChangedAfterItsChecks : public testing::TestWithParam<SourceChange>
+{
+protected:
+    testsupport::TempFolder folder;
+    store::DataFolder data{folder.Path()};
+};
+
+TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
+{
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    const std::vector<Row> rows = ManyRows(28000);
+    const std::string source = buildtest::SourceText(rows);
+    ASSERT_GT(source.size(), std::size_t{2} << 20);
+    const std::string sourcePath = folder.PathOf("KEN_ALL.CSV");
+    testsupport::WriteFile(sourcePath, source);
+    const Snapshot before = TakeSnapshot(folder.Path());
+    // Cut a few bytes before a line ending, well past the start the reader has checked.
+    const std::size_t cut = source.rfind('\n', source.size() * 3 / 4) - 5;
+
+    testsupport::FakeTrash trash;
+    trash.refuse = true;
+    const build::RebuildResult result = build::RebuildDataFiles(data, trash, [&] {
+        switch (GetParam().change) {
+        case SourceChange::Deleted:
+            std::remove(sourcePath.c_str());
+            break;
+        case SourceChange::ReplacedByAnother:
+            testsupport::WriteFile(sourcePath + ".tmp", buildtest::SourceText({testsupport::SmallCountry()[0]}));
+            std::rename((sourcePath + ".tmp").c_str(), sourcePath.c_str());
+            break;
+        case SourceChange::TruncatedInALine:
+            ASSERT_EQ(::truncate(sourcePath.c_str(), static_cast<off_t>(cut)), 0);
+            break;
+        case SourceChange::TruncatedToNothing:
+            ASSERT_EQ(::truncate(sourcePath.c_str(), 0), 0);
+            break;
+        }
+    });
+
+    Snapshot after = TakeSnapshot(folder.Path());
+    if (GetParam().builds) {
+        // The rebuild reads the file it opened and checked, whatever now stands under its name.
+        ASSERT_TRUE(result.ok) << build::Describe(result.error);
+        EXPECT_EQ(result.counts.postcodeCount, 28000);
+        testsupport::TempFolder expected;
+        testsupport::WriteDataSet(expected.Path(), rows);
+        for (const auto& [name, bytes] : TakeSnapshot(expected.Path()))
+            EXPECT_EQ(testsupport::FirstDifference(bytes, after[name]), "") << name;
+        return;
+    }
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.error.fileName, "KEN_ALL.CSV");
+    EXPECT_GT(result.error.lineNumber, 0) << build::Describe(result.error);
+    if (GetParam().change == SourceChange::TruncatedInALine) {
+        EXPECT_EQ(result.error.lineNumber, LineAt(source, cut)) << build::Describe(result.error);
+    }
+    EXPECT_NE(build::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
+    // The old files as they were and nothing left behind; only the source is shorter.
+    after.erase("KEN_ALL.CSV");
+    Snapshot expected = before;
+    expected.erase("KEN_ALL.CSV");
+    ExpectSameFiles(expected, after);
+    EXPECT_TRUE(trash.trashed.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SourceChangedAfterItsChecks,
+                         testing::Values(SourceChange{"Deleted", SourceChange::Deleted, true},
+                                         SourceChange{"ReplacedByAnother", SourceChange::ReplacedByAnother, true},
+                                         SourceChange{"TruncatedInALine", SourceChange::TruncatedInALine, false},
+                                         SourceChange{"TruncatedToNothing", SourceChange::TruncatedToNothing, false}),
+                         testsupport::CaseName());
+
+// The disk fills up while the buffered rest of the new files is written out at the end, after
+// every row was taken: the file size limit stands in for the full disk (writes fail with EFBIG).
+TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
+{
+    testsupport::TempFolder folder;
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    // 130 bytes a record: less than one write buffer, more than the limit.
+    testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(ManyRows(1000)));
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        testsupport::FakeTrash trash;
+        const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+        const bool expected = !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
+                              result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG &&
+                              trash.trashed.empty();
+        ::_exit(expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the rebuild did not stop at ubinno.dat with EFBIG";
+    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+// A link left under a new file's name (by accident or by another user) never redirects the
+// rebuild's writes out of the program folder.
+TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
+{
+    testsupport::TempFolder folder;
+    testsupport::TempFolder elsewhere;
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(testsupport::SmallCountry()));
+    const std::string victim = elsewhere.PathOf("important.txt");
+    testsupport::WriteFile(victim, "keep me");
+    ASSERT_EQ(::symlink(victim.c_str(), (folder.PathOf("ubinno.dat") + std::string(build::kNewFileSuffix)).c_str()), 0);
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    testsupport::FakeTrash trash;
+    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+    EXPECT_EQ(testsupport::ReadFile(victim), "keep me");
+    EXPECT_EQ(testsupport::ListFolder(elsewhere.Path()), "important.txt");
+    if (!result.ok) {
+        EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite) << build::Describe(result.error);
+        EXPECT_EQ(result.error.fileName, "ubinno.dat");
+        ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+    }
+}
+
+} // namespace
