@@ -73,6 +73,10 @@ std::string Describe(const RebuildError& error)
                "）が空です。最初の行には都道府県名と市区町村名の両方が必要です。" + kFetchAgain + kKept;
     case RebuildErrorKind::TooManyRows:
         return where + "で行数が多すぎます。読み込めるのは 999,999 行までです。" + kFetchAgain + kKept;
+    case RebuildErrorKind::LineTooLong:
+        return where +
+               "が長すぎます（改行のないまま 64 MB を超えています）。郵便番号のファイルではないか、壊れています。" +
+               kFetchAgain + kKept;
     case RebuildErrorKind::CannotWrite:
         return "新しいデータファイル" + where + "を書き込めません" + Reason(error.osError) +
                "。ディスクの空き容量と、プログラムのフォルダーへの書き込み権限を確かめて下さい。" + kKept;

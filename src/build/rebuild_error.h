@@ -20,6 +20,7 @@ enum class RebuildErrorKind
     NotANumber,          // field 1 or 10 to 15 is not a whole number in range
     FirstRowWithoutName, // the first row has no prefecture or no city name
     TooManyRows,         // more rows than the number index can number
+    LineTooLong,         // no line feed for longer than any row can be: not the post office's file
     CannotWrite,         // a new data file could not be created or written (read-only folder, disk full)
     CannotReplace,       // the new data files could not be put in place of the old ones
 };

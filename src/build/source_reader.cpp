@@ -253,6 +253,10 @@ bool SourceReader::Refill()
         begin = 0;
     }
     if (end == capacity) { // one line longer than the buffer
+        if (capacity >= kMaxSourceLineLength) {
+            ++lineNumber; // the line being read
+            return Fail(RebuildErrorKind::LineTooLong);
+        }
         auto larger = std::make_unique<char[]>(capacity * 2 + 1);
         std::memcpy(larger.get(), buffer.get(), end);
         buffer = std::move(larger);

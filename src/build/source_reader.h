@@ -13,6 +13,9 @@ namespace build {
 
 inline constexpr std::string_view kSourceFileName = "KEN_ALL.CSV";
 inline constexpr int32_t kSourceFieldCount = 15;
+// The longest line the reader holds: far longer than any row, short enough that a file without
+// line feeds (a disk image, a file of another program) cannot take the memory with it.
+inline constexpr std::size_t kMaxSourceLineLength = std::size_t{64} << 20;
 
 // The fields of a source row that the rebuild uses, as code page 932 bytes without their
 // quotes. The views stay valid until the next call of SourceReader::Next.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -25,13 +26,19 @@ using testsupport::Row;
 
 using Snapshot = std::map<std::string, std::string>;
 
-Snapshot TakeSnapshot(const std::string& folder)
+// Every file's bytes; of a file too large to read, only its size.
+Snapshot TakeSnapshot(const std::string& folder, const std::string& onlySizeOf = {})
 {
     Snapshot files;
     std::string names = testsupport::ListFolder(folder) + " ";
-    for (std::size_t at = 0, space; (space = names.find(' ', at)) != std::string::npos; at = space + 1)
-        if (space > at)
-            files[names.substr(at, space - at)] = testsupport::ReadFile(folder + names.substr(at, space - at));
+    for (std::size_t at = 0, space; (space = names.find(' ', at)) != std::string::npos; at = space + 1) {
+        const std::string name = names.substr(at, space - at);
+        if (name.empty())
+            continue;
+        std::error_code ignored;
+        files[name] = name == onlySizeOf ? std::to_string(std::filesystem::file_size(folder + name, ignored))
+                                         : testsupport::ReadFile(folder + name);
+    }
     return files;
 }
 
@@ -176,6 +183,27 @@ TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the rebuild did not stop at ubinno.dat with EFBIG";
     ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+}
+
+// A file of another program under the source's name, without a line feed in a gigabyte (here
+// a sparse file of NUL bytes, each a valid character): refused once no row can be that long,
+// instead of being taken into memory whole.
+TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
+{
+    testsupport::TempFolder folder;
+    testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
+    testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), "");
+    ASSERT_EQ(::truncate(folder.PathOf("KEN_ALL.CSV").c_str(), off_t{1} << 30), 0);
+    const Snapshot before = TakeSnapshot(folder.Path(), "KEN_ALL.CSV");
+
+    testsupport::FakeTrash trash;
+    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::LineTooLong);
+    EXPECT_EQ(result.error.lineNumber, 1);
+    const std::string message = build::Describe(result.error);
+    EXPECT_NE(message.find("「KEN_ALL.CSV」の 1 行目が長すぎます"), std::string::npos) << message;
+    EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
+    ExpectSameFiles(before, TakeSnapshot(folder.Path(), "KEN_ALL.CSV"));
 }
 
 // A link left under a new file's name (by accident or by another user) never redirects the
