@@ -2,6 +2,7 @@
 """Writes the seed inputs of the fuzz targets into the folders beside this script.
 
 The seeds are committed; run this only to make them again after a change of an input layout.
+Files named found_* are inputs the fuzzers found and are kept as they are.
 KEN_ALL.CSV seeds are rows in the post office's layout, in code page 932; lookup seeds are the
 layout lookup_fuzz.cpp describes, around small data sets written as a rebuild writes them.
 """
