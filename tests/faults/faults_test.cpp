@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -82,6 +83,11 @@ struct SourceChange
     } change;
     bool builds; // true: the rows of the file as checked; false: refused, old files kept
 };
+
+void PrintTo(const SourceChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
 
 class SourceChangedAfterItsChecks : public testing::TestWithParam<SourceChange>
 {
