@@ -193,6 +193,9 @@ MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, Q
     setObjectName(QStringLiteral("frmTovane"));
     setWindowTitle(QStringLiteral("トヴァネ(Ver.2.6)"));
     setWindowIcon(MakeIcon());
+    // The window's own font, which the push buttons, frames and Label2 take: the desktop's
+    // Japanese proportional font at 9 points.
+    setFont(MakeFont(kProportionalFont, 9));
     const QScreen* screen = QGuiApplication::primaryScreen();
     twipsPerPixel = TwipsPerPixel(screen != nullptr ? screen->logicalDotsPerInchX() : 96.0);
 
