@@ -2,7 +2,7 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
-#include "support/modal_guard.h"
+#include "support/window_test.h"
 #include "window/main_window.h"
 
 #include <QAction>
@@ -43,12 +43,11 @@ std::string SourceLine(const Row& row)
 
 } // namespace
 
-class CommandsTest : public QObject
+class CommandsTest : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { guard = std::make_unique<ModalGuard>(); }
     void init();
     void cleanup();
 
@@ -70,9 +69,7 @@ private slots:
     void rebuildShowsTheNewDataAndKeepsTheOldOnFailure();
 
 private:
-    MainWindow* Start(bool maintenance = false, std::string address = window::kDefaultDownloadPageAddress);
-    template <typename T> T* Find(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
-    ListBox* List3() { return Find<ListBox>("List3"); }
+    ListBox* List3() { return List("List3"); }
     QLineEdit* Text1() { return Find<QLineEdit>("Text1"); }
     void Type(const QString& text)
     {
@@ -80,50 +77,17 @@ private:
         Text1()->setText(text);
         QTest::keyClick(Text1(), Qt::Key_Return);
     }
-
-    std::unique_ptr<ModalGuard> guard;
-    std::unique_ptr<TempFolder> folder;
-    FakeFeedback feedback;
-    FakeClipboard clipboard;
-    FakeHelp help;
-    FakeTrash trash;
-    FakeWebPage webPage;
-    FakeEventPump eventPump;
-    std::unique_ptr<MainWindow> window;
 };
 
 void CommandsTest::init()
 {
-    folder = std::make_unique<TempFolder>();
-    feedback = FakeFeedback();
-    clipboard = FakeClipboard();
-    help = FakeHelp();
-    webPage = FakeWebPage();
-    eventPump = FakeEventPump();
-    trash = FakeTrash();
+    Fresh();
     WriteDataSet(folder->Path(), SmallCountry());
 }
 
 void CommandsTest::cleanup()
 {
-    window.reset();
-    folder.reset();
-}
-
-MainWindow* CommandsTest::Start(bool maintenance, std::string address)
-{
-    window::LaunchOptions options;
-    options.programFolder = folder->Path();
-    options.maintenanceMode = maintenance;
-    options.downloadPageAddress = std::move(address);
-    window =
-        std::make_unique<MainWindow>(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
-    window->StartUp();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowActive(window.get()))
-        qWarning("window not active");
-    return window.get();
+    Done();
 }
 
 void CommandsTest::numberSearchListsMatchingRowsThenTheSummary()
@@ -396,10 +360,8 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(64, 0, 0));
 
-    cleanup();
-    folder = std::make_unique<TempFolder>();
+    Fresh();
     WriteDataSet(folder->Path(), SmallCountry());
-    webPage = FakeWebPage();
     Start(false, "file:///etc/passwd");
     QTest::mouseClick(Find<QLabel>("Label3"), Qt::LeftButton, Qt::NoModifier, Find<QLabel>("Label3")->rect().center());
     QVERIFY(webPage.opened.empty());

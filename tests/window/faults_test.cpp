@@ -3,8 +3,8 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
-#include "support/modal_guard.h"
 #include "support/permissions.h"
+#include "support/window_test.h"
 #include "window/main_window.h"
 
 #include <QLineEdit>
@@ -48,12 +48,11 @@ Q_DECLARE_METATYPE(Command)
 // Data files that are damaged, deleted or made unwritable while the window is open, or that
 // the window finds so at start: each command reports the file it could not use, changes no
 // data file, and the window goes on working.
-class FaultsTest : public QObject
+class FaultsTest : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { guard = std::make_unique<ModalGuard>(); }
     void init();
     void cleanup();
 
@@ -67,47 +66,17 @@ private slots:
     void savedPositionsOutsideTheListsStartAtTheTop();
 
 private:
-    void Start(bool maintenance = false);
     void Run(Command command);
-    template <typename T> T* Find(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
-    ListBox* List(const char* name) { return Find<ListBox>(name); }
-
-    std::unique_ptr<ModalGuard> guard;
-    std::unique_ptr<TempFolder> folder;
-    FakeFeedback feedback;
-    FakeClipboard clipboard;
-    FakeHelp help;
-    FakeTrash trash;
-    FakeWebPage webPage;
-    FakeEventPump eventPump;
-    std::unique_ptr<MainWindow> window;
 };
 
 void FaultsTest::init()
 {
-    folder = std::make_unique<TempFolder>();
-    feedback = FakeFeedback();
-    clipboard = FakeClipboard();
-    trash = FakeTrash();
+    Fresh();
 }
 
 void FaultsTest::cleanup()
 {
-    window.reset();
-    folder.reset();
-}
-
-void FaultsTest::Start(bool maintenance)
-{
-    window::LaunchOptions options;
-    options.programFolder = folder->Path();
-    options.maintenanceMode = maintenance;
-    window =
-        std::make_unique<MainWindow>(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
-    window->StartUp();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("window not exposed");
+    Done();
 }
 
 void FaultsTest::Run(Command command)

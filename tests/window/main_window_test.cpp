@@ -4,8 +4,8 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
-#include "support/modal_guard.h"
 #include "support/permissions.h"
+#include "support/window_test.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -22,12 +22,11 @@ using platform::qt::ListBox;
 using Strings = std::vector<std::string>;
 using window::MainWindow;
 
-class MainWindowTest : public QObject
+class MainWindowTest : public WindowTest
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { guard = std::make_unique<ModalGuard>(); }
     void init();
     void cleanup();
 
@@ -49,48 +48,17 @@ private slots:
     void tabOrderAndListFont();
 
 private:
-    MainWindow* Start(bool maintenance = false);
-    template <typename T> T* Find(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
-    ListBox* List(const char* name) { return Find<ListBox>(name); }
     store::SettingsRecord StoredPositions();
-
-    std::unique_ptr<ModalGuard> guard;
-    std::unique_ptr<TempFolder> folder;
-    FakeFeedback feedback;
-    FakeClipboard clipboard;
-    FakeHelp help;
-    FakeTrash trash;
-    FakeWebPage webPage;
-    FakeEventPump eventPump;
-    std::unique_ptr<window::MainWindow> window;
 };
 
 void MainWindowTest::init()
 {
-    folder = std::make_unique<TempFolder>();
-    feedback = FakeFeedback();
-    help = FakeHelp();
+    Fresh();
 }
 
 void MainWindowTest::cleanup()
 {
-    window.reset();
-    folder.reset();
-}
-
-MainWindow* MainWindowTest::Start(bool maintenance)
-{
-    window::LaunchOptions options;
-    options.programFolder = folder->Path();
-    options.maintenanceMode = maintenance;
-    options.downloadPageAddress = window::kDefaultDownloadPageAddress;
-    window =
-        std::make_unique<MainWindow>(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
-    window->StartUp();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        qWarning("window not exposed");
-    return window.get();
+    Done();
 }
 
 store::SettingsRecord MainWindowTest::StoredPositions()
@@ -140,10 +108,7 @@ void MainWindowTest::startUpRestoresTheRememberedPositions()
 void MainWindowTest::startUpFillsEachListOnceWhileItsClicksAreSilenced()
 {
     WriteDataSet(folder->Path(), SmallCountry(), 2, 1);
-    window::LaunchOptions options;
-    options.programFolder = folder->Path();
-    window =
-        std::make_unique<MainWindow>(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
+    Make();
     QSignalSpy list2Fills(List("List2")->model(), &QAbstractItemModel::modelReset);
     QSignalSpy list3Fills(List("List3")->model(), &QAbstractItemModel::modelReset);
     window->StartUp();
