@@ -56,41 +56,7 @@ public:
     std::vector<std::string> paths;
 };
 
-// A whole file at once; the rows-cap test reads files of a hundred megabytes.
-std::string Slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-    in.seekg(0);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-using Snapshot = std::map<std::string, std::string>;
-
-Snapshot TakeSnapshot(const std::string& folder)
-{
-    Snapshot files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = entry.is_regular_file() ? Slurp(entry.path()) : "";
-    return files;
-}
-
-// Every file as it was, and no other file.
-void ExpectSameFiles(const Snapshot& before, const Snapshot& after)
-{
-    std::string beforeNames, afterNames;
-    for (const auto& [name, bytes] : before)
-        beforeNames += name + " ";
-    for (const auto& [name, bytes] : after)
-        afterNames += name + " ";
-    EXPECT_EQ(beforeNames, afterNames);
-    for (const auto& [name, bytes] : before) {
-        const auto found = after.find(name);
-        if (found != after.end() && found->second != bytes)
-            ADD_FAILURE() << name << ": " << testsupport::FirstDifference(bytes, found->second);
-    }
-}
+using Snapshot = testsupport::FolderSnapshot;
 
 std::vector<std::string> DataFileNames()
 {
@@ -117,14 +83,14 @@ protected:
     {
         testsupport::TempFolder other;
         testsupport::WriteDataSet(other.Path(), rows);
-        return TakeSnapshot(other.Path());
+        return testsupport::Snapshot(other.Path());
     }
 
     Snapshot DataFiles()
     {
         Snapshot files;
         for (const auto& name : DataFileNames())
-            files[name] = Slurp(folder.PathOf(name));
+            files[name] = testsupport::ReadFile(folder.PathOf(name));
         return files;
     }
 
@@ -169,7 +135,7 @@ TEST_P(RebuildLinks, GroupsRunsOfNames)
     const build::RebuildResult result = Run();
     ASSERT_TRUE(result.ok) << build::Describe(result.error);
     EXPECT_EQ(Links(folder.Path()), GetParam().links);
-    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     const auto& links = GetParam().links;
     const auto prefectures = std::find(links.begin(), links.end(), "|") - links.begin();
     EXPECT_EQ(result.counts.prefectureCount, prefectures);
@@ -216,7 +182,7 @@ TEST_F(Rebuild, FortySevenPrefecturesPutTheSettingsRecordAt48)
     EXPECT_EQ(testsupport::FirstDifference(std::string("\x81\x40\x81\x40\x81\x40\x81\x40  ") + std::string(8, '\0'),
                                            fuken.substr(47 * 18)),
               "");
-    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
 }
 
 TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
@@ -236,12 +202,13 @@ TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
     EXPECT_EQ(eventPasses, 1);
     EXPECT_EQ(trash.paths, (std::vector<std::string>{folder.PathOf("fuken.dat"), folder.PathOf("city.dat"),
                                                      folder.PathOf("ubinno.dat"), folder.PathOf("ubinind.dat")}));
-    ExpectSameFiles(Snapshot{{"1-fuken.dat", old.at("fuken.dat")},
-                             {"2-city.dat", old.at("city.dat")},
-                             {"3-ubinno.dat", old.at("ubinno.dat")},
-                             {"4-ubinind.dat", old.at("ubinind.dat")}},
-                    TakeSnapshot(trash.bin.Path()));
-    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::SnapshotDifference(Snapshot{{"1-fuken.dat", old.at("fuken.dat")},
+                                                       {"2-city.dat", old.at("city.dat")},
+                                                       {"3-ubinno.dat", old.at("ubinno.dat")},
+                                                       {"4-ubinind.dat", old.at("ubinind.dat")}},
+                                              testsupport::Snapshot(trash.bin.Path())),
+              "");
+    EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
 }
 
@@ -255,7 +222,7 @@ TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
     const build::RebuildResult result = Run(trash);
     ASSERT_TRUE(result.ok) << build::Describe(result.error);
     EXPECT_EQ(trash.paths.size(), 4u);
-    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
 }
 
@@ -269,7 +236,7 @@ TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
     EXPECT_TRUE(trash.paths.empty());
     EXPECT_EQ(result.counts.prefectureCount, 4);
     EXPECT_EQ(result.counts.cityCount, 6);
-    ExpectSameFiles(Expected(rows), DataFiles());
+    EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
 }
 
 // Old data files and a source whose third line is bad in one way or another.
@@ -294,7 +261,7 @@ TEST_P(RebuildRefusesMalformedSource, NamesTheLineAndKeepsTheOldFiles)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     WriteSource(GetParam().source);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
     const build::RebuildResult result = Run();
     EXPECT_FALSE(result.ok);
@@ -306,7 +273,7 @@ TEST_P(RebuildRefusesMalformedSource, NamesTheLineAndKeepsTheOldFiles)
     EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
     EXPECT_NE(message.find(" " + std::to_string(GetParam().line) + " 行目"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 const std::string kNumbers = ",0,0,1,0,0,0\r\n";
@@ -371,7 +338,7 @@ TEST_P(RebuildChecksTheSourceFirst, RefusesBeforeWritingAnything)
         std::filesystem::create_directory(folder.PathOf("KEN_ALL.CSV"));
     if (GetParam().form == SourceCase::Bytes)
         WriteSource(GetParam().bytes);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
     const build::RebuildResult result = Run();
     EXPECT_FALSE(result.ok);
@@ -380,7 +347,7 @@ TEST_P(RebuildChecksTheSourceFirst, RefusesBeforeWritingAnything)
     EXPECT_EQ(eventPasses, 0);
     const std::string message = build::Describe(result.error);
     EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 // The post office's UTF-8 edition: the same layout, other bytes.
@@ -418,14 +385,14 @@ TEST_F(Rebuild, UnreadableSourceIsRefused)
     const build::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::SourceUnreadable);
     EXPECT_EQ(result.error.osError, EACCES);
-    ExpectSameFiles(before, DataFiles());
+    EXPECT_EQ(testsupport::SnapshotDifference(before, DataFiles()), "");
 }
 
 TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     WriteSource(kGoodTwo);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
     ::chmod(folder.Path().c_str(), 0555);
     build::RebuildResult result;
     {
@@ -441,7 +408,7 @@ TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
     const std::string message = build::Describe(result.error);
     EXPECT_NE(message.find("「fuken.dat」"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
@@ -451,27 +418,16 @@ TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
     for (int i = 0; i < 3000; ++i) // more postcode records than one write buffer holds
         rows.push_back({"東京都", "千代田区", "町", std::to_string(1000000 + i)});
     WriteSource(buildtest::SourceText(rows));
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
-    // The file size limit stands in for a full disk: writes beyond it fail with EFBIG.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool failedAsExpected = testsupport::RunWithFileSizeLimit(64 * 1024, [&] {
         RefusingTrash trash;
         const build::RebuildResult result = build::RebuildDataFiles(data, trash, {});
-        const bool expected = !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
-                              result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG &&
-                              trash.paths.empty();
-        ::_exit(expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the rebuild did not fail on ubinno.dat with EFBIG";
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+        return !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
+               result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.paths.empty();
+    });
+    EXPECT_TRUE(failedAsExpected) << "the rebuild did not fail on ubinno.dat with EFBIG";
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 // Takes the old files like a trash and loses one new file before it is put in place.
@@ -495,7 +451,7 @@ TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     WriteSource(kGoodTwo);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
     // The first three new files are in place when the fourth turns out to be gone.
     LosingTrash trash(folder.PathOf("ubinind.dat") + std::string(build::kNewFileSuffix));
@@ -505,7 +461,7 @@ TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
     EXPECT_EQ(result.error.osError, ENOENT);
     EXPECT_EQ(result.error.detail, "");
     EXPECT_NE(build::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
@@ -528,12 +484,12 @@ TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
     std::filesystem::remove(folder.PathOf("city.dat"));
     std::filesystem::create_directory(folder.PathOf("city.dat"));
     WriteSource(kGoodTwo);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
     const build::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "city.dat");
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 // The index numbers records in six characters: 999,999 rows are the most a source may hold.
@@ -549,7 +505,7 @@ TEST_F(Rebuild, RowCapIsReachedExactly)
     ASSERT_TRUE(result.ok) << build::Describe(result.error);
     EXPECT_EQ(result.counts.postcodeCount, kRows);
     EXPECT_EQ(result.counts.indexCount, kRows);
-    const std::string index = Slurp(folder.PathOf("ubinind.dat"));
+    const std::string index = testsupport::ReadFile(folder.PathOf("ubinind.dat"));
     bool lastNamed = false;
     for (std::size_t at = 0; at + store::kIndexRecordSize <= index.size(); at += store::kIndexRecordSize) {
         store::IndexRecord r;
@@ -560,11 +516,11 @@ TEST_F(Rebuild, RowCapIsReachedExactly)
 
     source += "1,,\"1000000\",,,,P,C,,0,0,0,0,0,0\r\n";
     WriteSource(source);
-    const Snapshot withLongerSource = TakeSnapshot(folder.Path());
+    const Snapshot withLongerSource = testsupport::Snapshot(folder.Path());
     const build::RebuildResult refused = Run();
     EXPECT_EQ(refused.error.kind, RebuildErrorKind::TooManyRows);
     EXPECT_EQ(refused.error.lineNumber, kRows + 1);
-    ExpectSameFiles(withLongerSource, TakeSnapshot(folder.Path()));
+    EXPECT_EQ(testsupport::SnapshotDifference(withLongerSource, testsupport::Snapshot(folder.Path())), "");
 }
 
 } // namespace

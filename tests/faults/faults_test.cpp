@@ -25,34 +25,7 @@ namespace {
 using build::RebuildErrorKind;
 using testsupport::Row;
 
-using Snapshot = std::map<std::string, std::string>;
-
-// Every file's bytes; of a file too large to read, only its size.
-Snapshot TakeSnapshot(const std::string& folder, const std::string& onlySizeOf = {})
-{
-    Snapshot files;
-    std::string names = testsupport::ListFolder(folder) + " ";
-    for (std::size_t at = 0, space; (space = names.find(' ', at)) != std::string::npos; at = space + 1) {
-        const std::string name = names.substr(at, space - at);
-        if (name.empty())
-            continue;
-        std::error_code ignored;
-        files[name] = name == onlySizeOf ? std::to_string(std::filesystem::file_size(folder + name, ignored))
-                                         : testsupport::ReadFile(folder + name);
-    }
-    return files;
-}
-
-// Every file as it was, and no other file.
-void ExpectSameFiles(const Snapshot& before, const Snapshot& after)
-{
-    ASSERT_EQ(before.size(), after.size());
-    for (const auto& [name, bytes] : before) {
-        const auto found = after.find(name);
-        ASSERT_NE(found, after.end()) << name;
-        EXPECT_EQ(testsupport::FirstDifference(bytes, found->second), "") << name;
-    }
-}
+using Snapshot = testsupport::FolderSnapshot;
 
 // Rows enough that the source is longer than the reader takes in at once.
 std::vector<Row> ManyRows(int count)
@@ -104,7 +77,7 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
     ASSERT_GT(source.size(), std::size_t{2} << 20);
     const std::string sourcePath = folder.PathOf("KEN_ALL.CSV");
     testsupport::WriteFile(sourcePath, source);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
     // Cut a few bytes before a line ending, well past the start the reader has checked.
     const std::size_t cut = source.rfind('\n', source.size() * 3 / 4) - 5;
 
@@ -128,14 +101,14 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
         }
     });
 
-    Snapshot after = TakeSnapshot(folder.Path());
+    Snapshot after = testsupport::Snapshot(folder.Path());
     if (GetParam().builds) {
         // The rebuild reads the file it opened and checked, whatever now stands under its name.
         ASSERT_TRUE(result.ok) << build::Describe(result.error);
         EXPECT_EQ(result.counts.postcodeCount, 28000);
         testsupport::TempFolder expected;
         testsupport::WriteDataSet(expected.Path(), rows);
-        for (const auto& [name, bytes] : TakeSnapshot(expected.Path()))
+        for (const auto& [name, bytes] : testsupport::Snapshot(expected.Path()))
             EXPECT_EQ(testsupport::FirstDifference(bytes, after[name]), "") << name;
         return;
     }
@@ -150,7 +123,7 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
     after.erase("KEN_ALL.CSV");
     Snapshot expected = before;
     expected.erase("KEN_ALL.CSV");
-    ExpectSameFiles(expected, after);
+    EXPECT_EQ(testsupport::SnapshotDifference(expected, after), "");
     EXPECT_TRUE(trash.trashed.empty());
 }
 
@@ -169,26 +142,16 @@ TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     // 130 bytes a record: less than one write buffer, more than the limit.
     testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(ManyRows(1000)));
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool failedAsExpected = testsupport::RunWithFileSizeLimit(64 * 1024, [&] {
         testsupport::FakeTrash trash;
         const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
-        const bool expected = !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
-                              result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG &&
-                              trash.trashed.empty();
-        ::_exit(expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the rebuild did not stop at ubinno.dat with EFBIG";
-    ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+        return !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
+               result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.trashed.empty();
+    });
+    EXPECT_TRUE(failedAsExpected) << "the rebuild did not stop at ubinno.dat with EFBIG";
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
 // A file of another program under the source's name, without a line feed in a gigabyte (here
@@ -200,7 +163,7 @@ TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), "");
     ASSERT_EQ(::truncate(folder.PathOf("KEN_ALL.CSV").c_str(), off_t{1} << 30), 0);
-    const Snapshot before = TakeSnapshot(folder.Path(), "KEN_ALL.CSV");
+    const Snapshot before = testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV");
 
     testsupport::FakeTrash trash;
     const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
@@ -209,7 +172,7 @@ TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
     const std::string message = build::Describe(result.error);
     EXPECT_NE(message.find("「KEN_ALL.CSV」の 1 行目が長すぎます"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
-    ExpectSameFiles(before, TakeSnapshot(folder.Path(), "KEN_ALL.CSV"));
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV")), "");
 }
 
 // A link left under a new file's name (by accident or by another user) never redirects the
@@ -223,7 +186,7 @@ TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
     const std::string victim = elsewhere.PathOf("important.txt");
     testsupport::WriteFile(victim, "keep me");
     ASSERT_EQ(::symlink(victim.c_str(), (folder.PathOf("ubinno.dat") + std::string(build::kNewFileSuffix)).c_str()), 0);
-    const Snapshot before = TakeSnapshot(folder.Path());
+    const Snapshot before = testsupport::Snapshot(folder.Path());
 
     testsupport::FakeTrash trash;
     const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
@@ -232,7 +195,7 @@ TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
     if (!result.ok) {
         EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite) << build::Describe(result.error);
         EXPECT_EQ(result.error.fileName, "ubinno.dat");
-        ExpectSameFiles(before, TakeSnapshot(folder.Path()));
+        EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
     }
 }
 

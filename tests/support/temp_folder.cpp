@@ -1,13 +1,17 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -33,8 +37,65 @@ TempFolder::~TempFolder()
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file: data files of the whole country take seconds byte by byte.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
+FolderSnapshot Snapshot(const std::string& folder, const std::string& onlySizeOf)
+{
+    FolderSnapshot files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(ec))
+            files[name] = "";
+        else if (name == onlySizeOf)
+            files[name] = std::to_string(entry.file_size(ec));
+        else
+            files[name] = ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+std::string SnapshotDifference(const FolderSnapshot& before, const FolderSnapshot& after)
+{
+    std::string out;
+    for (const auto& [name, bytes] : before) {
+        const auto found = after.find(name);
+        if (found == after.end())
+            out += name + ": gone\n";
+        else if (found->second != bytes)
+            out += name + ": " + FirstDifference(bytes, found->second) + "\n";
+    }
+    for (const auto& [name, bytes] : after)
+        if (before.find(name) == before.end())
+            out += name + ": added\n";
+    return out;
+}
+
+bool RunWithFileSizeLimit(long maxFileBytes, const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t limit = static_cast<rlim_t>(maxFileBytes);
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void WriteFile(const std::string& path, std::string_view bytes)
