@@ -51,6 +51,37 @@ UConverter* Converter()
     return converter.get();
 }
 
+// ICU's windows-31j table follows IBM in swapping three control codes (1A, 1C, 7F); code page
+// 932 maps every byte below 80 to itself, as the ASCII shortcuts here do. These two undo the
+// swap after decoding and before encoding.
+char16_t FromIcuControl(char16_t c)
+{
+    switch (c) {
+    case 0x1C:
+        return 0x1A;
+    case 0x7F:
+        return 0x1C;
+    case 0x1A:
+        return 0x7F;
+    default:
+        return c;
+    }
+}
+
+char16_t ToIcuControl(char16_t c)
+{
+    switch (c) {
+    case 0x1A:
+        return 0x1C;
+    case 0x1C:
+        return 0x7F;
+    case 0x7F:
+        return 0x1A;
+    default:
+        return c;
+    }
+}
+
 bool IsAscii(std::string_view s)
 {
     for (char c : s)
@@ -116,6 +147,8 @@ std::u16string ToUtf16(std::string_view cp932)
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return std::u16string(cp932.size(), u'\uFFFD');
     out.resize(static_cast<std::size_t>(n));
+    for (char16_t& ch : out)
+        ch = FromIcuControl(ch);
     return out;
 }
 
@@ -141,12 +174,15 @@ std::optional<std::string> FromUtf16(std::u16string_view utf16)
             out.push_back(static_cast<char>(ch));
         return out;
     }
+    std::u16string icu(utf16);
+    for (char16_t& ch : icu)
+        ch = ToIcuControl(ch);
     UConverter* c = Converter();
     out.resize(utf16.size() * 2 + 2);
     UErrorCode status = U_ZERO_ERROR;
     ucnv_reset(c);
-    const int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), utf16.data(),
-                                      static_cast<int32_t>(utf16.size()), &status);
+    const int32_t n = ucnv_fromUChars(c, out.data(), static_cast<int32_t>(out.size()), icu.data(),
+                                      static_cast<int32_t>(icu.size()), &status);
     ucnv_reset(c);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return std::nullopt;

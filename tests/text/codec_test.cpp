@@ -18,6 +18,20 @@ TEST(CodecTest, RoundTripsJapaneseText)
     EXPECT_EQ(text::FromUtf8("ｱ１"), std::optional<std::string>("\xB1\x82\x50"));
 }
 
+TEST(CodecTest, EveryByteBelow80IsItsOwnCharacterWithOrWithoutOtherText)
+{
+    // ICU's table swaps 1A, 1C and 7F; code page 932 does not, and neither may we, whether a
+    // text takes the ASCII shortcut or the converter.
+    for (const char byte : {'\x1A', '\x1C', '\x7F'}) {
+        const std::string alone(1, byte);
+        const std::string mixed = alone + "\xB1"; // a half-width katakana sends it through ICU
+        EXPECT_EQ(text::ToUtf16(alone), std::u16string(1, static_cast<char16_t>(byte)));
+        EXPECT_EQ(text::ToUtf16(mixed), (std::u16string{static_cast<char16_t>(byte), u'\uFF71'}));
+        EXPECT_EQ(text::FromUtf16(text::ToUtf16(mixed)), mixed);
+        EXPECT_EQ(text::FromUtf16(std::u16string{static_cast<char16_t>(byte), u'\uFF71'}), mixed);
+    }
+}
+
 TEST(CodecTest, RefusesCharactersWithoutACodePage932Form)
 {
     EXPECT_FALSE(text::FromUtf8("😀").has_value());
@@ -26,8 +40,11 @@ TEST(CodecTest, RefusesCharactersWithoutACodePage932Form)
 
 TEST(CodecTest, DamagedBytesDecodeToReplacementCharacters)
 {
-    EXPECT_EQ(text::ToUtf16("a\x80" "b"), u"a\uFFFD" "b");
-    EXPECT_EQ(text::ToUtf16("\x85\x40"), u"\uFFFD"); // a pair with no character
+    EXPECT_EQ(text::ToUtf16("a\x80"
+                            "b"),
+              u"a\uFFFD"
+              "b");
+    EXPECT_EQ(text::ToUtf16("\x85\x40"), u"\uFFFD");           // a pair with no character
     EXPECT_EQ(text::ToUtf16(std::string("\x1A", 1)), u"\x1A"); // SUB itself is a character
 }
 
@@ -35,9 +52,9 @@ TEST(CodecTest, FindsTheFirstInvalidByte)
 {
     EXPECT_EQ(text::FindInvalidCp932("abc\x93\x8C"), std::string::npos);
     EXPECT_EQ(text::FindInvalidCp932("ab\x80"), 2u);
-    EXPECT_EQ(text::FindInvalidCp932("ab\x93"), 2u);     // lead byte at the end
-    EXPECT_EQ(text::FindInvalidCp932("a\x85\x40"), 1u);  // unassigned pair
-    EXPECT_EQ(text::FindInvalidCp932("\x81\x20"), 0u);   // lead byte without a trail byte
+    EXPECT_EQ(text::FindInvalidCp932("ab\x93"), 2u);    // lead byte at the end
+    EXPECT_EQ(text::FindInvalidCp932("a\x85\x40"), 1u); // unassigned pair
+    EXPECT_EQ(text::FindInvalidCp932("\x81\x20"), 0u);  // lead byte without a trail byte
 }
 
 TEST(CodecTest, KnowsCharactersWithTwoForms)
