@@ -4,9 +4,9 @@
 // nothing left behind. The trash refuses for most inputs, so the old files are replaced by
 // rename; for every third input it is the real home trash, which must then hold the old files.
 
-#include "build/rebuild.h"
 #include "fuzz_support.h"
 #include "platform/freedesktop_trash.h"
+#include "rebuild/rebuild.h"
 #include "reference_source.h"
 #include "store/data_files.h"
 #include "text/codec.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using build::RebuildErrorKind;
 using fuzzsupport::DataSetBytes;
+using rebuild::RebuildErrorKind;
 
 class RefusingTrash final : public platform::Trash
 {
@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
     fuzzsupport::WriteFile(scratch->program + "KEN_ALL.CSV", text::FromUtf8(kGoodSource).value());
     RefusingTrash trash;
-    const build::RebuildResult made = build::RebuildDataFiles(store::DataFolder(scratch->program), trash, {});
-    FUZZ_CHECK(made.ok, build::Describe(made.error));
+    const rebuild::RebuildResult made = rebuild::RebuildDataFiles(store::DataFolder(scratch->program), trash, {});
+    FUZZ_CHECK(made.ok, rebuild::Describe(made.error));
     scratch->good = ReadSet(scratch->program);
     return 0;
 }
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     platform::FreedesktopTrash home;
     platform::Trash& trash = trashAccepts ? static_cast<platform::Trash&>(home) : refusing;
     int eventPasses = 0;
-    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(program), trash, [&] {
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(program), trash, [&] {
         ++eventPasses;
         // While events run the window may still read the old files.
         FUZZ_CHECK(fuzzsupport::ListFolder(program).size() >= before.size());
@@ -138,11 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     if (expectedKind != RebuildErrorKind::None) {
         FUZZ_CHECK(!result.ok);
-        FUZZ_CHECK(result.error.kind == expectedKind, build::Describe(result.error));
+        FUZZ_CHECK(result.error.kind == expectedKind, rebuild::Describe(result.error));
         FUZZ_CHECK(result.error.lineNumber == expectedLine && result.error.fieldNumber == expectedField,
-                   build::Describe(result.error) + " expected line " + std::to_string(expectedLine) + ", field " +
+                   rebuild::Describe(result.error) + " expected line " + std::to_string(expectedLine) + ", field " +
                        std::to_string(expectedField));
-        FUZZ_CHECK(!build::Describe(result.error).empty());
+        FUZZ_CHECK(!rebuild::Describe(result.error).empty());
         // Refused: the old files as they were, and nothing else.
         FUZZ_CHECK(fuzzsupport::ListFolder(program) == before, Names(fuzzsupport::ListFolder(program)));
         if (oldSetStands)
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
 
-    FUZZ_CHECK(result.ok, build::Describe(result.error));
+    FUZZ_CHECK(result.ok, rebuild::Describe(result.error));
     const DataSetBytes made = ReadSet(program);
     const std::string broken = fuzzsupport::CheckConsistentSet(made, result.counts);
     FUZZ_CHECK(broken.empty(), broken);

@@ -9,7 +9,7 @@
 
 namespace fuzzsupport {
 
-using build::RebuildErrorKind;
+using rebuild::RebuildErrorKind;
 
 namespace {
 
@@ -199,7 +199,7 @@ DataSetBytes ModelRebuild(const std::vector<ReferenceRow>& rows)
     return files;
 }
 
-std::string CheckConsistentSet(const DataSetBytes& files, const build::RebuildCounts& counts)
+std::string CheckConsistentSet(const DataSetBytes& files, const rebuild::RebuildCounts& counts)
 {
     auto records = [](const std::string& bytes, int32_t size) { return static_cast<int32_t>(bytes.size()) / size; };
     const int32_t prefectureCount = records(files.fuken, store::kPrefectureRecordSize);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "build/rebuild.h"
-#include "build/rebuild_error.h"
+#include "rebuild/rebuild.h"
+#include "rebuild/rebuild_error.h"
 
 #include <cstdint>
 #include <string>
@@ -22,8 +22,8 @@ struct ReferenceRow
 
 struct ReferenceSource
 {
-    std::vector<ReferenceRow> rows;                               // the good rows before the first bad line
-    build::RebuildErrorKind kind = build::RebuildErrorKind::None; // None: every line is a row
+    std::vector<ReferenceRow> rows;                                   // the good rows before the first bad line
+    rebuild::RebuildErrorKind kind = rebuild::RebuildErrorKind::None; // None: every line is a row
     int32_t line = 0;
     int32_t field = 0;
 };
@@ -47,6 +47,6 @@ DataSetBytes ModelRebuild(const std::vector<ReferenceRow>& rows);
 // every city and postcode record named by exactly one range, the closing record last, one
 // index entry per postcode record in ascending order of entries. Empty when all hold, else
 // what failed.
-std::string CheckConsistentSet(const DataSetBytes& files, const build::RebuildCounts& counts);
+std::string CheckConsistentSet(const DataSetBytes& files, const rebuild::RebuildCounts& counts);
 
 } // namespace fuzzsupport

@@ -2,8 +2,8 @@
 // each line must give the rows and the first error (kind, line, field) that a plain reading of
 // the file line by line gives.
 
-#include "build/source_reader.h"
 #include "fuzz_support.h"
+#include "rebuild/source_reader.h"
 #include "reference_source.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace {
 
 std::string* sourcePath = nullptr;
 
-std::string Shown(const build::SourceRow& row)
+std::string Shown(const rebuild::SourceRow& row)
 {
     return std::string(row.code) + "|" + std::string(row.prefecture) + "|" + std::string(row.city) + "|" +
            std::string(row.town);
@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     fuzzsupport::WriteFile(*sourcePath, bytes);
     const fuzzsupport::ReferenceSource reference = fuzzsupport::ReadSourcePlainly(bytes);
 
-    build::SourceReader reader;
-    build::RebuildError error = reader.Open(*sourcePath);
+    rebuild::SourceReader reader;
+    rebuild::RebuildError error = reader.Open(*sourcePath);
     std::size_t rows = 0;
     if (!error) {
-        build::SourceRow row;
+        rebuild::SourceRow row;
         while (reader.Next(row)) {
             FUZZ_CHECK(rows < reference.rows.size(), "a row past the reference's: " + Shown(row));
             const fuzzsupport::ReferenceRow& expected = reference.rows[rows];
@@ -52,11 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         FUZZ_CHECK(!reader.Next(row));
     }
     FUZZ_CHECK(rows == reference.rows.size(), std::to_string(rows) + " rows");
-    FUZZ_CHECK(error.kind == reference.kind, build::Describe(error));
+    FUZZ_CHECK(error.kind == reference.kind, rebuild::Describe(error));
     FUZZ_CHECK(error.lineNumber == reference.line && error.fieldNumber == reference.field,
-               build::Describe(error) + " expected line " + std::to_string(reference.line) + ", field " +
+               rebuild::Describe(error) + " expected line " + std::to_string(reference.line) + ", field " +
                    std::to_string(reference.field));
     if (error)
-        FUZZ_CHECK(!build::Describe(error).empty() && error.fileName == "KEN_ALL.CSV");
+        FUZZ_CHECK(!rebuild::Describe(error).empty() && error.fileName == "KEN_ALL.CSV");
     return 0;
 }

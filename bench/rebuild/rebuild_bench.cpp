@@ -1,7 +1,7 @@
-#include "build/number_index.h"
-#include "build/rebuild.h"
-#include "build/source_reader.h"
 #include "platform/trash.h"
+#include "rebuild/number_index.h"
+#include "rebuild/rebuild.h"
+#include "rebuild/source_reader.h"
 #include "store/data_files.h"
 
 #include <benchmark/benchmark.h>
@@ -47,13 +47,13 @@ void Rebuild(benchmark::State& state)
 {
     ScratchFolder folder;
     NoTrash trash;
-    build::RebuildOptions options;
+    rebuild::RebuildOptions options;
     options.syncBeforeReplace = state.range(0) != 0;
     for (auto _ : state) {
-        const build::RebuildResult result = build::RebuildDataFiles(
+        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
             store::DataFolder(folder.path), trash, [] {}, options);
         if (!result.ok)
-            state.SkipWithError(build::Describe(result.error).c_str());
+            state.SkipWithError(rebuild::Describe(result.error).c_str());
         benchmark::DoNotOptimize(result.counts);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -65,10 +65,10 @@ BENCHMARK(Rebuild)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void ReadSource(benchmark::State& state)
 {
     for (auto _ : state) {
-        build::SourceReader reader;
+        rebuild::SourceReader reader;
         if (reader.Open(kSource))
             state.SkipWithError("cannot open the source");
-        build::SourceRow row;
+        rebuild::SourceRow row;
         int64_t rows = 0;
         while (reader.Next(row))
             ++rows;
@@ -80,9 +80,9 @@ BENCHMARK(ReadSource)->Unit(benchmark::kMillisecond);
 std::vector<std::string> ShippedCodeFields()
 {
     std::vector<std::string> codes;
-    build::SourceReader reader;
+    rebuild::SourceReader reader;
     reader.Open(kSource);
-    build::SourceRow row;
+    rebuild::SourceRow row;
     while (reader.Next(row)) {
         store::IndexRecord field;
         store::SetText(field.code, row.code);
@@ -94,13 +94,13 @@ std::vector<std::string> ShippedCodeFields()
 // The index sort alone, on the codes of the nationwide file in their row order.
 void SortIndex(benchmark::State& state)
 {
-    build::NumberIndex unsorted;
+    rebuild::NumberIndex unsorted;
     const auto codes = ShippedCodeFields();
     for (std::size_t i = 0; i < codes.size(); ++i)
         unsorted.Add(codes[i], static_cast<int32_t>(i + 1));
     for (auto _ : state) {
         state.PauseTiming();
-        build::NumberIndex index = unsorted;
+        rebuild::NumberIndex index = unsorted;
         state.ResumeTiming();
         index.Sort();
         benchmark::DoNotOptimize(index.RecordAt(0));
@@ -115,12 +115,12 @@ void SortEntriesAsTexts(benchmark::State& state)
     const auto codes = ShippedCodeFields();
     for (std::size_t i = 0; i < codes.size(); ++i)
         unsorted.push_back(
-            build::IndexEntry(std::u16string(codes[i].begin(), codes[i].end()), static_cast<int32_t>(i + 1)));
+            rebuild::IndexEntry(std::u16string(codes[i].begin(), codes[i].end()), static_cast<int32_t>(i + 1)));
     for (auto _ : state) {
         state.PauseTiming();
         auto entries = unsorted;
         state.ResumeTiming();
-        build::SortEntries(entries, build::SortOrder::Ascending);
+        rebuild::SortEntries(entries, rebuild::SortOrder::Ascending);
         benchmark::DoNotOptimize(entries.data());
     }
 }

@@ -1,6 +1,5 @@
 // The window over the nationwide data on the offscreen platform: start-up to a shown window,
 // and the number search that fills List3 with 1000 rows and the message.
-#include "build/rebuild.h"
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
@@ -8,6 +7,7 @@
 #include "platform/qt/qt_event_pump.h"
 #include "platform/trash.h"
 #include "platform/web_page.h"
+#include "rebuild/rebuild.h"
 #include "window/main_window.h"
 
 #include <QApplication>
@@ -70,7 +70,7 @@ const std::string& DataFolder()
         std::filesystem::copy_file(TOVANE_BENCH_DATA_DIR "KEN_ALL.CSV", path + "KEN_ALL.CSV",
                                    std::filesystem::copy_options::overwrite_existing);
         NoTrash trash;
-        const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(path), trash, [] {});
+        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(path), trash, [] {});
         if (!result.ok)
             std::abort();
         return path;

@@ -1,6 +1,5 @@
 #include "window/main_window.h"
 
-#include "build/rebuild.h"
 #include "lookup/copy.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
@@ -11,6 +10,7 @@
 #include "platform/qt/list_box.h"
 #include "platform/trash.h"
 #include "platform/web_page.h"
+#include "rebuild/rebuild.h"
 #include "store/fault.h"
 #include "window/input_rules.h"
 #include "window/twips.h"
@@ -628,13 +628,13 @@ void MainWindow::Command3Click()
     if (!BeginCommand())
         return;
     services.eventPump.ShowBusyCursor();
-    const build::RebuildResult result =
-        build::RebuildDataFiles(folder, services.trash, [this] { services.eventPump.LetEventsRun(); });
+    const rebuild::RebuildResult result =
+        rebuild::RebuildDataFiles(folder, services.trash, [this] { services.eventPump.LetEventsRun(); });
     services.eventPump.RestoreCursor();
     if (result.ok)
         StartUp();
     else
-        services.feedback.ShowMessage(build::Describe(result.error));
+        services.feedback.ShowMessage(rebuild::Describe(result.error));
     EndCommand();
 }
 

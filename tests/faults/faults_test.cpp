@@ -1,5 +1,5 @@
-#include "build/rebuild.h"
-#include "build/source_text.h"
+#include "rebuild/rebuild.h"
+#include "rebuild/source_text.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using build::RebuildErrorKind;
+using rebuild::RebuildErrorKind;
 using testsupport::Row;
 
 using Snapshot = testsupport::FolderSnapshot;
@@ -83,7 +83,7 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
 
     testsupport::FakeTrash trash;
     trash.refuse = true;
-    const build::RebuildResult result = build::RebuildDataFiles(data, trash, [&] {
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(data, trash, [&] {
         switch (GetParam().change) {
         case SourceChange::Deleted:
             std::remove(sourcePath.c_str());
@@ -104,7 +104,7 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
     Snapshot after = testsupport::Snapshot(folder.Path());
     if (GetParam().builds) {
         // The rebuild reads the file it opened and checked, whatever now stands under its name.
-        ASSERT_TRUE(result.ok) << build::Describe(result.error);
+        ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
         EXPECT_EQ(result.counts.postcodeCount, 28000);
         testsupport::TempFolder expected;
         testsupport::WriteDataSet(expected.Path(), rows);
@@ -114,11 +114,11 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
     }
     ASSERT_FALSE(result.ok);
     EXPECT_EQ(result.error.fileName, "KEN_ALL.CSV");
-    EXPECT_GT(result.error.lineNumber, 0) << build::Describe(result.error);
+    EXPECT_GT(result.error.lineNumber, 0) << rebuild::Describe(result.error);
     if (GetParam().change == SourceChange::TruncatedInALine) {
-        EXPECT_EQ(result.error.lineNumber, LineAt(source, cut)) << build::Describe(result.error);
+        EXPECT_EQ(result.error.lineNumber, LineAt(source, cut)) << rebuild::Describe(result.error);
     }
-    EXPECT_NE(build::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
+    EXPECT_NE(rebuild::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
     // The old files as they were and nothing left behind; only the source is shorter.
     after.erase("KEN_ALL.CSV");
     Snapshot expected = before;
@@ -146,7 +146,7 @@ TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
 
     const bool failedAsExpected = testsupport::RunWithFileSizeLimit(64 * 1024, [&] {
         testsupport::FakeTrash trash;
-        const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
         return !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
                result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.trashed.empty();
     });
@@ -166,10 +166,10 @@ TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
     const Snapshot before = testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV");
 
     testsupport::FakeTrash trash;
-    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
     EXPECT_EQ(result.error.kind, RebuildErrorKind::LineTooLong);
     EXPECT_EQ(result.error.lineNumber, 1);
-    const std::string message = build::Describe(result.error);
+    const std::string message = rebuild::Describe(result.error);
     EXPECT_NE(message.find("「KEN_ALL.CSV」の 1 行目が長すぎます"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV")), "");
@@ -185,15 +185,16 @@ TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
     testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(testsupport::SmallCountry()));
     const std::string victim = elsewhere.PathOf("important.txt");
     testsupport::WriteFile(victim, "keep me");
-    ASSERT_EQ(::symlink(victim.c_str(), (folder.PathOf("ubinno.dat") + std::string(build::kNewFileSuffix)).c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), (folder.PathOf("ubinno.dat") + std::string(rebuild::kNewFileSuffix)).c_str()),
+              0);
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
     testsupport::FakeTrash trash;
-    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
     EXPECT_EQ(testsupport::ReadFile(victim), "keep me");
     EXPECT_EQ(testsupport::ListFolder(elsewhere.Path()), "important.txt");
     if (!result.ok) {
-        EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite) << build::Describe(result.error);
+        EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite) << rebuild::Describe(result.error);
         EXPECT_EQ(result.error.fileName, "ubinno.dat");
         EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
     }

@@ -1,9 +1,9 @@
-#include "build/rebuild.h"
+#include "rebuild/rebuild.h"
 
-#include "build/number_index.h"
-#include "build/output_file.h"
-#include "build/source_reader.h"
 #include "platform/trash.h"
+#include "rebuild/number_index.h"
+#include "rebuild/output_file.h"
+#include "rebuild/source_reader.h"
 #include "store/records.h"
 
 #include <array>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace build {
+namespace rebuild {
 namespace {
 
 // Name of the closing record: four ideographic blanks.
@@ -381,4 +381,4 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
     return result;
 }
 
-} // namespace build
+} // namespace rebuild

@@ -1,4 +1,4 @@
-#include "build/rebuild.h"
+#include "rebuild/rebuild.h"
 
 #include "platform/trash.h"
 #include "source_text.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using build::RebuildErrorKind;
+using rebuild::RebuildErrorKind;
 using testsupport::Row;
 
 // Moves each file into a folder of its own, as the desktop's trash does.
@@ -68,11 +68,11 @@ class Rebuild : public testing::Test
 protected:
     void WriteSource(const std::string& bytes) { testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), bytes); }
 
-    build::RebuildResult Run(platform::Trash& trash)
+    rebuild::RebuildResult Run(platform::Trash& trash)
     {
-        return build::RebuildDataFiles(data, trash, [this] { ++eventPasses; });
+        return rebuild::RebuildDataFiles(data, trash, [this] { ++eventPasses; });
     }
-    build::RebuildResult Run()
+    rebuild::RebuildResult Run()
     {
         FolderTrash trash;
         return Run(trash);
@@ -132,8 +132,8 @@ TEST_P(RebuildLinks, GroupsRunsOfNames)
                         std::to_string(1000000 + 7 * (GetParam().rows.size() - rows.size()))});
     WriteSource(buildtest::SourceText(rows));
 
-    const build::RebuildResult result = Run();
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(Links(folder.Path()), GetParam().links);
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     const auto& links = GetParam().links;
@@ -173,8 +173,8 @@ TEST_F(Rebuild, FortySevenPrefecturesPutTheSettingsRecordAt48)
                 {"県" + std::to_string(p), "市" + std::to_string(c), "町", std::to_string(1000000 + p * 10 + c)});
     WriteSource(buildtest::SourceText(rows));
 
-    const build::RebuildResult result = Run();
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(result.counts.prefectureCount, 48);
     EXPECT_EQ(result.counts.cityCount, 94);
     const std::string fuken = testsupport::ReadFile(folder.PathOf("fuken.dat"));
@@ -194,11 +194,11 @@ TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
     WriteSource(buildtest::SourceText(rows));
 
     FolderTrash trash;
-    const build::RebuildResult result = build::RebuildDataFiles(data, trash, [&] {
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(data, trash, [&] {
         ++eventPasses;
         EXPECT_EQ(DataFiles(), old) << "the old files are in place while events run";
     });
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(eventPasses, 1);
     EXPECT_EQ(trash.paths, (std::vector<std::string>{folder.PathOf("fuken.dat"), folder.PathOf("city.dat"),
                                                      folder.PathOf("ubinno.dat"), folder.PathOf("ubinind.dat")}));
@@ -219,8 +219,8 @@ TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
     WriteSource(buildtest::SourceText(rows));
 
     RefusingTrash trash;
-    const build::RebuildResult result = Run(trash);
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = Run(trash);
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(trash.paths.size(), 4u);
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
@@ -231,8 +231,8 @@ TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
     const std::vector<Row> rows = testsupport::SmallCountry();
     WriteSource(buildtest::SourceText(rows));
     RefusingTrash trash;
-    const build::RebuildResult result = Run(trash);
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = Run(trash);
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_TRUE(trash.paths.empty());
     EXPECT_EQ(result.counts.prefectureCount, 4);
     EXPECT_EQ(result.counts.cityCount, 6);
@@ -263,13 +263,13 @@ TEST_P(RebuildRefusesMalformedSource, NamesTheLineAndKeepsTheOldFiles)
     WriteSource(GetParam().source);
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
-    const build::RebuildResult result = Run();
+    const rebuild::RebuildResult result = Run();
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.kind, GetParam().kind);
     EXPECT_EQ(result.error.fileName, "KEN_ALL.CSV");
     EXPECT_EQ(result.error.lineNumber, GetParam().line);
     EXPECT_EQ(result.error.fieldNumber, GetParam().field);
-    const std::string message = build::Describe(result.error);
+    const std::string message = rebuild::Describe(result.error);
     EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
     EXPECT_NE(message.find(" " + std::to_string(GetParam().line) + " 行目"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
@@ -340,12 +340,12 @@ TEST_P(RebuildChecksTheSourceFirst, RefusesBeforeWritingAnything)
         WriteSource(GetParam().bytes);
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
-    const build::RebuildResult result = Run();
+    const rebuild::RebuildResult result = Run();
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error.kind, GetParam().kind);
     EXPECT_EQ(result.error.lineNumber, 0);
     EXPECT_EQ(eventPasses, 0);
-    const std::string message = build::Describe(result.error);
+    const std::string message = rebuild::Describe(result.error);
     EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Rebuild, NamesTheUtf8Edition)
 {
     WriteSource(kUtf8Line);
-    const std::string message = build::Describe(Run().error);
+    const std::string message = rebuild::Describe(Run().error);
     EXPECT_NE(message.find("UTF-8 版"), std::string::npos) << message;
     EXPECT_NE(message.find("シフトJIS"), std::string::npos) << message;
 }
@@ -382,7 +382,7 @@ TEST_F(Rebuild, UnreadableSourceIsRefused)
     if (!permissions.Active())
         GTEST_SKIP() << "file permissions cannot be made to apply";
 
-    const build::RebuildResult result = Run();
+    const rebuild::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::SourceUnreadable);
     EXPECT_EQ(result.error.osError, EACCES);
     EXPECT_EQ(testsupport::SnapshotDifference(before, DataFiles()), "");
@@ -394,7 +394,7 @@ TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
     WriteSource(kGoodTwo);
     const Snapshot before = testsupport::Snapshot(folder.Path());
     ::chmod(folder.Path().c_str(), 0555);
-    build::RebuildResult result;
+    rebuild::RebuildResult result;
     {
         testsupport::PermissionsApply permissions;
         if (!permissions.Active())
@@ -405,7 +405,7 @@ TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite);
     EXPECT_EQ(result.error.fileName, "fuken.dat");
     EXPECT_EQ(result.error.osError, EACCES);
-    const std::string message = build::Describe(result.error);
+    const std::string message = rebuild::Describe(result.error);
     EXPECT_NE(message.find("「fuken.dat」"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
@@ -422,7 +422,7 @@ TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
 
     const bool failedAsExpected = testsupport::RunWithFileSizeLimit(64 * 1024, [&] {
         RefusingTrash trash;
-        const build::RebuildResult result = build::RebuildDataFiles(data, trash, {});
+        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(data, trash, {});
         return !result.ok && result.error.kind == RebuildErrorKind::CannotWrite &&
                result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.paths.empty();
     });
@@ -454,13 +454,13 @@ TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
     // The first three new files are in place when the fourth turns out to be gone.
-    LosingTrash trash(folder.PathOf("ubinind.dat") + std::string(build::kNewFileSuffix));
-    const build::RebuildResult result = Run(trash);
+    LosingTrash trash(folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix));
+    const rebuild::RebuildResult result = Run(trash);
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "ubinind.dat");
     EXPECT_EQ(result.error.osError, ENOENT);
     EXPECT_EQ(result.error.detail, "");
-    EXPECT_NE(build::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
+    EXPECT_NE(rebuild::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
@@ -468,13 +468,13 @@ TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     for (const auto& name : DataFileNames()) {
-        testsupport::WriteFile(folder.PathOf(name) + std::string(build::kNewFileSuffix), "half written");
-        testsupport::WriteFile(folder.PathOf(name) + std::string(build::kOldFileSuffix), "second name");
+        testsupport::WriteFile(folder.PathOf(name) + std::string(rebuild::kNewFileSuffix), "half written");
+        testsupport::WriteFile(folder.PathOf(name) + std::string(rebuild::kOldFileSuffix), "second name");
     }
     WriteSource(kGoodTwo);
 
-    const build::RebuildResult result = Run();
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
 }
 
@@ -486,7 +486,7 @@ TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
     WriteSource(kGoodTwo);
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
-    const build::RebuildResult result = Run();
+    const rebuild::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "city.dat");
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
@@ -501,8 +501,8 @@ TEST_F(Rebuild, RowCapIsReachedExactly)
     for (int i = 1; i <= kRows; ++i)
         source += "1,,\"" + std::to_string(1000000 + i % 5000) + "\",,,,P,C,,0,0,0,0,0,0\r\n";
     WriteSource(source);
-    const build::RebuildResult result = Run();
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = Run();
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(result.counts.postcodeCount, kRows);
     EXPECT_EQ(result.counts.indexCount, kRows);
     const std::string index = testsupport::ReadFile(folder.PathOf("ubinind.dat"));
@@ -517,7 +517,7 @@ TEST_F(Rebuild, RowCapIsReachedExactly)
     source += "1,,\"1000000\",,,,P,C,,0,0,0,0,0,0\r\n";
     WriteSource(source);
     const Snapshot withLongerSource = testsupport::Snapshot(folder.Path());
-    const build::RebuildResult refused = Run();
+    const rebuild::RebuildResult refused = Run();
     EXPECT_EQ(refused.error.kind, RebuildErrorKind::TooManyRows);
     EXPECT_EQ(refused.error.lineNumber, kRows + 1);
     EXPECT_EQ(testsupport::SnapshotDifference(withLongerSource, testsupport::Snapshot(folder.Path())), "");

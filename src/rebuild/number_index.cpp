@@ -1,4 +1,4 @@
-#include "build/number_index.h"
+#include "rebuild/number_index.h"
 
 #include "text/codec.h"
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-namespace build {
+namespace rebuild {
 namespace {
 
 constexpr std::size_t kCodeLength = 7;
@@ -226,4 +226,4 @@ store::IndexRecord NumberIndex::RecordAt(std::size_t position) const
     return record;
 }
 
-} // namespace build
+} // namespace rebuild

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace build {
+namespace rebuild {
 
 // A new data file written front to back through a buffer. The first failed system call is
 // kept; every later write is skipped, so callers check Failed() at their own pace.
@@ -49,4 +49,4 @@ private:
 
 inline constexpr std::size_t kOutputBufferSize = std::size_t{256} << 10;
 
-} // namespace build
+} // namespace rebuild

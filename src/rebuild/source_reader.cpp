@@ -1,4 +1,4 @@
-#include "build/source_reader.h"
+#include "rebuild/source_reader.h"
 
 #include "text/codec.h"
 
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace build {
+namespace rebuild {
 namespace {
 
 constexpr std::size_t kInitialCapacity = std::size_t{1} << 20;
@@ -376,4 +376,4 @@ bool SourceReader::SplitCarefully(std::string_view line)
     return true;
 }
 
-} // namespace build
+} // namespace rebuild

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace build {
+namespace rebuild {
 
 // Records the index can number: an entry keeps the record number in its last six characters.
 inline constexpr int32_t kMaxIndexedRecords = 999'999;
@@ -87,4 +87,4 @@ private:
     std::vector<WideEntry> wideEntries;
 };
 
-} // namespace build
+} // namespace rebuild

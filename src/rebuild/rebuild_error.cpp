@@ -1,8 +1,8 @@
-#include "build/rebuild_error.h"
+#include "rebuild/rebuild_error.h"
 
 #include <cstring>
 
-namespace build {
+namespace rebuild {
 namespace {
 
 const std::string kKept = "データファイルは元のままです。";
@@ -92,4 +92,4 @@ std::string Describe(const RebuildError& error)
     return {};
 }
 
-} // namespace build
+} // namespace rebuild

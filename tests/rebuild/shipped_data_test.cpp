@@ -1,5 +1,5 @@
-#include "build/rebuild.h"
 #include "platform/trash.h"
+#include "rebuild/rebuild.h"
 #include "store/records.h"
 #include "support/fixtures.h"
 #include "support/temp_folder.h"
@@ -25,8 +25,8 @@ TEST(ShippedData, RebuildsConsistentFiles)
     testsupport::TempFolder folder;
     std::filesystem::copy_file(TOVANE_SHIPPED_SOURCE, folder.PathOf("KEN_ALL.CSV"));
     NoTrash trash;
-    const build::RebuildResult result = build::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
-    ASSERT_TRUE(result.ok) << build::Describe(result.error);
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
+    ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(result.counts.prefectureCount, 48);
     EXPECT_EQ(result.counts.cityCount, 1896);
     EXPECT_EQ(result.counts.postcodeCount, 124629);

@@ -1,11 +1,11 @@
-#include "build/output_file.h"
+#include "rebuild/output_file.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace build {
+namespace rebuild {
 
 OutputFile::~OutputFile()
 {
@@ -104,4 +104,4 @@ void OutputFile::Discard()
     created = false;
 }
 
-} // namespace build
+} // namespace rebuild

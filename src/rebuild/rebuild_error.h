@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace build {
+namespace rebuild {
 
 enum class RebuildErrorKind
 {
@@ -43,4 +43,4 @@ struct RebuildError
 // The user's message in Japanese (UTF-8): which file, which line, what is wrong, what to do.
 std::string Describe(const RebuildError& error);
 
-} // namespace build
+} // namespace rebuild

@@ -1,4 +1,4 @@
-#include "build/number_index.h"
+#include "rebuild/number_index.h"
 
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
@@ -14,8 +14,8 @@
 
 namespace {
 
-using build::NumberIndex;
-using build::SortOrder;
+using rebuild::NumberIndex;
+using rebuild::SortOrder;
 
 struct GapCase
 {
@@ -30,7 +30,7 @@ class ShellSortGapsTest : public testing::TestWithParam<GapCase>
 
 TEST_P(ShellSortGapsTest, FollowsThreeHPlusOne)
 {
-    EXPECT_EQ(build::ShellSortGaps(GetParam().n), GetParam().gaps);
+    EXPECT_EQ(rebuild::ShellSortGaps(GetParam().n), GetParam().gaps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,13 +62,13 @@ TEST(SortEntries, SortsOrdinallyBothWays)
     for (std::size_t count : {0u, 1u, 2u, 5u, 6u, 14u, 15u, 100u, 3001u}) {
         const auto texts = RandomTexts(static_cast<unsigned>(count), count);
         auto ascending = texts;
-        build::SortEntries(ascending, SortOrder::Ascending);
+        rebuild::SortEntries(ascending, SortOrder::Ascending);
         auto expected = texts;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(ascending, expected) << count << " texts";
 
         auto descending = texts;
-        build::SortEntries(descending, SortOrder::Descending);
+        rebuild::SortEntries(descending, SortOrder::Descending);
         std::reverse(expected.begin(), expected.end());
         EXPECT_EQ(descending, expected) << count << " texts";
     }
@@ -77,16 +77,16 @@ TEST(SortEntries, SortsOrdinallyBothWays)
 TEST(SortEntries, PutsATextBeforeTheLongerTextsItBegins)
 {
     std::vector<std::u16string> texts = {u"12", u"1", u"", u"10", u"2", u"1\uFF10", u"1 "};
-    build::SortEntries(texts, SortOrder::Ascending);
+    rebuild::SortEntries(texts, SortOrder::Ascending);
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"", u"1", u"1 ", u"10", u"12", u"1\uFF10", u"2"}));
 }
 
 TEST(IndexEntry, HasTheCodeFiveBlanksAndTheRecordNumber)
 {
-    EXPECT_EQ(build::IndexEntry(u"1000001   ", 12), u"1000001     12");
+    EXPECT_EQ(rebuild::IndexEntry(u"1000001   ", 12), u"1000001     12");
     for (int32_t number : {1, 10, 999999})
-        EXPECT_EQ(build::EntryRecordNumber(build::IndexEntry(u"1000001   ", number)), number);
-    EXPECT_EQ(build::EntryRecordNumber(u"1000001     123456"), 123456);
+        EXPECT_EQ(rebuild::EntryRecordNumber(rebuild::IndexEntry(u"1000001   ", number)), number);
+    EXPECT_EQ(rebuild::EntryRecordNumber(u"1000001     123456"), 123456);
 }
 
 // The index as (code field, record number) pairs in index order.
@@ -172,14 +172,14 @@ TEST(NumberIndex, OrdersAnyCodeAsSortEntriesDoes)
     for (const auto& [code, number] : records) {
         store::IndexRecord field;
         store::SetText(field.code, code);
-        entries.push_back(build::IndexEntry(text::ToUtf16(store::RawText(field.code)), number));
+        entries.push_back(rebuild::IndexEntry(text::ToUtf16(store::RawText(field.code)), number));
     }
-    build::SortEntries(entries, SortOrder::Ascending);
+    rebuild::SortEntries(entries, SortOrder::Ascending);
 
     const auto indexed = Indexed(records);
     ASSERT_EQ(indexed.size(), entries.size());
     for (std::size_t p = 0; p < entries.size(); ++p) {
-        EXPECT_EQ(indexed[p].second, build::EntryRecordNumber(entries[p])) << "position " << p;
+        EXPECT_EQ(indexed[p].second, rebuild::EntryRecordNumber(entries[p])) << "position " << p;
         store::IndexRecord expected;
         store::SetText(expected.code, *text::FromUtf16(std::u16string_view(entries[p]).substr(0, 7)));
         EXPECT_EQ(indexed[p].first, std::string(store::RawText(expected.code))) << "position " << p;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/rebuild_error.h"
+#include "rebuild/rebuild_error.h"
 
 #include <array>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace build {
+namespace rebuild {
 
 inline constexpr std::string_view kSourceFileName = "KEN_ALL.CSV";
 inline constexpr int32_t kSourceFieldCount = 15;
@@ -68,4 +68,4 @@ private:
     RebuildError error;
 };
 
-} // namespace build
+} // namespace rebuild

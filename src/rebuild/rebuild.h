@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/rebuild_error.h"
+#include "rebuild/rebuild_error.h"
 #include "store/data_files.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace platform {
 class Trash;
 }
 
-namespace build {
+namespace rebuild {
 
 // While a rebuild runs, the new data files stand beside the old ones under the data file's
 // name with the first suffix, and a second name of each old file with the second.
@@ -53,4 +53,4 @@ struct RebuildOptions
 RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
                                const std::function<void()>& letEventsRunOnce, const RebuildOptions& options = {});
 
-} // namespace build
+} // namespace rebuild

@@ -1,4 +1,4 @@
-#include "build/source_reader.h"
+#include "rebuild/source_reader.h"
 
 #include "source_text.h"
 #include "support/fixtures.h"
@@ -12,13 +12,13 @@
 
 namespace {
 
-using build::RebuildErrorKind;
+using rebuild::RebuildErrorKind;
 using testsupport::Sjis;
 
 struct ReadRows
 {
     std::vector<std::string> codes; // code, prefecture, city and town joined by "|"
-    build::RebuildError error;
+    rebuild::RebuildError error;
 };
 
 ReadRows Read(const std::string& bytes)
@@ -27,9 +27,9 @@ ReadRows Read(const std::string& bytes)
     const std::string path = folder.PathOf("KEN_ALL.CSV");
     testsupport::WriteFile(path, bytes);
     ReadRows out;
-    build::SourceReader reader;
+    rebuild::SourceReader reader;
     out.error = reader.Open(path);
-    build::SourceRow row;
+    rebuild::SourceRow row;
     while (!out.error && reader.Next(row))
         out.codes.push_back(std::string(row.code) + "|" + std::string(row.prefecture) + "|" + std::string(row.city) +
                             "|" + std::string(row.town));
@@ -52,7 +52,7 @@ class SourceReaderWellFormed : public testing::TestWithParam<WellFormedCase>
 TEST_P(SourceReaderWellFormed, ReadsTheUsedFields)
 {
     const ReadRows read = Read(GetParam().bytes);
-    EXPECT_FALSE(read.error) << build::Describe(read.error);
+    EXPECT_FALSE(read.error) << rebuild::Describe(read.error);
     EXPECT_EQ(read.codes, GetParam().rows);
 }
 
@@ -90,7 +90,7 @@ TEST(SourceReader, ReadsALineLongerThanItsBuffer)
 {
     const std::string town(3u << 20, 'a');
     const ReadRows read = Read("1,,1,,,,P,C," + town + ",0,0,0,0,0,0\r\n2,,2,,,,P,C,b,0,0,0,0,0,0\r\n");
-    ASSERT_FALSE(read.error) << build::Describe(read.error);
+    ASSERT_FALSE(read.error) << rebuild::Describe(read.error);
     ASSERT_EQ(read.codes.size(), 2u);
     EXPECT_EQ(read.codes[0].size(), std::string("1|P|C|").size() + town.size());
     EXPECT_EQ(read.codes[1], "2|P|C|b");
