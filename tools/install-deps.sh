@@ -3,11 +3,13 @@
 set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libicu-dev
+    qt6-base-dev qt6-translations-l10n libicu-dev
+    libzip-dev libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic
     clang libclang-rt-14-dev
     hyperfine time jq
+    help2man desktop-file-utils appstream lintian file fakeroot dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,10 @@
 #include "store/data_files.h"
 
+#include "store/folder_lock.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +49,70 @@ DataFolder::DataFolder(std::string folder) : path(std::move(folder))
         path.push_back('/');
 }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.present = true;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    identity.size = static_cast<int64_t>(st.st_size);
+    identity.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return identity;
+}
+
+} // namespace
+
+DataFolder::PinnedFiles::~PinnedFiles()
+{
+    for (const PinnedFile& file : files)
+        if (file.fd >= 0)
+            ::close(file.fd);
+}
+
+DataFolder DataFolder::Pin() const
+{
+    DataFolder copy(path);
+    auto files = std::make_shared<PinnedFiles>();
+    {
+        const FolderLock lock(path, FolderLock::Mode::Shared);
+        for (DataFile file : kAllDataFiles) {
+            PinnedFile& pinnedFile = files->files[static_cast<std::size_t>(file)];
+            pinnedFile.fd = ::open(PathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
+            if (pinnedFile.fd < 0)
+                pinnedFile.openError = errno;
+        }
+    }
+    for (PinnedFile& pinnedFile : files->files) {
+        struct stat st
+        {
+        };
+        if (pinnedFile.fd >= 0 && ::fstat(pinnedFile.fd, &st) == 0)
+            pinnedFile.identity = IdentityOf(st);
+    }
+    copy.pinned = std::move(files);
+    return copy;
+}
+
+SetIdentity DataFolder::Identity() const
+{
+    SetIdentity identity;
+    for (DataFile file : kAllDataFiles) {
+        const auto i = static_cast<std::size_t>(file);
+        if (pinned) {
+            identity[i] = pinned->files[i].identity;
+            continue;
+        }
+        struct stat st
+        {
+        };
+        if (::stat(PathOf(file).c_str(), &st) == 0)
+            identity[i] = IdentityOf(st);
+    }
+    return identity;
+}
+
 std::string ExecutableFolder()
 {
     std::string buffer(4096, '\0');
@@ -64,8 +132,13 @@ Counts CountDataFiles(const DataFolder& folder)
         struct stat st
         {
         };
-        if (::stat(folder.PathOf(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (folder.Pinned()) {
+            const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
+            if (pinned.fd < 0 || ::fstat(pinned.fd, &st) != 0 || !S_ISREG(st.st_mode))
+                return 0;
+        } else if (::stat(folder.PathOf(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             return 0;
+        }
         const int64_t records = static_cast<int64_t>(st.st_size) / RecordSize(file);
         return static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
     };
@@ -76,6 +149,10 @@ Counts CountDataFiles(const DataFolder& folder)
 Fault DataFiles::OpenDataFile(int mode, Access access)
 {
     auto open = [&](DataFile file) {
+        if (folder.Pinned() && access == Access::ReadOnly) {
+            const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
+            return File(file).OpenPinned(pinned.fd, pinned.openError, std::string(FileName(file)), RecordSize(file));
+        }
         return File(file).Open(folder.PathOf(file), std::string(FileName(file)), RecordSize(file), access);
     };
     Fault fault;

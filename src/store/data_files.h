@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,20 @@ inline constexpr std::array<DataFile, 4> kAllDataFiles = {DataFile::Prefecture, 
 std::string_view FileName(DataFile file); // "fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"
 int32_t RecordSize(DataFile file);
 
-// The program folder as a value; its path always ends in "/".
+// What tells one data file from another under the same name: a rebuild gives every file a
+// new one.
+struct FileIdentity
+{
+    bool present = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+using SetIdentity = std::array<FileIdentity, 4>; // in the order of kAllDataFiles
+
+// The data folder as a value; its path always ends in "/".
 class DataFolder
 {
 public:
@@ -33,8 +47,35 @@ public:
     std::string PathOf(std::string_view fileName) const { return path + std::string(fileName); }
     std::string PathOf(DataFile file) const { return PathOf(FileName(file)); }
 
+    // This folder with its four data files opened together now, under the folder's shared
+    // lock. Read-only opens through the copy take these files, whatever a rebuild in another
+    // process renames meanwhile, so one command reads one set. A missing file stays missing.
+    DataFolder Pin() const;
+    bool Pinned() const { return pinned != nullptr; }
+    // The files a pinned folder holds; of an unpinned one, the files under their names now.
+    SetIdentity Identity() const;
+
+    struct PinnedFile
+    {
+        int fd = -1;
+        int openError = 0; // errno of the open when fd is -1
+        FileIdentity identity;
+    };
+    // Only for a pinned folder.
+    const PinnedFile& PinnedAt(DataFile file) const { return pinned->files[static_cast<std::size_t>(file)]; }
+
 private:
+    struct PinnedFiles
+    {
+        PinnedFiles() = default;
+        PinnedFiles(const PinnedFiles&) = delete;
+        PinnedFiles& operator=(const PinnedFiles&) = delete;
+        ~PinnedFiles();
+        std::array<PinnedFile, 4> files;
+    };
+
     std::string path;
+    std::shared_ptr<const PinnedFiles> pinned;
 };
 
 // The folder that holds the running executable, ending in "/".
@@ -48,7 +89,8 @@ struct Counts
     int32_t indexCount = 0;
 };
 
-// Whole records per file; a missing or unreadable file counts 0. Nothing is created.
+// Whole records per file; a missing or unreadable file counts 0. Nothing is created. Of a
+// pinned folder, the files it holds.
 Counts CountDataFiles(const DataFolder& folder);
 
 // The record that carries the remembered list positions: record 48 when there are 47

@@ -1,8 +1,8 @@
 #include "store/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <algorithm>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +13,7 @@ namespace store {
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd(std::exchange(other.fd, -1)), recordSize(other.recordSize), recordCount(other.recordCount),
       fileName(std::move(other.fileName))
-{
-}
+{}
 
 RecordFile& RecordFile::operator=(RecordFile&& other) noexcept
 {
@@ -48,6 +47,25 @@ Fault RecordFile::Open(const std::string& path, std::string name, int32_t size, 
     fd = ::open(path.c_str(), flags);
     if (fd < 0)
         return Make(errno == ENOENT ? FaultKind::Missing : FaultKind::CannotOpen, errno);
+    return TakeOpened();
+}
+
+Fault RecordFile::OpenPinned(int pinnedFd, int openError, std::string name, int32_t size)
+{
+    Close();
+    fileName = std::move(name);
+    recordSize = size;
+    recordCount = 0;
+    if (pinnedFd < 0)
+        return Make(openError == ENOENT ? FaultKind::Missing : FaultKind::CannotOpen, openError);
+    fd = ::fcntl(pinnedFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Make(FaultKind::CannotOpen, errno);
+    return TakeOpened();
+}
+
+Fault RecordFile::TakeOpened()
+{
     struct stat st
     {
     };

@@ -27,6 +27,9 @@ public:
 
     // Opens an existing file; a missing file is a fault, never created here.
     Fault Open(const std::string& path, std::string fileName, int32_t recordSize, Access access);
+    // Reads a file that a pinned folder holds open (fd), through a descriptor of its own; fd -1
+    // with openError is the fault its open met.
+    Fault OpenPinned(int pinnedFd, int openError, std::string fileName, int32_t recordSize);
     void Close();
     bool IsOpen() const { return fd >= 0; }
 
@@ -40,13 +43,13 @@ public:
     // Writes record n; n may be one past the end, which lengthens the file.
     Fault WriteBytes(int32_t n, const char* in);
 
-    template <typename Record>
-    Fault Read(int32_t n, Record& record) const;
-    template <typename Record>
-    Fault Write(int32_t n, const Record& record);
+    template <typename Record> Fault Read(int32_t n, Record& record) const;
+    template <typename Record> Fault Write(int32_t n, const Record& record);
 
 private:
     Fault Make(FaultKind kind, int osError = 0) const;
+    // Checks the file just opened into fd and counts its records.
+    Fault TakeOpened();
 
     int fd = -1;
     int32_t recordSize = 0;
@@ -60,8 +63,7 @@ private:
 
 namespace store {
 
-template <typename Record>
-Fault RecordFile::Read(int32_t n, Record& record) const
+template <typename Record> Fault RecordFile::Read(int32_t n, Record& record) const
 {
     char buffer[kRecordSize<Record>];
     if (recordSize != kRecordSize<Record>)
@@ -72,8 +74,7 @@ Fault RecordFile::Read(int32_t n, Record& record) const
     return {};
 }
 
-template <typename Record>
-Fault RecordFile::Write(int32_t n, const Record& record)
+template <typename Record> Fault RecordFile::Write(int32_t n, const Record& record)
 {
     char buffer[kRecordSize<Record>];
     if (recordSize != kRecordSize<Record>)

@@ -36,15 +36,13 @@ int32_t GetInt32(const char* in)
 
 namespace {
 
-template <std::size_t N>
-char* Put(char* out, const TextField<N>& field)
+template <std::size_t N> char* Put(char* out, const TextField<N>& field)
 {
     std::memcpy(out, field.data(), N);
     return out + N;
 }
 
-template <std::size_t N>
-const char* Get(const char* in, TextField<N>& field)
+template <std::size_t N> const char* Get(const char* in, TextField<N>& field)
 {
     std::memcpy(field.data(), in, N);
     return in + N;

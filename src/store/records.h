@@ -9,8 +9,7 @@
 // with half-width blanks; numbers are 32-bit little-endian. A field never written holds NULs.
 namespace store {
 
-template <std::size_t N>
-using TextField = std::array<char, N>;
+template <std::size_t N> using TextField = std::array<char, N>;
 
 inline constexpr int32_t kPrefectureRecordSize = 18;
 inline constexpr int32_t kCityRecordSize = 38;
@@ -56,23 +55,20 @@ struct IndexRecord
 // Writing rule: left-aligned, blank-filled, cut to the field without splitting a
 // double-byte character (the byte left over becomes a blank), nothing after a NUL.
 void SetText(char* field, std::size_t width, std::string_view cp932);
-template <std::size_t N>
-void SetText(TextField<N>& field, std::string_view cp932)
+template <std::size_t N> void SetText(TextField<N>& field, std::string_view cp932)
 {
     SetText(field.data(), N, cp932);
 }
 
 // The field's bytes as stored, trailing blanks and NULs included.
-template <std::size_t N>
-std::string_view RawText(const TextField<N>& field)
+template <std::size_t N> std::string_view RawText(const TextField<N>& field)
 {
     return std::string_view(field.data(), N);
 }
 
 // The field's value: up to its first NUL, without half-width blanks at either end.
 std::string_view Text(const char* field, std::size_t width);
-template <std::size_t N>
-std::string_view Text(const TextField<N>& field)
+template <std::size_t N> std::string_view Text(const TextField<N>& field)
 {
     return Text(field.data(), N);
 }
@@ -92,17 +88,11 @@ void Decode(const char* in, IndexRecord& r);
 void PutInt32(char* out, int32_t value);
 int32_t GetInt32(const char* in);
 
-template <typename Record>
-inline constexpr int32_t kRecordSize = 0;
-template <>
-inline constexpr int32_t kRecordSize<PrefectureRecord> = kPrefectureRecordSize;
-template <>
-inline constexpr int32_t kRecordSize<SettingsRecord> = kPrefectureRecordSize;
-template <>
-inline constexpr int32_t kRecordSize<CityRecord> = kCityRecordSize;
-template <>
-inline constexpr int32_t kRecordSize<PostcodeRecord> = kPostcodeRecordSize;
-template <>
-inline constexpr int32_t kRecordSize<IndexRecord> = kIndexRecordSize;
+template <typename Record> inline constexpr int32_t kRecordSize = 0;
+template <> inline constexpr int32_t kRecordSize<PrefectureRecord> = kPrefectureRecordSize;
+template <> inline constexpr int32_t kRecordSize<SettingsRecord> = kPrefectureRecordSize;
+template <> inline constexpr int32_t kRecordSize<CityRecord> = kCityRecordSize;
+template <> inline constexpr int32_t kRecordSize<PostcodeRecord> = kPostcodeRecordSize;
+template <> inline constexpr int32_t kRecordSize<IndexRecord> = kIndexRecordSize;
 
 } // namespace store

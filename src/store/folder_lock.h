@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// The data folder's lock file. The rebuild holds it exclusively while it renames the four new
+// files into place; a reader holds it shared while it opens the files of one set. So a reader
+// always gets the old set or the new set whole, never a mix.
+inline constexpr std::string_view kLockFileName = "tovane.lock";
+
+// An advisory lock (flock) on the lock file of a folder, held until destruction.
+class FolderLock
+{
+public:
+    enum class Mode
+    {
+        Shared,    // readers: never creates the lock file
+        Exclusive, // the rebuild: creates the lock file when it is missing
+    };
+
+    FolderLock() = default;
+    // Waits until the lock is granted. A folder without a lock file (shared) or where it cannot
+    // be made (a read-only folder, where no rebuild can write either) is not locked.
+    FolderLock(const std::string& folderPath, Mode mode);
+    FolderLock(FolderLock&& other) noexcept;
+    FolderLock& operator=(FolderLock&& other) noexcept;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+
+    bool Held() const { return fd >= 0; }
+    // The OS error that kept the lock file from being made or locked; 0 when held or absent.
+    int OsError() const { return osError; }
+    void Release();
+
+private:
+    int fd = -1;
+    int osError = 0;
+};
+
+} // namespace store
