@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Addresses as people write them and names as the post office stores them, folded to one form
+// so that they compare: the resolver folds both sides the same way.
+namespace lookup {
+
+// 〇 一 二 三 四 五 六 七 八 九 十 百 千: a character that starts a number written in kanji.
+bool IsKanjiNumeral(char16_t c);
+
+// The value of a number written in kanji: 十, 百, 千 and 万 as place values (千二百三十四 is
+// 1234, 十 is 10), a run of digits alone read digit by digit (二〇一 is 201). Empty when the
+// text holds another character, is empty, or the value passes 999,999,999.
+std::optional<int64_t> KanjiNumberValue(std::u16string_view numerals);
+
+// A folded text without its blanks; blankBefore[i] tells whether a blank stood before
+// character i (the last entry, at text.size(), whether one ended the text).
+struct FoldedText
+{
+    std::u16string text;
+    std::vector<bool> blankBefore;
+};
+
+// The folding: NFKC with case folding (full-width letters and digits become ASCII, half-width
+// katakana full-width, capitals small); every dash and a long-vowel mark or 一 between digits
+// become "-"; ヶ, ヵ, が and ケ become ケ, ノ becomes の, ッ becomes ツ; a number in kanji
+// becomes its decimal digits; blanks are dropped (and noted).
+FoldedText FoldAddress(std::u16string_view text);
+
+// The folded text alone, for names.
+std::u16string FoldName(std::u16string_view name);
+
+inline bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Ideographs (the CJK blocks) and hiragana: characters that continue a Japanese name.
+bool IsNameCharacter(char16_t c);
+
+} // namespace lookup

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "store/data_files.h"
+#include "store/fault.h"
+#include "store/records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// Finds the postcode records of a whole address written the way people write it:
+// "東京都港区六本木3-7-1", "大阪府堺市北区新金岡町４丁１ー８", "串本町串本1234".
+namespace lookup {
+
+// Longer texts are refused: no address is that long, and the time per address stays bounded.
+inline constexpr std::size_t kMaxAddressLength = 256;
+
+struct LocatedRecord
+{
+    int32_t recordNumber = 0; // in ubinno.dat, from 1
+    store::PostcodeRecord record;
+};
+
+struct LocateResult
+{
+    store::Fault fault;                 // a data file failed or is damaged
+    bool refused = false;               // empty, blanks only, or longer than kMaxAddressLength
+    std::vector<LocatedRecord> records; // best first; empty when nothing fits
+};
+
+// What the tables hold, for the figures.
+struct ResolverTables
+{
+    int32_t cities = 0;       // city records read
+    int32_t citiesLoaded = 0; // cities whose towns are in memory
+    int32_t towns = 0;        // town rows (split rows joined) in memory
+};
+
+// Reads the files of one data folder (pass DataFolder::Pin(), so that one resolver reads one set
+// of files whatever a rebuild does meanwhile). The prefecture and city tables are read at the
+// first Locate; a city's towns, with their notes parsed, when an address first names the city.
+// Not for use from two threads at once.
+//
+// The records of an address, best first:
+// - the prefecture may be left out, and the county (郡) before a town or village;
+// - digits and letters in either width, numbers in kanji, 丁目/丁/番地/番/号/-/ー/の in their
+//   usual forms, 大字/字 before a town, ヶ/ケ/が as written, blanks anywhere;
+// - the town whose name begins the rest of the address, the longest; of a town split over
+//   several rows by its note (丁目 or block ranges, sub-areas, その他), the row that covers
+//   the numbers or the sub-area written; a building with codes of its own when the address
+//   names it, at the floor written;
+// - an old name that the data keeps without a prefix (四谷本塩町 for 本塩町) when nothing else fits;
+// - the city's "以下に掲載がない場合" row when no town of the city fits;
+// - every candidate when the address leaves the choice open (the same city name in two
+//   prefectures with no town to tell them apart, no number where the rows split by number).
+class AddressResolver
+{
+public:
+    explicit AddressResolver(store::DataFolder folder);
+    ~AddressResolver();
+    AddressResolver(const AddressResolver&) = delete;
+    AddressResolver& operator=(const AddressResolver&) = delete;
+
+    LocateResult Locate(std::u16string_view address);
+
+    // Reads every city's towns now (a batch names most of them anyway); a fault if a file fails.
+    store::Fault LoadAll();
+    ResolverTables Tables() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace lookup
