@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 
 #include <string>
+#include <vector>
 
 namespace lookup {
 namespace {
@@ -52,22 +53,20 @@ int64_t KanjiPlace(char16_t c)
 
 constexpr int64_t kLargestValue = 999'999'999;
 
-// NFKC with case folding through ICU; the text unchanged should ICU fail.
-std::u16string NfkcCasefold(std::u16string_view text)
+// NFKC with case folding through ICU, into `out` when the text needs it; false when the text
+// is folded already (most names are) or ICU failed.
+bool NfkcCasefold(std::u16string_view text, std::u16string& out)
 {
     UErrorCode status = U_ZERO_ERROR;
     const UNormalizer2* normalizer = unorm2_getNFKCCasefoldInstance(&status);
     if (U_FAILURE(status) || text.size() > static_cast<std::size_t>(INT32_MAX / 4))
-        return std::u16string(text);
+        return false;
     const auto length = static_cast<int32_t>(text.size());
-    // Most names are folded already: only the part after that needs the normaliser.
     const int32_t done = unorm2_spanQuickCheckYes(normalizer, text.data(), length, &status);
-    if (U_FAILURE(status))
-        return std::u16string(text);
-    if (done == length)
-        return std::u16string(text);
-    // Folding rarely grows a text more than threefold; a longer result is asked for again.
-    std::u16string out(text.substr(0, static_cast<std::size_t>(done)));
+    if (U_FAILURE(status) || done == length)
+        return false;
+    // Only the part after the folded start needs the normaliser. Folding rarely grows a text
+    // more than threefold; a longer result is asked for again.
     std::u16string rest(static_cast<std::size_t>(length - done) * 3 + 8, u'\0');
     int32_t written = unorm2_normalize(normalizer, text.data() + done, length - done, rest.data(),
                                        static_cast<int32_t>(rest.size()), &status);
@@ -78,9 +77,11 @@ std::u16string NfkcCasefold(std::u16string_view text)
                                    static_cast<int32_t>(rest.size()), &status);
     }
     if (U_FAILURE(status))
-        return std::u16string(text);
+        return false;
     rest.resize(static_cast<std::size_t>(written));
-    return out + rest;
+    out.assign(text.substr(0, static_cast<std::size_t>(done)));
+    out += rest;
+    return true;
 }
 
 bool IsBlank(char16_t c)
@@ -149,24 +150,37 @@ bool IsNameCharacter(char16_t c)
            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xD800 && c <= 0xDFFF) || c == u'々' || c == u'〆';
 }
 
-FoldedText FoldAddress(std::u16string_view input)
+namespace {
+
+// The folding of FoldAddress into `out`; where blanks stood goes to `blanks` when given.
+void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* blanks)
 {
-    const std::u16string s = NfkcCasefold(input);
-    FoldedText out;
-    out.text.reserve(s.size());
-    out.blankBefore.reserve(s.size() + 1);
+    std::u16string normalized;
+    const std::u16string_view s = NfkcCasefold(input, normalized) ? std::u16string_view(normalized) : input;
+    out.clear();
+    out.reserve(s.size());
+    if (blanks) {
+        blanks->clear();
+        blanks->reserve(s.size() + 1);
+    }
     bool blank = false;
     auto push = [&](char16_t c) {
-        out.text.push_back(c);
-        out.blankBefore.push_back(blank);
+        out.push_back(c);
+        if (blanks)
+            blanks->push_back(blank);
         blank = false;
     };
     // A digit just written, with no blank since.
-    auto afterDigit = [&] { return !blank && !out.text.empty() && IsAsciiDigit(out.text.back()); };
+    auto afterDigit = [&] { return !blank && !out.empty() && IsAsciiDigit(out.back()); };
     auto digitAt = [&](std::size_t i) { return i < s.size() && (IsAsciiDigit(s[i]) || IsKanjiNumeral(s[i])); };
 
     for (std::size_t i = 0; i < s.size();) {
         const char16_t c = s[i];
+        if (c < 0x80 && c != u'-' && c > u' ') {
+            push(c);
+            ++i;
+            continue;
+        }
         if (IsBlank(c)) {
             blank = true;
             ++i;
@@ -180,8 +194,12 @@ FoldedText FoldAddress(std::u16string_view input)
             if (c == u'一' && j == i + 1 && afterDigit() && j < s.size() && IsAsciiDigit(s[j])) {
                 push(u'-');
             } else if (const std::optional<int64_t> value = KanjiNumberValue(s.substr(i, j - i))) {
-                for (char d : std::to_string(*value))
-                    push(static_cast<char16_t>(d));
+                char digits[16];
+                int n = 0;
+                for (int64_t v = *value; n == 0 || v > 0; v /= 10)
+                    digits[n++] = static_cast<char>('0' + v % 10);
+                while (n > 0)
+                    push(static_cast<char16_t>(digits[--n]));
             } else {
                 for (std::size_t k = i; k < j; ++k)
                     push(s[k]);
@@ -189,27 +207,41 @@ FoldedText FoldAddress(std::u16string_view input)
             i = j;
             continue;
         }
+        // Kana and ideographs need no property lookup; of them only these few fold.
+        const bool plain = c >= 0x3041 && c <= 0x9FFF && c != u'゠' && c != u'ー' && c != u'ヶ' && c != u'ヵ' &&
+                           c != u'が' && c != u'ノ' && c != u'ッ';
         char16_t folded = c;
-        if (IsDash(c))
-            folded = u'-';
-        else if (c == u'ー' && afterDigit() && digitAt(i + 1))
-            folded = u'-';
-        else if (c == u'ヶ' || c == u'ヵ' || c == u'が')
-            folded = u'ケ';
-        else if (c == u'ノ')
-            folded = u'の';
-        else if (c == u'ッ')
-            folded = u'ツ';
+        if (!plain) {
+            if (IsDash(c) || (c == u'ー' && afterDigit() && digitAt(i + 1)))
+                folded = u'-';
+            else if (c == u'ヶ' || c == u'ヵ' || c == u'が')
+                folded = u'ケ';
+            else if (c == u'ノ')
+                folded = u'の';
+            else if (c == u'ッ')
+                folded = u'ツ';
+        }
         push(folded);
         ++i;
     }
-    out.blankBefore.push_back(blank);
-    return out;
+    if (blanks)
+        blanks->push_back(blank);
+}
+
+} // namespace
+
+FoldedText FoldAddress(std::u16string_view input)
+{
+    FoldedText folded;
+    Fold(input, folded.text, &folded.blankBefore);
+    return folded;
 }
 
 std::u16string FoldName(std::u16string_view name)
 {
-    return FoldAddress(name).text;
+    std::u16string folded;
+    Fold(name, folded, nullptr);
+    return folded;
 }
 
 } // namespace lookup

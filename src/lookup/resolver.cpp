@@ -7,9 +7,9 @@
 #include "text/codec.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace lookup {
 namespace {
@@ -37,36 +37,70 @@ enum class CityRow : uint8_t
 struct Entry
 {
     int32_t record = 0;
+    int32_t note = -1; // in CityTowns::notes; -1: no note
+    NoteKind kind = NoteKind::None;
     CityRow cityRow = CityRow::None;
-    TownNote note;
+    int16_t floor = 0;
 };
 
 // A town name with its rows; a building with codes of its own is a name of its own too.
 struct Town
 {
-    std::u16string name;
-    std::vector<int32_t> entries;
+    uint32_t nameAt = 0; // in CityTowns::names
+    uint16_t nameLength = 0;
     bool building = false;
-    int32_t parent = -1;            // a building: the town it stands in
-    std::u16string buildingName;    // a building: its name after the town's, without ・
-    std::vector<int32_t> buildings; // a town: the buildings in it
+    uint16_t buildingLength = 0; // a building: the length of its name after the town's
+    int32_t parent = -1;         // a building: the town it stands in
+    int32_t firstEntry = 0;      // its rows are entries firstEntry .. firstEntry + entryCount - 1
+    int32_t entryCount = 0;
 };
 
+// The towns of one city, in as few allocations as the city needs: the names one after
+// another, the towns sorted by name, their rows grouped by town in record order.
 struct CityTowns
 {
-    std::vector<Entry> entries;
+    std::u16string names;
     std::vector<Town> towns;
-    TextMap<int32_t> byName;
-    std::size_t longest = 0;
-    std::vector<int32_t> cityRows; // entries that stand for the whole city
+    std::vector<Entry> entries;
+    std::vector<TownNote> notes;
+    std::vector<Entry> cityRows; // rows that stand for the whole city
+    std::vector<int32_t> buildings;
+    // For each first character, bit n set when a name of n + 1 characters begins with it.
+    std::vector<std::pair<char16_t, uint64_t>> lengths;
+
+    std::u16string_view Name(const Town& town) const
+    {
+        return std::u16string_view(names).substr(town.nameAt, town.nameLength);
+    }
+    std::u16string_view BuildingName(const Town& town) const
+    {
+        return Name(town).substr(static_cast<std::size_t>(town.nameLength - town.buildingLength));
+    }
+    const TownNote& NoteOf(const Entry& entry) const
+    {
+        static const TownNote none;
+        return entry.note < 0 ? none : notes[static_cast<std::size_t>(entry.note)];
+    }
+    // The town of exactly this name, or -1.
+    int32_t Find(std::u16string_view name) const
+    {
+        const auto it = std::lower_bound(towns.begin(), towns.end(), name,
+                                         [&](const Town& t, std::u16string_view n) { return Name(t) < n; });
+        return it != towns.end() && Name(*it) == name ? static_cast<int32_t>(it - towns.begin()) : -1;
+    }
+    uint64_t LengthsFrom(char16_t first) const
+    {
+        const auto it = std::lower_bound(lengths.begin(), lengths.end(), first,
+                                         [](const auto& entry, char16_t c) { return entry.first < c; });
+        return it != lengths.end() && it->first == first ? it->second : 0;
+    }
 };
 
 struct City
 {
     int32_t prefecture = 0;
-    std::u16string name;       // folded
-    std::u16string shortName;  // without its county (余市郡仁木町: 仁木町), else empty
-    std::u16string parentCity; // a ward's city (札幌市中央区: 札幌市), else empty
+    std::u16string name;      // folded
+    std::u16string shortName; // without its county (余市郡仁木町: 仁木町), else empty
     int32_t firstRecord = 1;
     int32_t lastRecord = 0;
     std::unique_ptr<CityTowns> towns;
@@ -147,6 +181,15 @@ std::u16string Decode(std::string_view cp932)
     return text::ToUtf16(cp932);
 }
 
+// A field's value as store::Text gives it: up to the first NUL, without blanks at its ends.
+std::string_view FieldText(const char* field, std::size_t width)
+{
+    return store::Text(field, width);
+}
+
+// Names longer than this are never looked up (the data's longest is 40 characters).
+constexpr std::size_t kLongestName = 64;
+
 store::Fault Damaged(DataFile file)
 {
     return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(file)), 0};
@@ -170,12 +213,14 @@ struct AddressResolver::Impl
     std::size_t longestCity = 0;
     int32_t townCount = 0;
     int32_t citiesLoaded = 0;
+    std::unique_ptr<char[]> buffer; // records read for a city
+    std::size_t bufferSize = 0;
 
     store::Fault Start();
     store::Fault LoadTowns(City& city);
     void AddCityName(std::u16string_view name, int32_t city);
 
-    void MatchCity(const FoldedText& address, int32_t cityIndex, std::size_t at, std::vector<Candidate>& out) const;
+    void MatchCity(const FoldedText& address, const City& city, std::size_t at, std::vector<Candidate>& out) const;
     void MatchTown(const CityTowns& towns, int32_t townIndex, const TownContext& context, std::size_t nameLength,
                    uint8_t level, bool clean, std::vector<Candidate>& out) const;
     void MatchBuilding(const CityTowns& towns, const Town& building, std::u16string_view after, std::size_t length,
@@ -207,16 +252,16 @@ store::Fault AddressResolver::Impl::Start()
 
     // The last record of fuken.dat holds the remembered positions, not a prefecture.
     const int32_t prefectureCount = std::max(prefectureFile.RecordCount() - 1, 0);
-    std::vector<char> buffer(static_cast<std::size_t>(prefectureCount) * store::kPrefectureRecordSize);
-    if ((fault = prefectureFile.ReadRange(1, prefectureCount, buffer.data())))
+    std::vector<char> records(static_cast<std::size_t>(prefectureCount) * store::kPrefectureRecordSize);
+    if ((fault = prefectureFile.ReadRange(1, prefectureCount, records.data())))
         return fault;
     std::vector<store::PrefectureRecord> prefectureRecords(static_cast<std::size_t>(prefectureCount));
     for (std::size_t i = 0; i < prefectureRecords.size(); ++i)
-        store::Decode(buffer.data() + i * store::kPrefectureRecordSize, prefectureRecords[i]);
+        store::Decode(records.data() + i * store::kPrefectureRecordSize, prefectureRecords[i]);
 
     const int32_t cityCount = cityFile.RecordCount();
-    buffer.resize(static_cast<std::size_t>(cityCount) * store::kCityRecordSize);
-    if ((fault = cityFile.ReadRange(1, cityCount, buffer.data())))
+    records.resize(static_cast<std::size_t>(cityCount) * store::kCityRecordSize);
+    if ((fault = cityFile.ReadRange(1, cityCount, records.data())))
         return fault;
     std::vector<int32_t> prefectureOf(static_cast<std::size_t>(cityCount), -1);
     for (std::size_t p = 0; p < prefectureRecords.size(); ++p) {
@@ -230,7 +275,7 @@ store::Fault AddressResolver::Impl::Start()
 
     for (int32_t c = 0; c < cityCount; ++c) {
         store::CityRecord record;
-        store::Decode(buffer.data() + static_cast<std::size_t>(c) * store::kCityRecordSize, record);
+        store::Decode(records.data() + static_cast<std::size_t>(c) * store::kCityRecordSize, record);
         const RecordRange range = ClampRange(record.firstPostcode, record.lastPostcode, postcodeCount);
         if (range.damaged)
             return fault = Damaged(DataFile::City);
@@ -244,13 +289,12 @@ store::Fault AddressResolver::Impl::Start()
         if (county != std::u16string::npos && county + 1 < city.name.size() &&
             (city.name.ends_with(u'町') || city.name.ends_with(u'村')))
             city.shortName = city.name.substr(county + 1);
-        const std::size_t shi = city.name.rfind(u'市');
-        if (shi != std::u16string::npos && shi > 0 && shi + 1 < city.name.size() && city.name.ends_with(u'区'))
-            city.parentCity = city.name.substr(0, shi + 1);
         const auto index = static_cast<int32_t>(cities.size());
         AddCityName(city.name, index);
         AddCityName(city.shortName, index);
-        AddCityName(city.parentCity, index);
+        const std::size_t shi = city.name.rfind(u'市');
+        if (shi != std::u16string::npos && shi > 0 && shi + 1 < city.name.size() && city.name.ends_with(u'区'))
+            AddCityName(std::u16string_view(city.name).substr(0, shi + 1), index);
         cities.push_back(std::move(city));
     }
     return {};
@@ -260,33 +304,74 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
 {
     if (city.towns)
         return {};
-    auto towns = std::make_unique<CityTowns>();
     const int32_t count = city.lastRecord >= city.firstRecord ? city.lastRecord - city.firstRecord + 1 : 0;
-    std::vector<char> buffer(static_cast<std::size_t>(count) * store::kPostcodeRecordSize);
-    if (store::Fault fault = files.File(DataFile::Postcode).ReadRange(city.firstRecord, count, buffer.data()))
+    const std::size_t bytes = static_cast<std::size_t>(count) * store::kPostcodeRecordSize;
+    if (bytes > bufferSize) {
+        buffer.reset(new char[bytes]);
+        bufferSize = bytes;
+    }
+    if (store::Fault fault = files.File(DataFile::Postcode).ReadRange(city.firstRecord, count, buffer.get()))
         return fault;
-    std::vector<store::PostcodeRecord> records(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < records.size(); ++i)
-        store::Decode(buffer.data() + i * store::kPostcodeRecordSize, records[i]);
+    const auto recordAt = [&](int32_t i) {
+        return buffer.get() + static_cast<std::size_t>(i) * store::kPostcodeRecordSize;
+    };
+    constexpr std::size_t kTownAt = 40, kTownWidth = 80, kCodeAt = 120, kCodeWidth = 10;
 
+    // The city's town fields decoded at once, one line each (no double-byte character of code
+    // page 932 holds a line feed).
+    std::string joined;
+    joined.reserve(static_cast<std::size_t>(count) * 16);
+    for (int32_t i = 0; i < count; ++i) {
+        joined += FieldText(recordAt(i) + kTownAt, kTownWidth);
+        joined += '\n';
+    }
+    const std::u16string decoded = Decode(joined);
+    std::vector<std::u16string_view> fields;
+    fields.reserve(static_cast<std::size_t>(count));
+    for (std::size_t from = 0; fields.size() < static_cast<std::size_t>(count);) {
+        const std::size_t line = decoded.find(u'\n', from);
+        fields.push_back(std::u16string_view(decoded).substr(from, line - from));
+        if (line == std::u16string::npos)
+            break;
+        from = line + 1;
+    }
+    fields.resize(static_cast<std::size_t>(count));
+
+    // Each town row's name (in `pool`) and, parsed, its note.
+    struct Row
+    {
+        uint32_t nameAt = 0;
+        uint16_t nameLength = 0;
+        Entry entry;
+    };
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    std::u16string pool;
+    std::vector<TownNote> parsedNotes;
+    auto towns = std::make_unique<CityTowns>();
     // A city's own name as its towns repeat it (利島村一円, 岡谷市の次に番地がくる場合).
     const std::u16string& ownName = city.shortName.empty() ? city.name : city.shortName;
-    constexpr std::size_t kMostJoinedRows = 40;
-    for (std::size_t i = 0; i < records.size();) {
+    constexpr int32_t kMostJoinedRows = 40;
+    std::u16string town, folded;
+    for (int32_t i = 0; i < count;) {
         Entry entry;
-        entry.record = city.firstRecord + static_cast<int32_t>(i);
-        std::u16string town = Decode(store::Text(records[i].town));
+        entry.record = city.firstRecord + i;
+        town.assign(fields[static_cast<std::size_t>(i)]);
         // A note the post office continued on the next rows (same code) is joined here.
-        std::size_t next = i + 1;
-        while (town.find(u'（') != std::u16string::npos && town.find(u'）') == std::u16string::npos &&
-               next < records.size() && next - i < kMostJoinedRows && records[next].code == records[i].code) {
-            town += Decode(store::Text(records[next].town));
+        const std::string_view code(recordAt(i) + kCodeAt, kCodeWidth);
+        int32_t next = i + 1;
+        while (next < count && next - i < kMostJoinedRows && town.find(u'（') != std::u16string::npos &&
+               town.find(u'）') == std::u16string::npos &&
+               std::string_view(recordAt(next) + kCodeAt, kCodeWidth) == code) {
+            town += fields[static_cast<std::size_t>(next)];
             ++next;
         }
         i = next;
         ++townCount;
 
-        std::u16string folded = FoldName(town);
+        folded = FoldName(town);
+        TownText parsed;
+        bool numberNextTown = false;
         if (town == u"以下に掲載がない場合") {
             entry.cityRow = CityRow::Fallback;
         } else if (town.ends_with(u"一円") && folded.size() >= 2 &&
@@ -294,46 +379,102 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
             entry.cityRow = CityRow::WholeCity;
         } else if (const std::size_t nextTo = town.find(u"の次に"), comes = town.find(u"がくる場合");
                    nextTo != std::u16string::npos && comes != std::u16string::npos && comes > nextTo) {
-            // "琴平町の次に１～４２６番地がくる場合（川東）"
-            entry.cityRow = CityRow::NumberNext;
+            // "琴平町の次に１～４２６番地がくる場合（川東）": numbers right after the city's name;
+            // "大島町の次に番地がくる場合" (in 西海市): right after that town's.
             const std::u16string_view what = std::u16string_view(town).substr(nextTo + 3, comes - nextTo - 3);
+            TownNote note;
+            note.kind = NoteKind::Banchi;
             if (what != u"番地")
-                entry.note = ParseNote(FoldName(what));
+                note = ParseNote(FoldName(what));
+            const std::u16string before = FoldName(std::u16string_view(town).substr(0, nextTo));
+            if (before == ownName || before == city.name) {
+                entry.cityRow = CityRow::NumberNext;
+                if (note.kind != NoteKind::Banchi) {
+                    entry.note = static_cast<int32_t>(towns->notes.size());
+                    towns->notes.push_back(std::move(note));
+                }
+            } else {
+                parsed.name = before;
+                parsed.note = std::move(note);
+                numberNextTown = true;
+            }
         }
-        const auto entryIndex = static_cast<int32_t>(towns->entries.size());
         if (entry.cityRow != CityRow::None) {
-            towns->cityRows.push_back(entryIndex);
-            towns->entries.push_back(std::move(entry));
+            towns->cityRows.push_back(entry);
             continue;
         }
-        TownText parsed = ParseTownText(folded);
-        entry.note = std::move(parsed.note);
-        const bool building = entry.note.kind == NoteKind::Floor || entry.note.kind == NoteKind::FloorUnknown;
-        auto [it, added] = towns->byName.try_emplace(parsed.name, static_cast<int32_t>(towns->towns.size()));
-        if (added) {
-            Town t;
-            t.name = parsed.name;
-            towns->towns.push_back(std::move(t));
-            towns->longest = std::max(towns->longest, parsed.name.size());
+        std::u16string_view name = folded;
+        if (numberNextTown || folded.find(u'(') != std::u16string::npos) {
+            if (!numberNextTown)
+                parsed = ParseTownText(folded);
+            name = parsed.name;
+            entry.kind = parsed.note.kind;
+            if (entry.kind == NoteKind::Floor || entry.kind == NoteKind::FloorUnknown) {
+                entry.floor = static_cast<int16_t>(std::clamp(parsed.note.floor, 0, 9999));
+            } else if (entry.kind != NoteKind::None) {
+                entry.note = static_cast<int32_t>(parsedNotes.size());
+                parsedNotes.push_back(std::move(parsed.note));
+            }
         }
-        Town& t = towns->towns[static_cast<std::size_t>(it->second)];
-        t.building = t.building || building;
-        t.entries.push_back(entryIndex);
-        towns->entries.push_back(std::move(entry));
+        name = name.substr(0, kLongestName);
+        rows.push_back({static_cast<uint32_t>(pool.size()), static_cast<uint16_t>(name.size()), entry});
+        pool += name;
     }
+
+    // Towns sorted by name, each with its rows in record order.
+    const auto nameOf = [&](const Row& row) { return std::u16string_view(pool).substr(row.nameAt, row.nameLength); };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return nameOf(a) < nameOf(b); });
+    towns->names.reserve(pool.size());
+    towns->entries.reserve(rows.size());
+    towns->notes.reserve(towns->notes.size() + parsedNotes.size());
+    for (const Row& row : rows) {
+        const std::u16string_view name = nameOf(row);
+        if (towns->towns.empty() || towns->Name(towns->towns.back()) != name) {
+            Town t;
+            t.nameAt = static_cast<uint32_t>(towns->names.size());
+            t.nameLength = row.nameLength;
+            t.firstEntry = static_cast<int32_t>(towns->entries.size());
+            towns->names += name;
+            towns->towns.push_back(t);
+        }
+        Town& t = towns->towns.back();
+        Entry entry = row.entry;
+        t.building = t.building || entry.kind == NoteKind::Floor || entry.kind == NoteKind::FloorUnknown;
+        if (entry.note >= 0) {
+            const auto note = static_cast<std::size_t>(entry.note);
+            entry.note = static_cast<int32_t>(towns->notes.size());
+            towns->notes.push_back(std::move(parsedNotes[note]));
+        }
+        towns->entries.push_back(entry);
+        ++t.entryCount;
+    }
+    towns->names.shrink_to_fit();
+    towns->notes.shrink_to_fit();
+
+    std::vector<std::pair<char16_t, uint64_t>> lengths;
+    for (const Town& t : towns->towns)
+        if (t.nameLength > 0)
+            lengths.emplace_back(towns->Name(t).front(), uint64_t{1} << (t.nameLength - 1));
+    std::sort(lengths.begin(), lengths.end());
+    for (const auto& [first, bit] : lengths)
+        if (towns->lengths.empty() || towns->lengths.back().first != first)
+            towns->lengths.emplace_back(first, bit);
+        else
+            towns->lengths.back().second |= bit;
 
     // A building stands in the longest town whose name begins its own.
     for (std::size_t b = 0; b < towns->towns.size(); ++b) {
         Town& building = towns->towns[b];
         if (!building.building)
             continue;
-        for (std::size_t length = building.name.size() - 1; length > 0; --length) {
-            auto it = towns->byName.find(std::u16string_view(building.name).substr(0, length));
-            if (it == towns->byName.end() || towns->towns[static_cast<std::size_t>(it->second)].building)
+        const std::u16string_view name = towns->Name(building);
+        for (std::size_t length = name.size() - 1; length > 0; --length) {
+            const int32_t parent = towns->Find(name.substr(0, length));
+            if (parent < 0 || towns->towns[static_cast<std::size_t>(parent)].building)
                 continue;
-            building.parent = it->second;
-            building.buildingName = WithoutDots(std::u16string_view(building.name).substr(length));
-            towns->towns[static_cast<std::size_t>(it->second)].buildings.push_back(static_cast<int32_t>(b));
+            building.parent = parent;
+            building.buildingLength = static_cast<uint16_t>(name.size() - length);
+            towns->buildings.push_back(static_cast<int32_t>(b));
             break;
         }
     }
@@ -347,22 +488,20 @@ void AddressResolver::Impl::MatchBuilding(const CityTowns& towns, const Town& bu
 {
     const FloorMention floor = FindFloor(after);
     const bool floorNamed = floor.found && !floor.basement;
-    bool floorListed = false;
-    for (int32_t e : building.entries) {
-        const Entry& entry = towns.entries[static_cast<std::size_t>(e)];
-        floorListed =
-            floorListed || (entry.note.kind == NoteKind::Floor && floorNamed && entry.note.floor == floor.floor);
-    }
-    for (int32_t e : building.entries) {
-        const Entry& entry = towns.entries[static_cast<std::size_t>(e)];
+    const auto first = towns.entries.begin() + building.firstEntry;
+    const auto last = first + building.entryCount;
+    const bool floorListed = floorNamed && std::any_of(first, last, [&](const Entry& entry) {
+                                 return entry.kind == NoteKind::Floor && entry.floor == floor.floor;
+                             });
+    for (auto it = first; it != last; ++it) {
         Fit fit = Fit::Mismatch;
-        if (entry.note.kind == NoteKind::Floor && floorNamed && entry.note.floor == floor.floor)
+        if (it->kind == NoteKind::Floor && floorNamed && it->floor == floor.floor)
             fit = Fit::Exact;
-        else if (entry.note.kind == NoteKind::FloorUnknown)
+        else if (it->kind == NoteKind::FloorUnknown)
             fit = floorListed ? Fit::Mismatch : (floorNamed ? Fit::Plain : Fit::Exact);
-        else if (entry.note.kind != NoteKind::Floor)
+        else if (it->kind != NoteKind::Floor)
             fit = Fit::Plain;
-        out.push_back(FromFit(entry.record, level, length, {fit, 0}));
+        out.push_back(FromFit(it->record, level, length, {fit, 0}));
     }
 }
 
@@ -376,54 +515,59 @@ void AddressResolver::Impl::MatchTown(const CityTowns& towns, int32_t townIndex,
         MatchBuilding(towns, town, rest, nameLength, level, out);
         return;
     }
-    for (int32_t e : town.entries) {
-        const Entry& entry = towns.entries[static_cast<std::size_t>(e)];
-        const NoteFit fit = FitNote(entry.note, context);
+    const auto first = towns.entries.begin() + town.firstEntry;
+    for (auto it = first; it != first + town.entryCount; ++it) {
+        const NoteFit fit = FitNote(towns.NoteOf(*it), context);
         // A name that goes on is no town of its own when the note names what follows.
         const bool named = fit.fit == Fit::Exact || fit.fit == Fit::Named || fit.fit == Fit::Rest;
         const uint8_t entryLevel = clean || named ? level : uint8_t{kTownGoesOn};
-        out.push_back(FromFit(entry.record, entryLevel, nameLength, fit));
+        out.push_back(FromFit(it->record, entryLevel, nameLength, fit));
     }
-    if (town.buildings.empty())
-        return;
     // The building named after the town's numbers: 丸の内2-7-2 JPタワー 10階.
-    const std::u16string plainRest = WithoutDots(rest);
-    for (int32_t b : town.buildings) {
+    std::u16string plainRest;
+    for (int32_t b : towns.buildings) {
         const Town& building = towns.towns[static_cast<std::size_t>(b)];
-        if (building.buildingName.empty())
+        if (building.parent != townIndex)
             continue;
-        const std::size_t found = plainRest.find(building.buildingName);
-        if (found == std::u16string::npos)
+        if (plainRest.empty())
+            plainRest = WithoutDots(rest);
+        const std::u16string buildingName = WithoutDots(towns.BuildingName(building));
+        const std::size_t found = plainRest.find(buildingName);
+        if (buildingName.empty() || found == std::u16string::npos)
             continue;
-        MatchBuilding(towns, building, std::u16string_view(plainRest).substr(found + building.buildingName.size()),
-                      nameLength + building.buildingName.size(), level, out);
+        MatchBuilding(towns, building, std::u16string_view(plainRest).substr(found + buildingName.size()),
+                      nameLength + buildingName.size(), level, out);
     }
 }
 
-void AddressResolver::Impl::MatchCity(const FoldedText& address, int32_t cityIndex, std::size_t at,
+void AddressResolver::Impl::MatchCity(const FoldedText& address, const City& city, std::size_t at,
                                       std::vector<Candidate>& out) const
 {
-    const City& city = cities[static_cast<std::size_t>(cityIndex)];
     const CityTowns& towns = *city.towns;
     const std::u16string_view text = address.text;
     const std::size_t end = text.size();
 
     struct Start
     {
-        std::size_t at;
+        std::size_t at = 0;
         std::u16string_view street;
-        bool daiji;
+        bool daiji = false;
     };
-    std::vector<Start> starts{{at, {}, false}};
+    std::array<Start, 8> starts;
+    std::size_t startCount = 0;
+    starts[startCount++] = {at, {}, false};
     if (const std::size_t marked = SkipAreaMarker(text, at); marked != at)
-        starts.push_back({marked, {}, text.substr(at).starts_with(u"大字")});
+        starts[startCount++] = {marked, {}, text.substr(at).starts_with(u"大字")};
     // A Kyoto street before the town: the town follows the last marker.
+    const bool mayHaveStreet = text.find(u'通', at) != std::u16string_view::npos;
     for (std::u16string_view marker : kStreetEnds) {
+        if (!mayHaveStreet)
+            break;
         for (std::size_t found = text.find(marker, at); found != std::u16string_view::npos;
              found = text.find(marker, found + 1)) {
             const std::u16string_view street = text.substr(at, found + marker.size() - at);
-            if (street.find(u'通') != std::u16string_view::npos)
-                starts.push_back({found + marker.size(), street, false});
+            if (street.find(u'通') != std::u16string_view::npos && startCount < starts.size())
+                starts[startCount++] = {found + marker.size(), street, false};
         }
     }
 
@@ -433,40 +577,51 @@ void AddressResolver::Impl::MatchCity(const FoldedText& address, int32_t cityInd
     };
     const auto matchFrom = [&](const Start& start, uint8_t level, bool cleanOnly) {
         bool any = false;
-        const std::size_t longest = std::min(towns.longest, end - start.at);
-        for (std::size_t length = longest; length > 0; --length) {
-            const auto it = towns.byName.find(text.substr(start.at, length));
-            if (it == towns.byName.end())
+        if (start.at >= end)
+            return false;
+        const uint64_t lengths = towns.LengthsFrom(text[start.at]);
+        for (std::size_t length = std::min(kLongestName, end - start.at); length > 0; --length) {
+            if ((lengths >> (length - 1) & 1) == 0)
+                continue;
+            const int32_t found = towns.Find(text.substr(start.at, length));
+            if (found < 0)
                 continue;
             const std::size_t after = start.at + length;
             const bool clean = cleanAfter(after);
             if (cleanOnly && !clean)
                 continue;
             TownContext context{&address, after, start.street, start.daiji};
-            MatchTown(towns, it->second, context, length, level, clean, out);
+            MatchTown(towns, found, context, length, level, clean, out);
             any = any || clean;
         }
         return any;
     };
     bool cleanTown = false;
-    for (const Start& start : starts)
-        cleanTown = matchFrom(start, kTownClean, false) || cleanTown;
+    for (std::size_t i = 0; i < startCount; ++i)
+        cleanTown = matchFrom(starts[i], kTownClean, false) || cleanTown;
     // An old name: the data keeps 四谷本塩町 as 本塩町.
-    if (!cleanTown)
-        for (std::size_t skip = 1; skip <= 4 && at + skip < end && IsNameCharacter(text[at + skip - 1]); ++skip)
-            matchFrom({at + skip, {}, false}, kTownOldName, true);
+    // (四谷 is folded to 4谷: a digit may be part of the old prefix, but not all of it.)
+    if (!cleanTown) {
+        bool named = false;
+        for (std::size_t skip = 1; skip <= 4 && at + skip < end; ++skip) {
+            const char16_t c = text[at + skip - 1];
+            if (!IsNameCharacter(c) && !IsAsciiDigit(c))
+                break;
+            named = named || IsNameCharacter(c);
+            if (named)
+                matchFrom({at + skip, {}, false}, kTownOldName, true);
+        }
+    }
 
-    for (int32_t e : towns.cityRows) {
-        const Entry& entry = towns.entries[static_cast<std::size_t>(e)];
+    for (const Entry& entry : towns.cityRows) {
         switch (entry.cityRow) {
         case CityRow::WholeCity:
             out.push_back(FromFit(entry.record, kWholeCity, 0, {Fit::Plain, 0}));
             break;
         case CityRow::NumberNext:
             if (at < end && IsAsciiDigit(text[at])) {
-                const NoteFit fit = entry.note.kind == NoteKind::None
-                                        ? NoteFit{Fit::Plain, 0}
-                                        : FitNote(entry.note, TownContext{&address, at, {}, false});
+                const NoteFit fit = entry.note < 0 ? NoteFit{Fit::Plain, 0}
+                                                   : FitNote(towns.NoteOf(entry), TownContext{&address, at, {}, false});
                 if (fit.fit != Fit::Mismatch)
                     out.push_back(FromFit(entry.record, kNumberNext, 0, fit));
             }
@@ -536,6 +691,13 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
     std::vector<Candidate> candidates;
     const std::size_t longest = std::min(impl->longestCity, text.size() - at);
     for (std::size_t length = longest; length > 0; --length) {
+        // A shorter name (札幌市 of 札幌市中央区) cannot do better than a town under a longer one.
+        if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.level == kTownClean; }))
+            break;
+        // Every city's name ends in one of these.
+        const char16_t last = text[at + length - 1];
+        if (last != u'市' && last != u'区' && last != u'町' && last != u'村')
+            continue;
         const auto it = impl->citiesByName.find(text.substr(at, length));
         if (it == impl->citiesByName.end())
             continue;
@@ -546,7 +708,7 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
             if ((result.fault = impl->LoadTowns(city)))
                 return result;
             const std::size_t before = candidates.size();
-            impl->MatchCity(folded, c, at + length, candidates);
+            impl->MatchCity(folded, city, at + length, candidates);
             for (std::size_t i = before; i < candidates.size(); ++i)
                 candidates[i].cityLength = static_cast<int32_t>(length);
         }
@@ -558,11 +720,11 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
               [](const Candidate& a, const Candidate& b) { return a.Order() < b.Order(); });
     const auto best = candidates.front().Group();
     const store::RecordFile& postcodes = impl->files.File(DataFile::Postcode);
-    std::unordered_set<int32_t> listed;
     for (const Candidate& candidate : candidates) {
         if (candidate.Group() != best || result.records.size() >= static_cast<std::size_t>(kMaxSearchRows))
             break;
-        if (!listed.insert(candidate.record).second)
+        if (std::any_of(result.records.begin(), result.records.end(),
+                        [&](const LocatedRecord& r) { return r.recordNumber == candidate.record; }))
             continue;
         LocatedRecord located;
         located.recordNumber = candidate.record;

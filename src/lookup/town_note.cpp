@@ -566,9 +566,20 @@ AddressNumbers ReadAddressNumbers(const FoldedText& address, std::size_t from)
     AddressNumbers numbers;
     std::size_t p = from;
     const auto blankAt = [&](std::size_t i) { return i < address.blankBefore.size() && address.blankBefore[i]; };
+    // The digits at `at`, up to a blank: "1-2 3F" holds the numbers 1 and 2.
+    const auto digitsHere = [&](std::size_t& at) -> std::optional<int32_t> {
+        std::size_t end = at;
+        while (end < text.size() && IsAsciiDigit(text[end]) && (end == at || !blankAt(end)))
+            ++end;
+        std::size_t read = at;
+        const std::optional<int32_t> value = DigitsAt(text.substr(0, end), read);
+        if (value)
+            at = read;
+        return value;
+    };
     if (StartsWith(text, p, u"第") && p + 1 < text.size() && IsAsciiDigit(text[p + 1]))
         ++p;
-    std::optional<int32_t> value = DigitsAt(text, p);
+    std::optional<int32_t> value = digitsHere(p);
     if (!value)
         return numbers;
     while (true) {
@@ -595,7 +606,7 @@ AddressNumbers ReadAddressNumbers(const FoldedText& address, std::size_t from)
             break;
         if (StartsWith(text, q, u"第"))
             ++q;
-        value = DigitsAt(text, q);
+        value = digitsHere(q);
         if (!value)
             break;
         p = q;
