@@ -181,6 +181,14 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
             ++i;
             continue;
         }
+        // Kana and ideographs need no property lookup; of them only these few fold.
+        const bool plain = c >= 0x3041 && c <= 0x9FFF && c != u'゠' && c != u'ー' && c != u'ヶ' && c != u'ヵ' &&
+                           c != u'が' && c != u'ノ' && c != u'ッ' && !IsKanjiNumeral(c);
+        if (plain) {
+            push(c);
+            ++i;
+            continue;
+        }
         if (IsBlank(c)) {
             blank = true;
             ++i;
@@ -207,20 +215,15 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
             i = j;
             continue;
         }
-        // Kana and ideographs need no property lookup; of them only these few fold.
-        const bool plain = c >= 0x3041 && c <= 0x9FFF && c != u'゠' && c != u'ー' && c != u'ヶ' && c != u'ヵ' &&
-                           c != u'が' && c != u'ノ' && c != u'ッ';
         char16_t folded = c;
-        if (!plain) {
-            if (IsDash(c) || (c == u'ー' && afterDigit() && digitAt(i + 1)))
-                folded = u'-';
-            else if (c == u'ヶ' || c == u'ヵ' || c == u'が')
-                folded = u'ケ';
-            else if (c == u'ノ')
-                folded = u'の';
-            else if (c == u'ッ')
-                folded = u'ツ';
-        }
+        if (IsDash(c) || (c == u'ー' && afterDigit() && digitAt(i + 1)))
+            folded = u'-';
+        else if (c == u'ヶ' || c == u'ヵ' || c == u'が')
+            folded = u'ケ';
+        else if (c == u'ノ')
+            folded = u'の';
+        else if (c == u'ッ')
+            folded = u'ツ';
         push(folded);
         ++i;
     }
@@ -242,6 +245,11 @@ std::u16string FoldName(std::u16string_view name)
     std::u16string folded;
     Fold(name, folded, nullptr);
     return folded;
+}
+
+void FoldName(std::u16string_view name, std::u16string& folded)
+{
+    Fold(name, folded, nullptr);
 }
 
 } // namespace lookup

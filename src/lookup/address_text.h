@@ -32,8 +32,9 @@ struct FoldedText
 // becomes its decimal digits; blanks are dropped (and noted).
 FoldedText FoldAddress(std::u16string_view text);
 
-// The folded text alone, for names.
+// The folded text alone, for names; the second form reuses `folded`'s storage.
 std::u16string FoldName(std::u16string_view name);
+void FoldName(std::u16string_view name, std::u16string& folded);
 
 inline bool IsAsciiDigit(char16_t c)
 {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -41,6 +42,8 @@ struct Entry
     NoteKind kind = NoteKind::None;
     CityRow cityRow = CityRow::None;
     int16_t floor = 0;
+    uint32_t storedAt = 0;  // the record's code and town in CityTowns::stored
+    uint8_t storedTown = 0; // bytes of the town there, without its trailing blanks
 };
 
 // A town name with its rows; a building with codes of its own is a name of its own too.
@@ -67,6 +70,12 @@ struct CityTowns
     std::vector<int32_t> buildings;
     // For each first character, bit n set when a name of n + 1 characters begins with it.
     std::vector<std::pair<char16_t, uint64_t>> lengths;
+    std::vector<int32_t> slots; // the towns by the hash of their names, -1 for none
+    // What a found record is given back from: its code and town, and the prefecture and city
+    // fields its city's records share.
+    std::string stored;
+    std::array<char, 40> prefectureAndCity{};
+    bool sameCity = true;
 
     std::u16string_view Name(const Town& town) const
     {
@@ -81,12 +90,41 @@ struct CityTowns
         static const TownNote none;
         return entry.note < 0 ? none : notes[static_cast<std::size_t>(entry.note)];
     }
-    // The town of exactly this name, or -1.
-    int32_t Find(std::u16string_view name) const
+    // The town of exactly this name, or -1; `hash` is HashOf(name).
+    int32_t Find(std::u16string_view name, uint64_t hash) const
     {
-        const auto it = std::lower_bound(towns.begin(), towns.end(), name,
-                                         [&](const Town& t, std::u16string_view n) { return Name(t) < n; });
-        return it != towns.end() && Name(*it) == name ? static_cast<int32_t>(it - towns.begin()) : -1;
+        if (slots.empty())
+            return -1;
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            const int32_t town = slots[i];
+            if (town < 0 || Name(towns[static_cast<std::size_t>(town)]) == name)
+                return town;
+        }
+    }
+    int32_t Find(std::u16string_view name) const { return Find(name, HashOf(name)); }
+    static uint64_t HashStep(uint64_t hash, char16_t c) { return (hash ^ c) * 0x100000001B3; }
+    static uint64_t HashOf(std::u16string_view name)
+    {
+        uint64_t hash = kHashStart;
+        for (char16_t c : name)
+            hash = HashStep(hash, c);
+        return hash;
+    }
+    static constexpr uint64_t kHashStart = 0xCBF29CE484222325;
+
+    // The record of an entry as ubinno.dat holds it; false when the city's records differ in
+    // their prefecture or city field, which only a damaged file does (then it is read again).
+    bool StoredRecord(const Entry& entry, store::PostcodeRecord& record) const
+    {
+        if (!sameCity)
+            return false;
+        std::copy_n(prefectureAndCity.data(), record.prefecture.size(), record.prefecture.data());
+        std::copy_n(prefectureAndCity.data() + record.prefecture.size(), record.city.size(), record.city.data());
+        std::copy_n(stored.data() + entry.storedAt, record.code.size(), record.code.data());
+        record.town.fill(' ');
+        std::copy_n(stored.data() + entry.storedAt + record.code.size(), entry.storedTown, record.town.data());
+        return true;
     }
     uint64_t LengthsFrom(char16_t first) const
     {
@@ -110,6 +148,8 @@ struct City
 // members make its group: candidates of the best group are all listed.
 struct Candidate
 {
+    const CityTowns* towns = nullptr;
+    const Entry* entry = nullptr;
     int32_t record = 0;
     uint8_t level = 0;      // see Level
     int32_t cityLength = 0; // of the city's name as written: 札幌市中央区 before 札幌市
@@ -132,10 +172,12 @@ enum Level : uint8_t
     kCityFallback = 5, // the city's 以下に掲載がない場合 row
 };
 
-Candidate FromFit(int32_t record, uint8_t level, std::size_t length, NoteFit fit)
+Candidate FromFit(const CityTowns& towns, const Entry& entry, uint8_t level, std::size_t length, NoteFit fit)
 {
     Candidate c;
-    c.record = record;
+    c.towns = &towns;
+    c.entry = &entry;
+    c.record = entry.record;
     c.level = level;
     c.length = static_cast<int32_t>(length);
     c.reading = fit.reading;
@@ -181,10 +223,28 @@ std::u16string Decode(std::string_view cp932)
     return text::ToUtf16(cp932);
 }
 
+// The bytes of a field without the blanks that fill it, eight at a time while it can: this
+// runs for every town of the data, whose fields are mostly blanks.
+std::size_t FilledLength(const char* field, std::size_t width)
+{
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (width >= 8 && std::memcmp(field + width - 8, kBlanks, 8) == 0)
+        width -= 8;
+    while (width > 0 && field[width - 1] == ' ')
+        --width;
+    return width;
+}
+
 // A field's value as store::Text gives it: up to the first NUL, without blanks at its ends.
 std::string_view FieldText(const char* field, std::size_t width)
 {
-    return store::Text(field, width);
+    std::size_t end = FilledLength(field, width);
+    if (const void* nul = std::memchr(field, '\0', end))
+        end = FilledLength(field, static_cast<std::size_t>(static_cast<const char*>(nul) - field));
+    std::size_t begin = 0;
+    while (begin < end && field[begin] == ' ')
+        ++begin;
+    return std::string_view(field + begin, end - begin);
 }
 
 // Names longer than this are never looked up (the data's longest is 40 characters).
@@ -310,6 +370,11 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
         buffer.reset(new char[bytes]);
         bufferSize = bytes;
     }
+    if (count == 0) {
+        city.towns = std::make_unique<CityTowns>();
+        ++citiesLoaded;
+        return {};
+    }
     if (store::Fault fault = files.File(DataFile::Postcode).ReadRange(city.firstRecord, count, buffer.get()))
         return fault;
     const auto recordAt = [&](int32_t i) {
@@ -353,15 +418,27 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
     const std::u16string& ownName = city.shortName.empty() ? city.name : city.shortName;
     constexpr int32_t kMostJoinedRows = 40;
     std::u16string town, folded;
+    // Every record of a city carries the same prefecture and city fields, unless the file is
+    // damaged.
+    std::copy_n(recordAt(0), towns->prefectureAndCity.size(), towns->prefectureAndCity.data());
+    for (int32_t i = 1; i < count && towns->sameCity; ++i)
+        towns->sameCity = std::equal(towns->prefectureAndCity.begin(), towns->prefectureAndCity.end(), recordAt(i));
+    towns->stored.reserve(static_cast<std::size_t>(count) * 24);
     for (int32_t i = 0; i < count;) {
         Entry entry;
         entry.record = city.firstRecord + i;
+        entry.storedAt = static_cast<uint32_t>(towns->stored.size());
+        const std::string_view townField(recordAt(i) + kTownAt, kTownWidth);
+        const std::size_t townBytes = FilledLength(townField.data(), townField.size());
+        entry.storedTown = static_cast<uint8_t>(townBytes);
+        towns->stored.append(recordAt(i) + kCodeAt, kCodeWidth);
+        towns->stored.append(townField.substr(0, townBytes));
         town.assign(fields[static_cast<std::size_t>(i)]);
         // A note the post office continued on the next rows (same code) is joined here.
         const std::string_view code(recordAt(i) + kCodeAt, kCodeWidth);
         int32_t next = i + 1;
-        while (next < count && next - i < kMostJoinedRows && town.find(u'（') != std::u16string::npos &&
-               town.find(u'）') == std::u16string::npos &&
+        const bool noteOpen = town.find(u'（') != std::u16string::npos && town.find(u'）') == std::u16string::npos;
+        while (noteOpen && next < count && next - i < kMostJoinedRows && town.find(u'）') == std::u16string::npos &&
                std::string_view(recordAt(next) + kCodeAt, kCodeWidth) == code) {
             town += fields[static_cast<std::size_t>(next)];
             ++next;
@@ -369,10 +446,14 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
         i = next;
         ++townCount;
 
-        folded = FoldName(town);
+        FoldName(town, folded);
         TownText parsed;
         bool numberNextTown = false;
-        if (town == u"以下に掲載がない場合") {
+        // Rows that stand for the city, or for a number after a town, are rare: 合 and 円 tell.
+        const bool special = town.find(u'合') != std::u16string::npos || town.ends_with(u'円');
+        if (!special) {
+            // an ordinary town
+        } else if (town == u"以下に掲載がない場合") {
             entry.cityRow = CityRow::Fallback;
         } else if (town.ends_with(u"一円") && folded.size() >= 2 &&
                    std::u16string_view(folded).substr(0, folded.size() - 2) == ownName) {
@@ -462,6 +543,19 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
         else
             towns->lengths.back().second |= bit;
 
+    // Open addressing, at most half full.
+    std::size_t slotCount = 4;
+    while (slotCount < towns->towns.size() * 2)
+        slotCount *= 2;
+    towns->slots.assign(slotCount, -1);
+    for (std::size_t t = 0; t < towns->towns.size(); ++t) {
+        std::size_t i = static_cast<std::size_t>(CityTowns::HashOf(towns->Name(towns->towns[t]))) & (slotCount - 1);
+        while (towns->slots[i] >= 0)
+            i = (i + 1) & (slotCount - 1);
+        towns->slots[i] = static_cast<int32_t>(t);
+    }
+    towns->stored.shrink_to_fit();
+
     // A building stands in the longest town whose name begins its own.
     for (std::size_t b = 0; b < towns->towns.size(); ++b) {
         Town& building = towns->towns[b];
@@ -501,7 +595,7 @@ void AddressResolver::Impl::MatchBuilding(const CityTowns& towns, const Town& bu
             fit = floorListed ? Fit::Mismatch : (floorNamed ? Fit::Plain : Fit::Exact);
         else if (it->kind != NoteKind::Floor)
             fit = Fit::Plain;
-        out.push_back(FromFit(it->record, level, length, {fit, 0}));
+        out.push_back(FromFit(towns, *it, level, length, {fit, 0}));
     }
 }
 
@@ -521,7 +615,7 @@ void AddressResolver::Impl::MatchTown(const CityTowns& towns, int32_t townIndex,
         // A name that goes on is no town of its own when the note names what follows.
         const bool named = fit.fit == Fit::Exact || fit.fit == Fit::Named || fit.fit == Fit::Rest;
         const uint8_t entryLevel = clean || named ? level : uint8_t{kTownGoesOn};
-        out.push_back(FromFit(it->record, entryLevel, nameLength, fit));
+        out.push_back(FromFit(towns, *it, entryLevel, nameLength, fit));
     }
     // The building named after the town's numbers: 丸の内2-7-2 JPタワー 10階.
     std::u16string plainRest;
@@ -580,18 +674,27 @@ void AddressResolver::Impl::MatchCity(const FoldedText& address, const City& cit
         if (start.at >= end)
             return false;
         const uint64_t lengths = towns.LengthsFrom(text[start.at]);
-        for (std::size_t length = std::min(kLongestName, end - start.at); length > 0; --length) {
-            if ((lengths >> (length - 1) & 1) == 0)
-                continue;
-            const int32_t found = towns.Find(text.substr(start.at, length));
-            if (found < 0)
+        if (lengths == 0)
+            return false;
+        // The names that begin here, the longest first: their hashes grow with them.
+        std::array<int32_t, kLongestName> found;
+        const std::size_t longest = std::min(kLongestName, end - start.at);
+        uint64_t hash = CityTowns::kHashStart;
+        for (std::size_t length = 1; length <= longest; ++length) {
+            hash = CityTowns::HashStep(hash, text[start.at + length - 1]);
+            found[length - 1] =
+                (lengths >> (length - 1) & 1) != 0 ? towns.Find(text.substr(start.at, length), hash) : -1;
+        }
+        for (std::size_t length = longest; length > 0; --length) {
+            const int32_t town = found[length - 1];
+            if (town < 0)
                 continue;
             const std::size_t after = start.at + length;
             const bool clean = cleanAfter(after);
             if (cleanOnly && !clean)
                 continue;
             TownContext context{&address, after, start.street, start.daiji};
-            MatchTown(towns, found, context, length, level, clean, out);
+            MatchTown(towns, town, context, length, level, clean, out);
             any = any || clean;
         }
         return any;
@@ -616,18 +719,18 @@ void AddressResolver::Impl::MatchCity(const FoldedText& address, const City& cit
     for (const Entry& entry : towns.cityRows) {
         switch (entry.cityRow) {
         case CityRow::WholeCity:
-            out.push_back(FromFit(entry.record, kWholeCity, 0, {Fit::Plain, 0}));
+            out.push_back(FromFit(towns, entry, kWholeCity, 0, {Fit::Plain, 0}));
             break;
         case CityRow::NumberNext:
             if (at < end && IsAsciiDigit(text[at])) {
                 const NoteFit fit = entry.note < 0 ? NoteFit{Fit::Plain, 0}
                                                    : FitNote(towns.NoteOf(entry), TownContext{&address, at, {}, false});
                 if (fit.fit != Fit::Mismatch)
-                    out.push_back(FromFit(entry.record, kNumberNext, 0, fit));
+                    out.push_back(FromFit(towns, entry, kNumberNext, 0, fit));
             }
             break;
         case CityRow::Fallback:
-            out.push_back(FromFit(entry.record, kCityFallback, 0, {Fit::Plain, 0}));
+            out.push_back(FromFit(towns, entry, kCityFallback, 0, {Fit::Plain, 0}));
             break;
         case CityRow::None:
             break;
@@ -689,6 +792,7 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
         }
 
     std::vector<Candidate> candidates;
+    candidates.reserve(16);
     const std::size_t longest = std::min(impl->longestCity, text.size() - at);
     for (std::size_t length = longest; length > 0; --length) {
         // A shorter name (札幌市 of 札幌市中央区) cannot do better than a town under a longer one.
@@ -728,7 +832,8 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
             continue;
         LocatedRecord located;
         located.recordNumber = candidate.record;
-        if ((result.fault = postcodes.Read(candidate.record, located.record))) {
+        if (!candidate.towns->StoredRecord(*candidate.entry, located.record) &&
+            (result.fault = postcodes.Read(candidate.record, located.record))) {
             result.records.clear();
             return result;
         }

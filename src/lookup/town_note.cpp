@@ -323,8 +323,12 @@ void Inherit(const NumberKey& from, NumberKey& key)
 std::vector<NumberRange> MakeRanges(const std::vector<RawRange>& raw)
 {
     std::vector<NumberRange> ranges;
+    // Bounds against a damaged file: the data's longest product spans 4 lines.
     constexpr int32_t kMostProductRows = 100;
+    constexpr std::size_t kMostRanges = 2000;
     for (const RawRange& r : raw) {
+        if (ranges.size() >= kMostRanges)
+            break;
         if (r.product) {
             const Pair outerLow = r.low.pairs.front();
             const Pair outerHigh = r.high.pairs.front();
