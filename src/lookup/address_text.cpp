@@ -153,7 +153,7 @@ bool IsNameCharacter(char16_t c)
 namespace {
 
 // The folding of FoldAddress into `out`; where blanks stood goes to `blanks` when given.
-void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* blanks)
+void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* blanks, bool readKanjiNumbers = true)
 {
     std::u16string normalized;
     const std::u16string_view s = NfkcCasefold(input, normalized) ? std::u16string_view(normalized) : input;
@@ -183,7 +183,7 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
         }
         // Kana and ideographs need no property lookup; of them only these few fold.
         const bool plain = c >= 0x3041 && c <= 0x9FFF && c != u'゠' && c != u'ー' && c != u'ヶ' && c != u'ヵ' &&
-                           c != u'が' && c != u'ノ' && c != u'ッ' && !IsKanjiNumeral(c);
+                           c != u'が' && c != u'ノ' && c != u'ッ' && (!readKanjiNumbers || !IsKanjiNumeral(c));
         if (plain) {
             push(c);
             ++i;
@@ -194,7 +194,7 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
             ++i;
             continue;
         }
-        if (IsKanjiNumeral(c)) {
+        if (readKanjiNumbers && IsKanjiNumeral(c)) {
             std::size_t j = i + 1;
             while (j < s.size() && (IsKanjiNumeral(s[j]) || s[j] == u'万'))
                 ++j;
@@ -250,6 +250,13 @@ std::u16string FoldName(std::u16string_view name)
 void FoldName(std::u16string_view name, std::u16string& folded)
 {
     Fold(name, folded, nullptr);
+}
+
+std::u16string FoldNote(std::u16string_view note)
+{
+    std::u16string folded;
+    Fold(note, folded, nullptr, false);
+    return folded;
 }
 
 } // namespace lookup

@@ -36,6 +36,11 @@ FoldedText FoldAddress(std::u16string_view text);
 std::u16string FoldName(std::u16string_view name);
 void FoldName(std::u16string_view name, std::u16string& folded);
 
+// The folding of a town as the data writes it, before it is split into its name and note:
+// numbers in kanji stay, for in the notes they are names (中六, 五条通) and the note's own
+// numbers are digits. The parts found are then folded with FoldName.
+std::u16string FoldNote(std::u16string_view note);
+
 inline bool IsAsciiDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';

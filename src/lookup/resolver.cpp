@@ -466,7 +466,7 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
             TownNote note;
             note.kind = NoteKind::Banchi;
             if (what != u"番地")
-                note = ParseNote(FoldName(what));
+                note = ParseNote(FoldNote(what));
             const std::u16string before = FoldName(std::u16string_view(town).substr(0, nextTo));
             if (before == ownName || before == city.name) {
                 entry.cityRow = CityRow::NumberNext;
@@ -487,7 +487,7 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
         std::u16string_view name = folded;
         if (numberNextTown || folded.find(u'(') != std::u16string::npos) {
             if (!numberNextTown)
-                parsed = ParseTownText(folded);
+                parsed = ParseTownText(FoldNote(town));
             name = parsed.name;
             entry.kind = parsed.note.kind;
             if (entry.kind == NoteKind::Floor || entry.kind == NoteKind::FloorUnknown) {
@@ -615,7 +615,7 @@ void AddressResolver::Impl::MatchTown(const CityTowns& towns, int32_t townIndex,
         // A name that goes on is no town of its own when the note names what follows.
         const bool named = fit.fit == Fit::Exact || fit.fit == Fit::Named || fit.fit == Fit::Rest;
         const uint8_t entryLevel = clean || named ? level : uint8_t{kTownGoesOn};
-        out.push_back(FromFit(towns, *it, entryLevel, nameLength, fit));
+        out.push_back(FromFit(towns, *it, entryLevel, nameLength + fit.nameLength, fit));
     }
     // The building named after the town's numbers: 丸の内2-7-2 JPタワー 10階.
     std::u16string plainRest;
@@ -659,9 +659,17 @@ void AddressResolver::Impl::MatchCity(const FoldedText& address, const City& cit
             break;
         for (std::size_t found = text.find(marker, at); found != std::u16string_view::npos;
              found = text.find(marker, found + 1)) {
-            const std::u16string_view street = text.substr(at, found + marker.size() - at);
+            std::size_t townAt = found + marker.size();
+            // 大和大路通七条下る二丁目辰巳町: a 丁目 or 筋目 may end the street.
+            std::size_t digits = townAt;
+            while (digits < end && IsAsciiDigit(text[digits]))
+                ++digits;
+            if (digits > townAt &&
+                (text.substr(digits).starts_with(u"丁目") || text.substr(digits).starts_with(u"筋目")))
+                townAt = digits + 2;
+            const std::u16string_view street = text.substr(at, townAt - at);
             if (street.find(u'通') != std::u16string_view::npos && startCount < starts.size())
-                starts[startCount++] = {found + marker.size(), street, false};
+                starts[startCount++] = {townAt, street, false};
         }
     }
 
@@ -795,8 +803,8 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
     candidates.reserve(16);
     const std::size_t longest = std::min(impl->longestCity, text.size() - at);
     for (std::size_t length = longest; length > 0; --length) {
-        // A shorter name (札幌市 of 札幌市中央区) cannot do better than a town under a longer one.
-        if (std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.level == kTownClean; }))
+        // A longer name is the one written: 札幌市中央区, not 札幌市 with all its wards.
+        if (!candidates.empty())
             break;
         // Every city's name ends in one of these.
         const char16_t last = text[at + length - 1];

@@ -210,7 +210,7 @@ std::vector<RawRange> ParseNumberList(std::u16string_view list);
 RawItem ParseItem(std::u16string_view item)
 {
     RawItem raw;
-    raw.text = std::u16string(item);
+    raw.text = FoldName(item);
     // Take the bracketed parts out: exclusions become `except`, other qualifiers are dropped.
     std::u16string rest;
     for (std::size_t i = 0; i < item.size();) {
@@ -243,7 +243,7 @@ RawItem ParseItem(std::u16string_view item)
         }
     }
     if (rest.size() > 3 && rest.ends_with(u"その他")) {
-        raw.name = rest.substr(0, rest.size() - 3);
+        raw.name = FoldName(std::u16string_view(rest).substr(0, rest.size() - 3));
         raw.rest = true;
         return raw;
     }
@@ -254,10 +254,10 @@ RawItem ParseItem(std::u16string_view item)
         ++q;
     std::vector<RawRange> ranges;
     if (q < rest.size() && SpecParser(std::u16string_view(rest).substr(q)).ReadAll(ranges)) {
-        raw.name = rest.substr(0, q);
+        raw.name = FoldName(std::u16string_view(rest).substr(0, q));
         raw.ranges = std::move(ranges);
     } else {
-        raw.name = rest;
+        raw.name = FoldName(rest);
     }
     return raw;
 }
@@ -434,18 +434,25 @@ NoteFit FitItem(const NoteItem& item, const TownContext& context, std::size_t at
         if (context.street == item.text)
             return {Fit::Exact, 0};
         if (item.ranges.empty())
-            return {Excluded(item, readings) ? Fit::Mismatch : Fit::Named, 0};
+            return {Excluded(item, readings) ? Fit::Mismatch : Fit::Named, 0, 0};
         return FitRanges(item, readings, namesSomething);
     }
     if (!StartsWith(text, at, item.name))
         return {namesSomething ? Fit::Mismatch : Fit::Unknown, 0};
     const std::size_t after = SkipAreaMarker(text, at + item.name.size());
     const NumberReadings numbers = ReadingsOf(ReadAddressNumbers(*context.address, after));
+    const auto nameLength = static_cast<uint16_t>(std::min<std::size_t>(item.name.size(), 0xFFFF));
+    NoteFit fit;
     if (item.rest)
-        return {Fit::Rest, 0};
-    if (item.ranges.empty())
-        return {Excluded(item, numbers) ? Fit::Mismatch : Fit::Named, 0};
-    return FitRanges(item, numbers, after < text.size() && IsNameCharacter(text[after]));
+        fit = {Fit::Rest, 0, 0};
+    else if (item.ranges.empty())
+        fit = {Excluded(item, numbers) ? Fit::Mismatch : Fit::Named, 0, 0};
+    else
+        fit = FitRanges(item, numbers, after < text.size() && IsNameCharacter(text[after]));
+    // The longer of two names that both begin the rest is the one written (七瀬南部, not 七瀬).
+    if (fit.fit != Fit::Mismatch)
+        fit.nameLength = nameLength;
+    return fit;
 }
 
 } // namespace
@@ -539,10 +546,10 @@ TownText ParseTownText(std::u16string_view folded)
     TownText town;
     const std::size_t open = folded.find(u'(');
     if (open == std::u16string_view::npos) {
-        town.name = std::u16string(folded);
+        town.name = FoldName(folded);
         return town;
     }
-    town.name = std::u16string(folded.substr(0, open));
+    town.name = FoldName(folded.substr(0, open));
     // The parentheses that follow: the last holds the note, an earlier one a building's part.
     std::vector<std::u16string_view> groups;
     std::size_t i = open;
@@ -559,7 +566,7 @@ TownText ParseTownText(std::u16string_view folded)
         i = j + 1;
     }
     if (groups.size() > 1)
-        town.part = std::u16string(groups.front());
+        town.part = FoldName(groups.front());
     town.note = ParseNote(groups.back());
     return town;
 }
@@ -686,7 +693,10 @@ std::size_t SkipAreaMarker(std::u16string_view text, std::size_t from)
 NoteFit FitNote(const TownNote& note, const TownContext& context)
 {
     const std::u16string_view text = context.address->text;
-    const std::size_t at = SkipAreaMarker(text, context.rest);
+    std::size_t at = SkipAreaMarker(text, context.rest);
+    // A sub-area or street may follow in parentheses: 中之町（三条通麩屋町西入）.
+    if (at < text.size() && text[at] == u'(')
+        ++at;
     const AddressNumbers numbers = ReadAddressNumbers(*context.address, at);
     const NumberReadings readings = ReadingsOf(numbers);
     // The reading whose first number is (kind Chome) or is not (else) a 丁目.
@@ -719,8 +729,9 @@ NoteFit FitNote(const TownNote& note, const TownContext& context)
         NoteFit best{Fit::Mismatch, 0};
         for (const NoteItem& item : note.items) {
             const NoteFit fit = FitItem(item, context, at, readings);
-            if (static_cast<int>(fit.fit) < static_cast<int>(best.fit) ||
-                (fit.fit == best.fit && fit.reading < best.reading))
+            if (fit.nameLength > best.nameLength ||
+                (fit.nameLength == best.nameLength && (static_cast<int>(fit.fit) < static_cast<int>(best.fit) ||
+                                                       (fit.fit == best.fit && fit.reading < best.reading))))
                 best = fit;
         }
         if (note.kind == NoteKind::Items)

@@ -70,6 +70,7 @@ struct TownText
     std::u16string part; // the text of an earlier parenthesis, if any
     TownNote note;
 };
+// Both take the text folded by FoldNote and give names folded by FoldName.
 TownText ParseTownText(std::u16string_view folded);
 // The note alone (the text between the parentheses).
 TownNote ParseNote(std::u16string_view folded);
@@ -119,7 +120,8 @@ enum class Fit
 struct NoteFit
 {
     Fit fit = Fit::Mismatch;
-    uint8_t reading = 0; // the reading of the numbers that fit (0: the likelier)
+    uint8_t reading = 0;     // the reading of the numbers that fit (0: the likelier)
+    uint16_t nameLength = 0; // of the note's name that the address wrote after the town
 };
 
 // Where an address stands when its town has been found.

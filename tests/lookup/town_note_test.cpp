@@ -52,7 +52,7 @@ class NoteFitTest : public ::testing::TestWithParam<NoteCase>
 TEST_P(NoteFitTest, FitsTheAddress)
 {
     const NoteCase& c = GetParam();
-    const lookup::TownNote note = lookup::ParseNote(lookup::FoldName(U16(c.note)));
+    const lookup::TownNote note = lookup::ParseNote(lookup::FoldNote(U16(c.note)));
     const lookup::FoldedText address = lookup::FoldAddress(U16(c.rest));
     const lookup::NoteFit fit = lookup::FitNote(note, lookup::TownContext{&address, 0, {}, false});
     EXPECT_STREQ(FitName(fit.fit), FitName(c.fit)) << c.note << " / " << c.rest;
@@ -104,30 +104,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NoteFitTest,
-    ::testing::Values(NoteCase{"SubArea", "稲田", "稲田5", Fit::Named},
-                      NoteCase{"SubAreaAfterAza", "稲田", "字稲田5", Fit::Named},
-                      NoteCase{"OtherSubArea", "稲田", "内園5", Fit::Mismatch},
-                      NoteCase{"NoSubAreaWritten", "稲田", "5", Fit::Unknown},
-                      NoteCase{"SubAreaWithRange", "国見２３～２９８番地", "国見100", Fit::Exact},
-                      NoteCase{"SubAreaOutsideItsRange", "国見２３～２９８番地", "国見400", Fit::Mismatch},
-                      NoteCase{"SubAreasRest", "国見その他", "国見400", Fit::Rest},
-                      NoteCase{"SubAreaWithException", "内山、下久保「１７４を除く」", "下久保174", Fit::Mismatch},
-                      NoteCase{"SubAreaBesideException", "内山、下久保「１７４を除く」", "下久保175", Fit::Named},
-                      NoteCase{"TownsRest", "その他", "5", Fit::Rest},
-                      NoteCase{"AllButListed", "１１０－２、１１０－７、１１０－１０番地を除く", "110-7",
-                               Fit::Mismatch},
-                      NoteCase{"AllButOther", "１１０－２、１１０－７、１１０－１０番地を除く", "110-3", Fit::Plain},
-                      NoteCase{"ChomePart", "丁目", "1-2-3", Fit::Plain},
-                      NoteCase{"ChomePartWithBlockNumber", "丁目", "123番地", Fit::Mismatch},
-                      NoteCase{"BanchiPart", "番地", "123", Fit::Plain},
-                      NoteCase{"BanchiPartWithChome", "番地", "1丁目2", Fit::Mismatch},
-                      NoteCase{"ExceptBuildings", "次のビルを除く", "1-2-3", Fit::Plain}),
+    ::testing::Values(
+        NoteCase{"SubArea", "稲田", "稲田5", Fit::Named}, NoteCase{"SubAreaAfterAza", "稲田", "字稲田5", Fit::Named},
+        NoteCase{"OtherSubArea", "稲田", "内園5", Fit::Mismatch},
+        NoteCase{"NoSubAreaWritten", "稲田", "5", Fit::Unknown},
+        NoteCase{"SubAreaEndingInAKanjiNumeral", "中六", "中六206", Fit::Named},
+        NoteCase{"SubAreaWithADigit", "北山６", "北山6", Fit::Exact},
+        NoteCase{"SubAreaWithADigitOther", "北山６", "北山12", Fit::Mismatch},
+        NoteCase{"StreetInParentheses", "三条通麩屋町西入、三条通富小路西入", "（三条通麩屋町西入）", Fit::Named},
+        NoteCase{"SubAreaWithRange", "国見２３～２９８番地", "国見100", Fit::Exact},
+        NoteCase{"SubAreaOutsideItsRange", "国見２３～２９８番地", "国見400", Fit::Mismatch},
+        NoteCase{"SubAreasRest", "国見その他", "国見400", Fit::Rest},
+        NoteCase{"SubAreaWithException", "内山、下久保「１７４を除く」", "下久保174", Fit::Mismatch},
+        NoteCase{"SubAreaBesideException", "内山、下久保「１７４を除く」", "下久保175", Fit::Named},
+        NoteCase{"TownsRest", "その他", "5", Fit::Rest},
+        NoteCase{"AllButListed", "１１０－２、１１０－７、１１０－１０番地を除く", "110-7", Fit::Mismatch},
+        NoteCase{"AllButOther", "１１０－２、１１０－７、１１０－１０番地を除く", "110-3", Fit::Plain},
+        NoteCase{"ChomePart", "丁目", "1-2-3", Fit::Plain},
+        NoteCase{"ChomePartWithBlockNumber", "丁目", "123番地", Fit::Mismatch},
+        NoteCase{"BanchiPart", "番地", "123", Fit::Plain},
+        NoteCase{"BanchiPartWithChome", "番地", "1丁目2", Fit::Mismatch},
+        NoteCase{"ExceptBuildings", "次のビルを除く", "1-2-3", Fit::Plain}),
     testsupport::CaseName());
+
+TEST(NoteFitTest, TheLongerOfTwoNamesIsTheOneWritten)
+{
+    const lookup::TownNote note = lookup::ParseNote(lookup::FoldNote(u"七瀬、七瀬南部"));
+    const lookup::FoldedText address = lookup::FoldAddress(u"七瀬南部154");
+    const lookup::NoteFit fit = lookup::FitNote(note, lookup::TownContext{&address, 0, {}, false});
+    EXPECT_EQ(fit.fit, Fit::Named);
+    EXPECT_EQ(fit.nameLength, 4);
+}
 
 TEST(NoteFitTest, StreetBeforeTheTownNamesTheRow)
 {
     const lookup::TownNote note =
-        lookup::ParseNote(lookup::FoldName(u"新町通五条上る、新町通万寿寺下る、万寿寺通新町西入"));
+        lookup::ParseNote(lookup::FoldNote(u"新町通五条上る、新町通万寿寺下る、万寿寺通新町西入"));
     const lookup::FoldedText address = lookup::FoldAddress(u"");
     const std::u16string street = lookup::FoldName(u"新町通万寿寺下る");
     EXPECT_EQ(lookup::FitNote(note, lookup::TownContext{&address, 0, street, false}).fit, Fit::Exact);
