@@ -19,6 +19,7 @@ inline constexpr int kExitRefused = 2;
 void AddRebuildCommand(CommandLine& commandLine);
 void AddNumberCommand(CommandLine& commandLine);
 void AddAddressCommand(CommandLine& commandLine);
+void AddLocateCommand(CommandLine& commandLine);
 
 // Rebuilds the four data files from KEN_ALL.CSV in the folder; one line of counts on out.
 int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err);
@@ -27,5 +28,9 @@ int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err);
 // record number, code, prefecture, city, town.
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
 int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
+
+// The postcode records a whole address belongs to, best first, one line per record as the
+// searches print them.
+int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err);
 
 } // namespace cli

@@ -7,5 +7,6 @@ int main(int argc, char** argv)
     cli::AddRebuildCommand(commandLine);
     cli::AddNumberCommand(commandLine);
     cli::AddAddressCommand(commandLine);
+    cli::AddLocateCommand(commandLine);
     return commandLine.Run(argc, argv, stdout, stderr);
 }

@@ -92,7 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "1\t0640941\t北海道\t札幌市中央区\t旭ケ丘\n5\t0400075\t北海道\t函館市\t旭町\n",
                 ""},
         CliCase{"AddressNotFound", {"address", "大阪"}, 0, "", ""},
-        CliCase{"AddressOfBlanksRefused", {"address", "   "}, 2, "", "city or town"}),
+        CliCase{"AddressOfBlanksRefused", {"address", "   "}, 2, "", "city or town"},
+        CliCase{"LocateAWholeAddress",
+                {"locate", "東京都千代田区丸の内１丁目２－３"},
+                0,
+                "8\t1000005\t東京都\t千代田区\t丸の内\n",
+                ""},
+        CliCase{"LocateTheRowOfTheNumber",
+                {"locate", "札幌市中央区大通西五丁目1"},
+                0,
+                "3\t0600042\t北海道\t札幌市中央区\t大通西（１～１９丁目）\n",
+                ""},
+        CliCase{"LocateAnUnlistedTown",
+                {"locate", "青森市夢見台1"},
+                0,
+                "6\t0300000\t青森県\t青森市\t以下に掲載がない場合\n",
+                ""},
+        CliCase{"LocateNothing", {"locate", "大阪市北区梅田1"}, 2, "", "no postcode found"},
+        CliCase{"LocateBlanksRefused", {"locate", " 　"}, 2, "", "whole address"}),
     testsupport::CaseName());
 
 struct MisuseCase
@@ -140,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"NumberWithoutText", {"number", "--folder", "DATA"}, "TEXT", "tovane-cli number"},
         MisuseCase{"AddressWithTwoTexts", {"address", "--folder", "DATA", "旭", "町"}, "町", "tovane-cli address"},
         MisuseCase{"RebuildWithText", {"rebuild", "--folder", "DATA", "now"}, "now", "tovane-cli rebuild"},
+        MisuseCase{"LocateWithoutAddress", {"locate", "--folder", "DATA"}, "ADDRESS", "tovane-cli locate"},
         MisuseCase{"FolderWithoutItsValue", {"number", "100", "--folder"}, "--folder", "tovane-cli number"},
         MisuseCase{"FolderThatDoesNotExist",
                    {"number", "--folder", "/nonexistent/tovane", "100"},
@@ -175,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHelpTest,
                                            HelpCase{"ShortHelp", {"-h"}, "number"},
                                            HelpCase{"HelpOfACommand", {"address", "--help"}, "--folder DIR"},
                                            HelpCase{"HelpWinsOverAMissingText", {"number", "--help"}, "TEXT"},
+                                           HelpCase{"HelpOfLocate", {"locate", "--help"}, "best first"},
                                            HelpCase{"Version", {"--version"}, "tovane-cli " TOVANE_VERSION "\n"}),
                          testsupport::CaseName());
 
@@ -189,6 +208,13 @@ TEST(CliTest, MissingDataFileIsAFailureWithTheWindowsMessage)
     EXPECT_NE(run.err.find(store::Describe(store::Fault{store::FaultKind::Missing, "ubinind.dat", 2})),
               std::string::npos)
         << run.err;
+    std::remove(data.PathOf("ubinno.dat").c_str());
+    const CliRun locate = RunCli(scratch, {"locate", "--folder", data.Path(), "千代田区丸の内1"});
+    EXPECT_EQ(locate.status, 1);
+    EXPECT_EQ(locate.out, "");
+    EXPECT_NE(locate.err.find(store::Describe(store::Fault{store::FaultKind::Missing, "ubinno.dat", 2})),
+              std::string::npos)
+        << locate.err;
 }
 
 TEST(CliTest, CappedSearchPrintsAThousandRowsAndTheMessage)

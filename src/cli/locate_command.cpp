@@ -1,0 +1,85 @@
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "lookup/resolver.h"
+#include "store/data_files.h"
+#include "text/codec.h"
+
+#include <CLI/CLI.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+constexpr const char* kDetails = "Lists the postcode rows that a whole address belongs to, best first, as the\n"
+                                 "searches print them: record number, code, prefecture, city, town, tab-separated\n"
+                                 "UTF-8. The address is read the way people write it: with or without the\n"
+                                 "prefecture and the county, digits in either width or in kanji, the usual dashes,\n"
+                                 "大字 or 字 before a town, a building, floor or room after the numbers, blanks\n"
+                                 "anywhere. Where the address leaves the choice open (no number where the post\n"
+                                 "office splits a town by number, a city name two prefectures share), every\n"
+                                 "candidate is listed. Put -- before an ADDRESS that begins with a dash.\n\n"
+                                 "Exit status: 0 rows were found; 2 nothing was found or the text was refused;\n"
+                                 "1 a data file failed.";
+
+void PrintRow(const lookup::LocatedRecord& found, std::FILE* out)
+{
+    std::string line = std::to_string(found.recordNumber);
+    for (std::string_view field : {store::Text(found.record.code), store::Text(found.record.prefecture),
+                                   store::Text(found.record.city), store::Text(found.record.town)}) {
+        line += '\t';
+        line += text::ToUtf8(field);
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+}
+
+} // namespace
+
+void AddLocateCommand(CommandLine& commandLine)
+{
+    struct Options
+    {
+        std::string folder;
+        std::string address;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App& command = commandLine.Add("locate", "List the postcode rows a whole address belongs to", kDetails);
+    AddFolderOption(command, options->folder);
+    command.add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")
+        ->type_name("")
+        ->required();
+    command.callback([&commandLine, options] {
+        commandLine.Choose(
+            [options] { return RunLocate(ChosenFolder(options->folder).Pin(), options->address, stdout, stderr); });
+    });
+}
+
+int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err)
+{
+    lookup::AddressResolver resolver(folder);
+    const std::u16string address = text::Utf8ToUtf16(addressUtf8);
+    const lookup::LocateResult result = resolver.Locate(address);
+    if (result.fault) {
+        std::fprintf(err, "tovane-cli: %s\n", store::Describe(result.fault).c_str());
+        return kExitFailure;
+    }
+    if (result.refused) {
+        if (address.size() > lookup::kMaxAddressLength)
+            std::fprintf(err, "tovane-cli: an address is at most %zu characters long\n", lookup::kMaxAddressLength);
+        else
+            std::fputs("tovane-cli: type a whole address, e.g. 東京都港区六本木3-7-1\n", err);
+        return kExitRefused;
+    }
+    if (result.records.empty()) {
+        std::fprintf(err, "tovane-cli: no postcode found for '%s'; check the city's name\n", addressUtf8.c_str());
+        return kExitRefused;
+    }
+    for (const lookup::LocatedRecord& found : result.records)
+        PrintRow(found, out);
+    std::fflush(out);
+    return kExitOk;
+}
+
+} // namespace cli
