@@ -153,13 +153,14 @@ struct Candidate
     int32_t record = 0;
     uint8_t level = 0;      // see Level
     int32_t cityLength = 0; // of the city's name as written: 札幌市中央区 before 札幌市
-    int32_t length = 0;     // of the town's name
+    int32_t length = 0;     // of the town's name and the sub-area's after it
+    int32_t townLength = 0; // of the town's name alone: 庶路宮下 before 庶路 with its sub-area 宮下
     uint8_t tier = 0;       // Exact 0, Named 1, Plain 2, Rest or Unknown 3, Mismatch 4
     uint8_t sub = 0;        // Rest before Unknown
     uint8_t reading = 0;
 
-    auto Group() const { return std::tuple(level, -cityLength, -length, tier); }
-    auto Order() const { return std::tuple(level, -cityLength, -length, tier, sub, reading, record); }
+    auto Group() const { return std::tuple(level, -cityLength, -length, -townLength, tier); }
+    auto Order() const { return std::tuple(level, -cityLength, -length, -townLength, tier, sub, reading, record); }
 };
 
 enum Level : uint8_t
@@ -179,7 +180,8 @@ Candidate FromFit(const CityTowns& towns, const Entry& entry, uint8_t level, std
     c.entry = &entry;
     c.record = entry.record;
     c.level = level;
-    c.length = static_cast<int32_t>(length);
+    c.length = static_cast<int32_t>(length + fit.nameLength);
+    c.townLength = static_cast<int32_t>(length);
     c.reading = fit.reading;
     switch (fit.fit) {
     case Fit::Exact:
@@ -615,7 +617,7 @@ void AddressResolver::Impl::MatchTown(const CityTowns& towns, int32_t townIndex,
         // A name that goes on is no town of its own when the note names what follows.
         const bool named = fit.fit == Fit::Exact || fit.fit == Fit::Named || fit.fit == Fit::Rest;
         const uint8_t entryLevel = clean || named ? level : uint8_t{kTownGoesOn};
-        out.push_back(FromFit(towns, *it, entryLevel, nameLength + fit.nameLength, fit));
+        out.push_back(FromFit(towns, *it, entryLevel, nameLength, fit));
     }
     // The building named after the town's numbers: 丸の内2-7-2 JPタワー 10階.
     std::u16string plainRest;
