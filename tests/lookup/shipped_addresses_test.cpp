@@ -187,6 +187,8 @@ const Address kAddresses[] = {
     {"京都市東山区大和大路通七条下る二丁目辰巳町", "6050945", "Kyoto street ending in 丁目"},
     {"京都市東山区三条通白川橋東入四丁目中之町333", "6050034", "Kyoto street ending in 丁目"},
     {"稚内市宗谷村増幌浜19", "0986757", "longer of two sub-areas"},
+    {"北海道白糠郡白糠町庶路宮下1-2-3", "0880560", "town beside a shorter town with that sub-area"},
+    {"白糠町庶路（宮下）5", "0880566", "sub-area in parentheses"},
     {"熊本県 八代市　大村町 5-36", "8660895", "blanks between the parts"},
     {"北海道 広尾郡大樹町　麻友 2-15", "0892148", "blanks between the parts"},
     {"山梨県 中央市　町之田 9-6", "4093814", "blanks between the parts"},
