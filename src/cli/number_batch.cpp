@@ -27,7 +27,9 @@ public:
             return fault;
         if (store::Fault fault = files.File(store::DataFile::Postcode).Hold(counts.postcodeCount, postcodes))
             return fault;
-        return index.Open(folder, counts.indexCount);
+        if (store::Fault fault = index.Open(folder, counts.indexCount))
+            return fault;
+        return index.HoldAll();
     }
 
     BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
@@ -43,13 +45,19 @@ public:
         const std::optional<std::u16string> code = lookup::PostcodeFromPastedText(wide);
         if (!code)
             return BatchOutcome::NoAnswer;
-        const int32_t first = index.FindFirst(*code);
+        // The index is in memory: its reads do not fail.
+        store::Fault fault;
+        const int32_t first = index.FindFirst(*code, fault);
         if (first == 0)
             return BatchOutcome::NoAnswer;
+        store::IndexRecord entry;
+        index.Entry(first, entry);
+        char next[store::kIndexRecordSize];
         int32_t count = 1;
-        while (first + count <= index.Count() && index.Begins(first + count, *code))
+        while (first + count <= index.Count() && !index.ReadRange(first + count, 1, next) &&
+               lookup::IndexEntries::Begins(next, *code))
             ++count;
-        const int32_t number = index.Entry(first).postcodeRecord;
+        const int32_t number = entry.postcodeRecord;
         if (number < 1 || number > postcodes.Count()) {
             failure = store::Describe(store::Fault{store::FaultKind::Damaged, "ubinno.dat", 0});
             return BatchOutcome::Failed;
