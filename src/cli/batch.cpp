@@ -138,11 +138,11 @@ std::string FormatCount(int64_t n)
     return digits;
 }
 
-// "N lines (P %)" on a terminal, rewritten in place at most five times a second.
+// "N lines (P%)" on a terminal, rewritten in place at most five times a second.
 class Progress
 {
 public:
-    Progress(const BatchStreams& streams) : to(streams.progress), after(streams.progressAfter), in(streams.in)
+    explicit Progress(const BatchStreams& streams) : to(streams.progress), after(streams.progressAfter), in(streams.in)
     {
         struct stat st
         {
@@ -163,7 +163,7 @@ public:
         std::string text = "\r" + FormatCount(lines) + " lines";
         const off_t at = inputSize > 0 ? ::lseek(in, 0, SEEK_CUR) : -1;
         if (at >= 0)
-            text += " (" + std::to_string(static_cast<int64_t>(at) * 100 / inputSize) + " %)";
+            text += " (" + std::to_string(static_cast<int64_t>(at) * 100 / inputSize) + "%)";
         std::fputs(text.c_str(), to);
         std::fflush(to);
     }
