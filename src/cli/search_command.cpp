@@ -21,18 +21,38 @@ public:
     void AddSearchRow(std::string_view, const store::PostcodeRecord& record, int32_t recordNumber) override
     {
         line = std::to_string(recordNumber);
-        for (std::string_view field : {store::Text(record.code), store::Text(record.prefecture),
-                                       store::Text(record.city), store::Text(record.town)}) {
-            line += '\t';
-            line += text::ToUtf8(field);
-        }
+        line += '\t';
+        line += text::ToUtf8(store::Text(record.code));
+        line += '\t';
+        line += prefecture.ToUtf8(store::Text(record.prefecture));
+        line += '\t';
+        line += city.ToUtf8(store::Text(record.city));
+        line += '\t';
+        line += text::ToUtf8(store::Text(record.town));
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), out);
     }
 
 private:
+    // Rows in a run mostly share their prefecture and city: each is decoded once.
+    struct LastDecoded
+    {
+        const std::string& ToUtf8(std::string_view cp932)
+        {
+            if (cp932 != bytes) {
+                bytes = cp932;
+                utf8 = text::ToUtf8(cp932);
+            }
+            return utf8;
+        }
+        std::string bytes;
+        std::string utf8;
+    };
+
     std::FILE* out;
     std::string line;
+    LastDecoded prefecture;
+    LastDecoded city;
 };
 
 // Start-up opens every data file before it counts; a file that cannot be opened is reported
