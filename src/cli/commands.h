@@ -38,5 +38,8 @@ int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, const Ba
 // The postcode records a whole address belongs to, best first, one line per record as the
 // searches print them.
 int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err);
+// A whole address on each line of the input, answered with the code of the record it belongs
+// to first.
+int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams);
 
 } // namespace cli

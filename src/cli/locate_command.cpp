@@ -1,3 +1,4 @@
+#include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "lookup/resolver.h"
@@ -5,9 +6,11 @@
 #include "text/codec.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -19,9 +22,8 @@ constexpr const char* kDetails = "Lists the postcode rows that a whole address b
                                  "大字 or 字 before a town, a building, floor or room after the numbers, blanks\n"
                                  "anywhere. Where the address leaves the choice open (no number where the post\n"
                                  "office splits a town by number, a city name two prefectures share), every\n"
-                                 "candidate is listed. Put -- before an ADDRESS that begins with a dash.\n\n"
-                                 "Exit status: 0 rows were found; 2 nothing was found or the text was refused;\n"
-                                 "1 a data file failed.";
+                                 "candidate is listed. Put -- before an ADDRESS that begins with a dash. Unlike\n"
+                                 "the searches, locate exits with status 2 when it finds nothing.";
 
 void PrintRow(const lookup::LocatedRecord& found, std::FILE* out)
 {
@@ -35,6 +37,34 @@ void PrintRow(const lookup::LocatedRecord& found, std::FILE* out)
     std::fwrite(line.data(), 1, line.size(), out);
 }
 
+constexpr std::array<BatchColumn, 1> kColumns = {BatchColumn{"code"}};
+
+// The address on each line, answered with the code of the record it belongs to first. One
+// resolver serves the whole batch, so each city's towns are read once.
+class LocateAnswers final : public BatchAnswerer
+{
+public:
+    explicit LocateAnswers(const store::DataFolder& folder) : resolver(folder) {}
+
+    store::Fault Open() { return resolver.Open(); }
+
+    BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
+    {
+        const lookup::LocateResult result = resolver.Locate(text::Utf8ToUtf16(line));
+        if (result.fault) {
+            failure = store::Describe(result.fault);
+            return BatchOutcome::Failed;
+        }
+        if (result.records.empty())
+            return BatchOutcome::NoAnswer;
+        values.push_back(text::ToUtf8(store::Text(result.records.front().record.code)));
+        return BatchOutcome::Answered;
+    }
+
+private:
+    lookup::AddressResolver resolver;
+};
+
 } // namespace
 
 void AddLocateCommand(CommandLine& commandLine)
@@ -43,16 +73,30 @@ void AddLocateCommand(CommandLine& commandLine)
     {
         std::string folder;
         std::string address;
+        BatchOptions batch;
     };
     auto options = std::make_shared<Options>();
-    CLI::App& command = commandLine.Add("locate", "List the postcode rows a whole address belongs to", kDetails);
+    CLI::App& command =
+        commandLine.Add("locate", "List the postcode rows a whole address belongs to, or find codes in a batch",
+                        std::string(kDetails) + "\n\n" +
+                            BatchHelp("Each line holds a whole address; its\n"
+                                      "answer is the code of the record it belongs to first, or empty when nothing is\n"
+                                      "found."));
     AddFolderOption(command, options->folder);
-    command.add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")
-        ->type_name("")
-        ->required();
-    command.callback([&commandLine, options] {
-        commandLine.Choose(
-            [options] { return RunLocate(ChosenFolder(options->folder).Pin(), options->address, stdout, stderr); });
+    CLI::Option* address =
+        command.add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")->type_name("");
+    AddBatchOptions(command, options->batch);
+    command.callback([&commandLine, options, address] {
+        if (!options->batch.batch && address->count() == 0)
+            throw CLI::RequiredError("ADDRESS");
+        if (options->batch.batch && address->count() > 0)
+            throw CLI::ValidationError("--batch reads the addresses from standard input, not ADDRESS");
+        commandLine.Choose([options] {
+            const store::DataFolder folder = ChosenFolder(options->folder).Pin();
+            if (options->batch.batch)
+                return RunLocateBatch(folder, options->batch.format, ProcessStreams());
+            return RunLocate(folder, options->address, stdout, stderr);
+        });
     });
 }
 
@@ -80,6 +124,16 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
         PrintRow(found, out);
     std::fflush(out);
     return kExitOk;
+}
+
+int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams)
+{
+    LocateAnswers answers(folder);
+    if (const store::Fault fault = answers.Open()) {
+        std::fprintf(streams.err, "tovane-cli: %s\n", store::Describe(fault).c_str());
+        return kExitFailure;
+    }
+    return RunBatch(kColumns, format, answers, streams);
 }
 
 } // namespace cli

@@ -754,6 +754,11 @@ AddressResolver::AddressResolver(store::DataFolder folder) : impl(std::make_uniq
 
 AddressResolver::~AddressResolver() = default;
 
+store::Fault AddressResolver::Open()
+{
+    return impl->Start();
+}
+
 store::Fault AddressResolver::LoadAll()
 {
     if (store::Fault fault = impl->Start())

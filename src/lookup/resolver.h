@@ -65,6 +65,9 @@ public:
 
     LocateResult Locate(std::u16string_view address);
 
+    // Reads the prefecture and city tables now, as the first Locate would; the fault of a data
+    // file that fails (for a batch that must not start without its files).
+    store::Fault Open();
     // Reads every city's towns now (a batch names most of them anyway); a fault if a file fails.
     store::Fault LoadAll();
     ResolverTables Tables() const;

@@ -164,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"AddressWithTwoTexts", {"address", "--folder", "DATA", "旭", "町"}, "町", "tovane-cli address"},
         MisuseCase{"RebuildWithText", {"rebuild", "--folder", "DATA", "now"}, "now", "tovane-cli rebuild"},
         MisuseCase{"LocateWithoutAddress", {"locate", "--folder", "DATA"}, "ADDRESS", "tovane-cli locate"},
+        MisuseCase{"LocateBatchWithAddress",
+                   {"locate", "--batch", "--folder", "DATA", "港区"},
+                   "not ADDRESS",
+                   "tovane-cli locate"},
         MisuseCase{"FolderWithoutItsValue", {"number", "100", "--folder"}, "--folder", "tovane-cli number"},
         MisuseCase{"FolderThatDoesNotExist",
                    {"number", "--folder", "/nonexistent/tovane", "100"},
@@ -230,6 +234,31 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
                         "\"1050011\"}\n");
 }
 
+TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirst)
+{
+    TempFolder data, scratch;
+    WriteDataSet(data.Path(), SmallCountry());
+    WriteFile(scratch.PathOf("in"),
+              "東京都千代田区丸の内１－２\n札幌市中央区大通西五丁目\r\n青森市夢見台1\n大阪市北区梅田1\n"
+              "\n\xFF港区\n港区芝公園4-2-8");
+    const CliRun run =
+        RunCli(scratch, {"locate", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "1000005\t東京都千代田区丸の内１－２\n"
+                       "0600042\t札幌市中央区大通西五丁目\n"
+                       "0300000\t青森市夢見台1\n"
+                       "\t大阪市北区梅田1\n"
+                       "\t\n"
+                       "\t\xEF\xBF\xBD港区\n"
+                       "1050011\t港区芝公園4-2-8\n");
+    EXPECT_NE(run.err.find("1 of 7 lines could not be read as text"), std::string::npos) << run.err;
+
+    const CliRun json = RunCli(scratch, {"locate", "--folder", data.Path(), "--batch", "--format", "json"},
+                               "printf '港区芝公園4-2-8\\n大阪\\n'");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "{\"code\":\"1050011\",\"input\":\"港区芝公園4-2-8\"}\n{\"code\":null,\"input\":\"大阪\"}\n");
+}
+
 TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
 {
     TempFolder data, scratch;
@@ -253,10 +282,12 @@ TEST(CliBatchTest, MissingDataFileEndsTheBatchBeforeItStarts)
     TempFolder data, scratch;
     WriteDataSet(data.Path(), SmallCountry());
     std::remove(data.PathOf("ubinno.dat").c_str());
-    const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "printf '1000001\\n'");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("ubinno.dat"), std::string::npos) << run.err;
+    for (const char* command : {"number", "locate"}) {
+        const CliRun run = RunCli(scratch, {command, "--batch", "--folder", data.Path()}, "printf '1000001\\n'");
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_NE(run.err.find("ubinno.dat"), std::string::npos) << run.err;
+    }
 }
 
 TEST(CliTest, MissingDataFileIsAFailureWithTheWindowsMessage)
