@@ -38,12 +38,14 @@ enum class CityRow : uint8_t
 struct Entry
 {
     int32_t record = 0;
-    int32_t note = -1; // in CityTowns::notes; -1: no note
+    int32_t note = -1;     // in CityTowns::notes, -1 for none; of a building's row, its floor
+    uint32_t storedAt = 0; // the record's code and town in CityTowns::stored
     NoteKind kind = NoteKind::None;
     CityRow cityRow = CityRow::None;
-    int16_t floor = 0;
-    uint32_t storedAt = 0;  // the record's code and town in CityTowns::stored
     uint8_t storedTown = 0; // bytes of the town there, without its trailing blanks
+
+    bool OfBuilding() const { return kind == NoteKind::Floor || kind == NoteKind::FloorUnknown; }
+    int32_t Floor() const { return kind == NoteKind::Floor ? note : -1; }
 };
 
 // A town name with its rows; a building with codes of its own is a name of its own too.
@@ -68,8 +70,7 @@ struct CityTowns
     std::vector<TownNote> notes;
     std::vector<Entry> cityRows; // rows that stand for the whole city
     std::vector<int32_t> buildings;
-    // For each first character, bit n set when a name of n + 1 characters begins with it.
-    std::vector<std::pair<char16_t, uint64_t>> lengths;
+    uint64_t lengths = 0;       // bit n set when a name has n + 1 characters
     std::vector<int32_t> slots; // the towns by the hash of their names, -1 for none
     // What a found record is given back from: its code and town, and the prefecture and city
     // fields its city's records share.
@@ -88,7 +89,7 @@ struct CityTowns
     const TownNote& NoteOf(const Entry& entry) const
     {
         static const TownNote none;
-        return entry.note < 0 ? none : notes[static_cast<std::size_t>(entry.note)];
+        return entry.note < 0 || entry.OfBuilding() ? none : notes[static_cast<std::size_t>(entry.note)];
     }
     // The town of exactly this name, or -1; `hash` is HashOf(name).
     int32_t Find(std::u16string_view name, uint64_t hash) const
@@ -125,12 +126,6 @@ struct CityTowns
         record.town.fill(' ');
         std::copy_n(stored.data() + entry.storedAt + record.code.size(), entry.storedTown, record.town.data());
         return true;
-    }
-    uint64_t LengthsFrom(char16_t first) const
-    {
-        const auto it = std::lower_bound(lengths.begin(), lengths.end(), first,
-                                         [](const auto& entry, char16_t c) { return entry.first < c; });
-        return it != lengths.end() && it->first == first ? it->second : 0;
     }
 };
 
@@ -492,8 +487,8 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
                 parsed = ParseTownText(FoldNote(town));
             name = parsed.name;
             entry.kind = parsed.note.kind;
-            if (entry.kind == NoteKind::Floor || entry.kind == NoteKind::FloorUnknown) {
-                entry.floor = static_cast<int16_t>(std::clamp(parsed.note.floor, 0, 9999));
+            if (entry.OfBuilding()) {
+                entry.note = parsed.note.floor;
             } else if (entry.kind != NoteKind::None) {
                 entry.note = static_cast<int32_t>(parsedNotes.size());
                 parsedNotes.push_back(std::move(parsed.note));
@@ -506,7 +501,14 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
 
     // Towns sorted by name, each with its rows in record order.
     const auto nameOf = [&](const Row& row) { return std::u16string_view(pool).substr(row.nameAt, row.nameLength); };
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return nameOf(a) < nameOf(b); });
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        const int order = nameOf(a).compare(nameOf(b));
+        return order != 0 ? order < 0 : a.entry.record < b.entry.record;
+    });
+    std::size_t distinct = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        distinct += r == 0 || nameOf(rows[r]) != nameOf(rows[r - 1]) ? 1u : 0u;
+    towns->towns.reserve(distinct);
     towns->names.reserve(pool.size());
     towns->entries.reserve(rows.size());
     towns->notes.reserve(towns->notes.size() + parsedNotes.size());
@@ -522,8 +524,8 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
         }
         Town& t = towns->towns.back();
         Entry entry = row.entry;
-        t.building = t.building || entry.kind == NoteKind::Floor || entry.kind == NoteKind::FloorUnknown;
-        if (entry.note >= 0) {
+        t.building = t.building || entry.OfBuilding();
+        if (entry.note >= 0 && !entry.OfBuilding()) {
             const auto note = static_cast<std::size_t>(entry.note);
             entry.note = static_cast<int32_t>(towns->notes.size());
             towns->notes.push_back(std::move(parsedNotes[note]));
@@ -534,16 +536,9 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
     towns->names.shrink_to_fit();
     towns->notes.shrink_to_fit();
 
-    std::vector<std::pair<char16_t, uint64_t>> lengths;
     for (const Town& t : towns->towns)
         if (t.nameLength > 0)
-            lengths.emplace_back(towns->Name(t).front(), uint64_t{1} << (t.nameLength - 1));
-    std::sort(lengths.begin(), lengths.end());
-    for (const auto& [first, bit] : lengths)
-        if (towns->lengths.empty() || towns->lengths.back().first != first)
-            towns->lengths.emplace_back(first, bit);
-        else
-            towns->lengths.back().second |= bit;
+            towns->lengths |= uint64_t{1} << (t.nameLength - 1);
 
     // Open addressing, at most half full.
     std::size_t slotCount = 4;
@@ -586,12 +581,11 @@ void AddressResolver::Impl::MatchBuilding(const CityTowns& towns, const Town& bu
     const bool floorNamed = floor.found && !floor.basement;
     const auto first = towns.entries.begin() + building.firstEntry;
     const auto last = first + building.entryCount;
-    const bool floorListed = floorNamed && std::any_of(first, last, [&](const Entry& entry) {
-                                 return entry.kind == NoteKind::Floor && entry.floor == floor.floor;
-                             });
+    const bool floorListed =
+        floorNamed && std::any_of(first, last, [&](const Entry& entry) { return entry.Floor() == floor.floor; });
     for (auto it = first; it != last; ++it) {
         Fit fit = Fit::Mismatch;
-        if (it->kind == NoteKind::Floor && floorNamed && it->floor == floor.floor)
+        if (floorNamed && it->Floor() == floor.floor)
             fit = Fit::Exact;
         else if (it->kind == NoteKind::FloorUnknown)
             fit = floorListed ? Fit::Mismatch : (floorNamed ? Fit::Plain : Fit::Exact);
@@ -683,9 +677,7 @@ void AddressResolver::Impl::MatchCity(const FoldedText& address, const City& cit
         bool any = false;
         if (start.at >= end)
             return false;
-        const uint64_t lengths = towns.LengthsFrom(text[start.at]);
-        if (lengths == 0)
-            return false;
+        const uint64_t lengths = towns.lengths;
         // The names that begin here, the longest first: their hashes grow with them.
         std::array<int32_t, kLongestName> found;
         const std::size_t longest = std::min(kLongestName, end - start.at);
