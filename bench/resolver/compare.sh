@@ -2,16 +2,13 @@
 # Whole process: tovane-cli locate --batch over 10,000 addresses generated from the data, beside
 # LC_ALL=C grep -c -F -f with the data's city names over the same lines (the least a reader of
 # the lines must do to find their cities). The lines are written here and removed again.
-# Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR, with TOVANE_ADDRESS_LINES naming address_lines.
+# Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
 set -euo pipefail
 program_dir=$1
 data_dir=$2
 cli=$program_dir/tovane-cli
-lines_tool=${TOVANE_ADDRESS_LINES:-}
-if [ ! -x "$lines_tool" ]; then
-    echo "locate --batch: skipped (TOVANE_ADDRESS_LINES does not name address_lines)"
-    exit 0
-fi
+lines_tool=$(cd "$program_dir/.." && pwd)/bench/resolver/address_lines
+[ -x "$lines_tool" ] || { echo "locate --batch: address_lines not built"; exit 0; }
 if [ ! "$data_dir/ubinind.dat" -nt "$data_dir/KEN_ALL.CSV" ]; then
     "$cli" rebuild --folder "$data_dir" >/dev/null
 fi
