@@ -133,8 +133,8 @@ Generated Generate(const store::DataFolder& folder, int32_t count)
             line = WithoutCounty(cityName) + "大字" + town + std::to_string(n);
             break;
         default:
-            line = prefecture + cityName + town + std::to_string(a) + "ー" + std::to_string(b) + "−" +
-                   std::to_string(c);
+            line =
+                prefecture + cityName + town + std::to_string(a) + "ー" + std::to_string(b) + "−" + std::to_string(c);
             break;
         }
         generated.lines.push_back(std::move(line));

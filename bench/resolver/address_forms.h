@@ -14,8 +14,8 @@ namespace benchaddresses {
 struct Generated
 {
     store::Fault fault;
-    std::vector<std::string> lines;      // UTF-8
-    std::vector<std::string> cityNames;  // every distinct city name, UTF-8
+    std::vector<std::string> lines;     // UTF-8
+    std::vector<std::string> cityNames; // every distinct city name, UTF-8
 };
 
 // `count` addresses of towns picked across the whole data: with and without the prefecture, the

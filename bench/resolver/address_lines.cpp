@@ -26,7 +26,8 @@ bool WriteLines(const char* path, const std::vector<std::string>& lines)
 int main(int argc, char** argv)
 {
     int32_t count = 0;
-    if (argc != 5 || std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), count).ec != std::errc{}) {
+    if (argc != 5 ||
+        std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), count).ec != std::errc{}) {
         std::fputs("usage: address_lines DATA_DIR COUNT LINES_FILE CITIES_FILE\n", stderr);
         return 2;
     }
