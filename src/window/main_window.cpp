@@ -124,7 +124,9 @@ void InstallFontSubstitutes()
 // for a missing family at every new size, style and script, which doubled the window's start.
 QString InstalledFamily(const QString& family)
 {
-    if (QFontDatabase::hasFamily(family))
+    // The list of families, not hasFamily: that also resolves the name through fontconfig's
+    // aliases, a search as costly as the one this spares.
+    if (QFontDatabase::families().contains(family))
         return family;
     const QStringList substitutes = QFont::substitutes(family);
     return substitutes.isEmpty() ? family : substitutes.first();
