@@ -50,6 +50,7 @@ struct SearchResult
     int32_t rowCount = 0;      // rows handed to the sink; what the summary row counts
     int32_t longestLength = 0; // the longest row text in characters (0 when no row)
     bool capped = false;       // stopped at kMaxSearchRows
+    bool located = false;      // the rows were found by reading the text as a whole address
 };
 
 // Where FindIndexStart stands: the first index entry whose code begins with the text.

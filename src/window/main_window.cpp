@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "lookup/copy.h"
+#include "lookup/located_rows.h"
 #include "lookup/pasted_code.h"
 #include "lookup/positions.h"
 #include "lookup/rows.h"
@@ -571,6 +572,7 @@ void MainWindow::StartUp()
 
     const store::DataFolder pinned = folder.Pin();
     startUpIdentity = pinned.Identity();
+    resolver.reset(); // its tables are those of the set it pinned
     counts = store::CountDataFiles(pinned);
     state = lookup::BrowseState{};
     dataPresent = lookup::DataPresent(counts);
@@ -770,7 +772,19 @@ void MainWindow::Command4Click()
         return;
     }
     RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
-        return lookup::AddressSearch(files, searchText, counts.postcodeCount, sink);
+        const lookup::SearchResult result = lookup::AddressSearch(files, searchText, counts.postcodeCount, sink);
+        if (result.rowCount > 0 || result.fault)
+            return result;
+        // No row contains the text: it may be a whole address, as people paste one.
+        if (!resolver)
+            resolver = std::make_unique<lookup::AddressResolver>(files);
+        const lookup::LocateResult located = resolver->Locate(searchText);
+        if (located.fault) {
+            lookup::SearchResult failed = result;
+            failed.fault = located.fault;
+            return failed;
+        }
+        return located.records.empty() ? result : lookup::ListLocatedRecords(located, sink);
     });
 }
 
@@ -781,7 +795,8 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     if (result.fault)
         services.feedback.ShowMessage(store::Describe(result.fault));
     else
-        List3->AddString(lookup::SummaryRow(result.rowCount));
+        List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
+                                        : lookup::SummaryRow(result.rowCount));
     Text1->clear();
     List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
     services.eventPump.RestoreCursor();

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 class QAction;
@@ -32,8 +33,9 @@ class ListBox;
 }
 
 namespace lookup {
+class AddressResolver;
 struct SearchResult;
-}
+} // namespace lookup
 
 namespace window {
 
@@ -138,6 +140,8 @@ private:
     std::u16string searchText;
     store::Counts counts;
     lookup::BrowseState state;
+    // Reads a text that no row contains as a whole address; made at its first use.
+    std::unique_ptr<lookup::AddressResolver> resolver;
     QSize outerTwips{5880, 6100};
 
     // Controls

@@ -51,6 +51,8 @@ private slots:
     void enterPressesTheFocusedButton();
     void searchEndsWithTheFocusInTheBoxAndTheListAtItsEnd();
     void shutDownRunsOnceOnLogoutAndClose();
+    void wholeAddressIsReadWhenNoRowHoldsIt_data();
+    void wholeAddressIsReadWhenNoRowHoldsIt();
     void newSetFromAnotherProcessStartsTheWindowAgain_data();
     void newSetFromAnotherProcessStartsTheWindowAgain();
 
@@ -326,6 +328,52 @@ void DesktopUseTest::shutDownRunsOnceOnLogoutAndClose()
     QVERIFY(window->close());
     QCOMPARE(help.quits.size(), size_t{1});
     QCOMPARE(ReadRecords<store::SettingsRecord>(folder->PathOf("fuken.dat")).back().savedPrefectureIndex, 2);
+}
+
+void DesktopUseTest::wholeAddressIsReadWhenNoRowHoldsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Strings>("rows"); // each row's start, the summary whole
+    QTest::addColumn<std::string>("copied");
+    QTest::newRow("a whole address") << QStringLiteral("東京都千代田区丸の内１－２－３")
+                                     << Strings{"1000005  東京都　千代田区　丸の内",
+                                                "＊＊＊＊  1 件 住所として読み取って見つかりました　＊＊＊＊"}
+                                     << std::string("100-0005");
+    QTest::newRow("city and town without the prefecture")
+        << QStringLiteral("港区芝公園4-2-8")
+        << Strings{"1050011  東京都　港区　芝公園", "＊＊＊＊  1 件 住所として読み取って見つかりました　＊＊＊＊"}
+        << std::string("105-0011");
+    QTest::newRow("a town name: rows contain it, nothing else is read")
+        << QStringLiteral("丸の内")
+        << Strings{"1000005  東京都　千代田区　丸の内", "＊＊＊＊  1 件 見つかりました　＊＊＊＊"}
+        << std::string("100-0005");
+    QTest::newRow("neither") << QStringLiteral("夢幻郷1-2") << Strings{"＊＊＊＊  0 件 見つかりました　＊＊＊＊"}
+                             << std::string();
+}
+
+// The address search lists the rows that contain the text; when none does, the text is read as
+// a whole address and the records it belongs to are listed as search rows, which copy as any.
+void DesktopUseTest::wholeAddressIsReadWhenNoRowHoldsIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(Strings, rows);
+    QFETCH(std::string, copied);
+    Start();
+    Text1()->setText(typed);
+    QTest::keyClick(Text1(), Qt::Key_Return);
+    const Strings listed = Rows(List3());
+    QCOMPARE(listed.size(), rows.size());
+    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+        QCOMPARE(listed[i].substr(0, rows[i].size()), rows[i]);
+    QCOMPARE(listed.back(), rows.back());
+    QVERIFY(window->ListHoldsSearchRows());
+    QVERIFY(feedback.messages.empty());
+    if (copied.empty())
+        return;
+    ClickRow(List3(), 0);
+    QCOMPARE(clipboard.text.value_or(""), copied);
+    ClickRow(List3(), List3()->count() - 1); // the summary row names no record
+    QCOMPARE(feedback.messages.size(), size_t{1});
 }
 
 void DesktopUseTest::newSetFromAnotherProcessStartsTheWindowAgain_data()
