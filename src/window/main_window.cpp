@@ -437,7 +437,7 @@ void MainWindow::StartUp()
         Option2->setChecked(true);
         Command3->setEnabled(true);
     }
-    helpFilePath = folder.Path() + "TOVANE.HLP";
+    helpFilePath = HelpFilePath(options);
     services.help.Register(helpFilePath);
 
     counts = store::CountDataFiles(folder);
