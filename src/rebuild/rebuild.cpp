@@ -17,9 +17,6 @@
 namespace rebuild {
 namespace {
 
-// Name of the closing record: four ideographic blanks.
-constexpr std::string_view kClosingName = "\x81\x40\x81\x40\x81\x40\x81\x40";
-
 RebuildError WriteError(store::DataFile file, int osError)
 {
     RebuildError error;
@@ -268,7 +265,7 @@ public:
         if (!Write(store::DataFile::City, openCity))
             return Failed(store::DataFile::City);
         store::SettingsRecord closing;
-        store::SetText(closing.name, kClosingName);
+        store::SetText(closing.name, store::kClosingRecordName);
         closing.savedPrefectureIndex = 0;
         closing.savedCityIndex = 0;
         if (!Write(store::DataFile::Prefecture, closing))

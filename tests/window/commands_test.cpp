@@ -344,7 +344,13 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     Start();
     auto* label = Find<QLabel>("Label3");
     auto* shape = window->findChild<QWidget*>(QStringLiteral("Shape1"));
-    QCOMPARE(label->text(), QString::fromLatin1(window::kDefaultDownloadPageAddress));
+    // The address does not fit the label: its middle gives way, the host and the page show, and
+    // the whole address is the tooltip.
+    const QString address = QString::fromLatin1(window::kDefaultDownloadPageAddress);
+    QCOMPARE(label->toolTip(), address);
+    QVERIFY(label->text().startsWith(QStringLiteral("https://www.post.")));
+    QVERIFY(label->text().endsWith(QStringLiteral("kogaki-zip.html")));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     QVERIFY(shape->isVisibleTo(window.get()));
