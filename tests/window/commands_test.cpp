@@ -362,6 +362,15 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     QTRY_COMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QTRY_COMPARE(window->frameGeometry().height(), (6050 + window->TwipsPerPixelX() / 2) / window->TwipsPerPixelX());
 
+    // Any button held on the link gives the pressed look; only the left button opens the page.
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(label, button, Qt::NoModifier, label->rect().center());
+        QVERIFY(shape->isVisibleTo(window.get()));
+        QTest::mouseRelease(label, button, Qt::NoModifier, label->rect().center());
+        QVERIFY(!shape->isVisibleTo(window.get()));
+    }
+    QCOMPARE(webPage.opened.size(), size_t{1});
+
     // Pressed and released without a change of size, the link keeps the dark red of a visit.
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(64, 0, 0));
