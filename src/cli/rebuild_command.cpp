@@ -18,7 +18,10 @@ void AddRebuildCommand(CommandLine& commandLine)
                         "of counts.");
     AddFolderOption(command, *folder);
     command.callback([&commandLine, folder] {
-        commandLine.Choose([folder] { return RunRebuild(ChosenFolder(*folder), stdout, stderr); });
+        commandLine.Choose([folder] {
+            const std::optional<store::DataFolder> data = ChosenFolder(*folder, stderr);
+            return data ? RunRebuild(*data, stdout, stderr) : kExitFailure;
+        });
     });
 }
 

@@ -79,7 +79,10 @@ void AddSearchCommand(CommandLine& commandLine, const std::string& name, const s
     AddFolderOption(command, options->folder);
     command.add_option("TEXT", options->text, textHelp)->type_name("")->required();
     command.callback([&commandLine, options, run] {
-        commandLine.Choose([options, run] { return run(ChosenFolder(options->folder).Pin(), options->text); });
+        commandLine.Choose([options, run] {
+            const std::optional<store::DataFolder> folder = ChosenFolder(options->folder, stderr);
+            return folder ? run(folder->Pin(), options->text) : kExitFailure;
+        });
     });
 }
 
