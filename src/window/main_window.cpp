@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "lookup/copy.h"
+#include "lookup/pasted_code.h"
 #include "lookup/positions.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
@@ -794,10 +795,17 @@ void MainWindow::Text1Enter()
     const std::u16string cleaned = RemoveCodeDashes(text);
     if (cleaned != text)
         Text1->setText(QString::fromStdU16String(cleaned));
-    if (lookup::HasNonDigit(cleaned))
-        Command4Click();
-    else
+    if (!lookup::HasNonDigit(cleaned)) {
         Command2Click();
+        return;
+    }
+    // A code as people paste it (〒, a blank for the dash, blanks around it) is still a code.
+    if (const std::optional<std::u16string> code = lookup::PostcodeFromPastedText(text)) {
+        Text1->setText(QString::fromStdU16String(*code));
+        Command2Click();
+        return;
+    }
+    Command4Click();
 }
 
 void MainWindow::FocusChanged(QWidget* old, QWidget* now)
