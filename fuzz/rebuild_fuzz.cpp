@@ -11,6 +11,7 @@
 #include "store/data_files.h"
 #include "text/codec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,7 @@ class RefusingTrash final : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
 const char* const kNames[] = {"fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"};
@@ -143,7 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
                    rebuild::Describe(result.error) + " expected line " + std::to_string(expectedLine) + ", field " +
                        std::to_string(expectedField));
         FUZZ_CHECK(!rebuild::Describe(result.error).empty());
-        // Refused: the old files as they were, and nothing else.
+        // Refused: the old files as they were, and nothing else but the lock file, made once
+        // the source has passed its first checks.
+        if (!refusedAtOpen) {
+            before.push_back("tovane.lock");
+            std::sort(before.begin(), before.end());
+        }
         FUZZ_CHECK(fuzzsupport::ListFolder(program) == before, Names(fuzzsupport::ListFolder(program)));
         if (oldSetStands)
             for (int i = 0; i < 4; ++i)
@@ -162,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_CHECK(made.ubinno == model.ubinno, "ubinno.dat");
     FUZZ_CHECK(made.ubinind == model.ubinind, "ubinind.dat");
     FUZZ_CHECK(fuzzsupport::ListFolder(program) ==
-                   (std::vector<std::string>{"KEN_ALL.CSV", "city.dat", "fuken.dat", "ubinind.dat", "ubinno.dat"}),
+                   (std::vector<std::string>{"KEN_ALL.CSV", "city.dat", "fuken.dat", "tovane.lock", "ubinind.dat",
+                                             "ubinno.dat"}),
                Names(fuzzsupport::ListFolder(program)));
     // The old files are in the trash, whole, or were replaced because the trash refused them.
     const std::vector<std::string> trashed = fuzzsupport::ListFolder(scratch->trash + "files");

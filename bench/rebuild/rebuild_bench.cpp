@@ -20,6 +20,7 @@ class NoTrash : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
 class ScratchFolder
@@ -48,7 +49,7 @@ void Rebuild(benchmark::State& state)
     ScratchFolder folder;
     NoTrash trash;
     rebuild::RebuildOptions options;
-    options.syncBeforeReplace = state.range(0) != 0;
+    options.skipSync = state.range(0) == 0;
     for (auto _ : state) {
         const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
             store::DataFolder(folder.path), trash, [] {}, options);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rebuild {
@@ -79,12 +80,26 @@ bool OutputFile::Append(const char* bytes, std::size_t n)
     return osError == 0;
 }
 
-bool OutputFile::Finish(bool sync)
+bool OutputFile::Finish(bool sync, std::optional<int64_t> modifiedNs)
 {
     if (fd < 0)
         return Fail(EBADF);
     if (osError == 0)
         Flush();
+    if (osError == 0 && modifiedNs) {
+        // After the last write, which would set the time again; before the sync, which then
+        // takes the time to the disk with the data.
+        timespec times[2] = {};
+        times[0].tv_nsec = UTIME_OMIT;
+        times[1].tv_sec = static_cast<time_t>(*modifiedNs / 1'000'000'000);
+        times[1].tv_nsec = static_cast<long>(*modifiedNs % 1'000'000'000);
+        if (times[1].tv_nsec < 0) {
+            times[1].tv_nsec += 1'000'000'000;
+            --times[1].tv_sec;
+        }
+        if (::futimens(fd, times) != 0)
+            Fail(errno);
+    }
     if (osError == 0 && sync && ::fsync(fd) != 0)
         Fail(errno);
     // close can be the first to report a failed write on some file systems.

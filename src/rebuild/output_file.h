@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rebuild {
@@ -24,8 +26,9 @@ public:
     // a write has failed.
     char* Reserve(std::size_t n);
     bool Append(const char* bytes, std::size_t n);
-    // Writes out what is buffered, optionally forces it to the disk, and closes the file.
-    bool Finish(bool sync);
+    // Writes out what is buffered, gives the file the modification time (nanoseconds since
+    // 1970) when there is one, optionally forces it to the disk, and closes the file.
+    bool Finish(bool sync, std::optional<int64_t> modifiedNs = std::nullopt);
     // Closes and removes the file, whatever state it is in.
     void Discard();
 

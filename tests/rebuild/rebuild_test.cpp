@@ -29,14 +29,16 @@ namespace {
 using rebuild::RebuildErrorKind;
 using testsupport::Row;
 
-// Moves each file into a folder of its own, as the desktop's trash does.
+// Moves each file into a folder of its own, as the desktop's trash does, under the name it is
+// listed by.
 class FolderTrash : public platform::Trash
 {
 public:
-    bool MoveToTrash(const std::string& path) override
+    bool MoveToTrash(const std::string& path) override { return MoveToTrashAs(path, path); }
+    bool MoveToTrashAs(const std::string& path, const std::string& originalPath) override
     {
-        paths.push_back(path);
-        const std::string name = std::to_string(paths.size()) + "-" + path.substr(path.rfind('/') + 1);
+        paths.push_back(originalPath);
+        const std::string name = std::to_string(paths.size()) + "-" + originalPath.substr(originalPath.rfind('/') + 1);
         return ::rename(path.c_str(), bin.PathOf(name).c_str()) == 0;
     }
 
@@ -47,9 +49,10 @@ public:
 class RefusingTrash : public platform::Trash
 {
 public:
-    bool MoveToTrash(const std::string& path) override
+    bool MoveToTrash(const std::string& path) override { return MoveToTrashAs(path, path); }
+    bool MoveToTrashAs(const std::string&, const std::string& originalPath) override
     {
-        paths.push_back(path);
+        paths.push_back(originalPath);
         return false;
     }
 
@@ -57,6 +60,7 @@ public:
 };
 
 using Snapshot = testsupport::FolderSnapshot;
+using testsupport::WithLockFile;
 
 std::vector<std::string> DataFileNames()
 {
@@ -209,7 +213,8 @@ TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
                                               testsupport::Snapshot(trash.bin.Path())),
               "");
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
@@ -223,7 +228,8 @@ TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(trash.paths.size(), 4u);
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
@@ -273,7 +279,7 @@ TEST_P(RebuildRefusesMalformedSource, NamesTheLineAndKeepsTheOldFiles)
     EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
     EXPECT_NE(message.find(" " + std::to_string(GetParam().line) + " 行目"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
 const std::string kNumbers = ",0,0,1,0,0,0\r\n";
@@ -402,11 +408,12 @@ TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
         result = Run();
     }
     ::chmod(folder.Path().c_str(), 0755);
-    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite);
-    EXPECT_EQ(result.error.fileName, "fuken.dat");
+    // The lock file is the first thing the rebuild makes.
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotLock);
+    EXPECT_EQ(result.error.fileName, "tovane.lock");
     EXPECT_EQ(result.error.osError, EACCES);
     const std::string message = rebuild::Describe(result.error);
-    EXPECT_NE(message.find("「fuken.dat」"), std::string::npos) << message;
+    EXPECT_NE(message.find("「tovane.lock」"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
@@ -427,41 +434,26 @@ TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
                result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.paths.empty();
     });
     EXPECT_TRUE(failedAsExpected) << "the rebuild did not fail on ubinno.dat with EFBIG";
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
-// Takes the old files like a trash and loses one new file before it is put in place.
-class LosingTrash : public FolderTrash
-{
-public:
-    explicit LosingTrash(std::string lost) : lostPath(std::move(lost)) {}
-    bool MoveToTrash(const std::string& path) override
-    {
-        const bool moved = FolderTrash::MoveToTrash(path);
-        if (paths.size() == 4)
-            ::unlink(lostPath.c_str());
-        return moved;
-    }
-
-private:
-    std::string lostPath;
-};
-
-TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
+TEST_F(Rebuild, FailedSwitchPutsTheOldFilesBack)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     WriteSource(kGoodTwo);
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
     // The first three new files are in place when the fourth turns out to be gone.
-    LosingTrash trash(folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix));
-    const rebuild::RebuildResult result = Run(trash);
+    FolderTrash trash;
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+        data, trash, [&] { ::unlink((folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix)).c_str()); });
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "ubinind.dat");
     EXPECT_EQ(result.error.osError, ENOENT);
     EXPECT_EQ(result.error.detail, "");
     EXPECT_NE(rebuild::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
+    EXPECT_TRUE(trash.paths.empty());
 }
 
 TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
@@ -475,7 +467,8 @@ TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
 
     const rebuild::RebuildResult result = Run();
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
@@ -489,7 +482,7 @@ TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
     const rebuild::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "city.dat");
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
 // The index numbers records in six characters: 999,999 rows are the most a source may hold.

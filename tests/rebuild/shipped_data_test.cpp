@@ -17,6 +17,7 @@ class NoTrash : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
 // The post office's nationwide file as shipped: 47 prefectures, 124,629 rows.
@@ -87,7 +88,8 @@ TEST(ShippedData, RebuildsConsistentFiles)
         ASSERT_LT(previousEntry, entry) << "index record " << p + 1;
         previousEntry = entry;
     }
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 } // namespace
