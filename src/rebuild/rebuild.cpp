@@ -428,9 +428,9 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
     SourceRow row;
     while (source.Next(row))
         if (RebuildError error = writer.AddRow(row, source.LineNumber()))
-            return Failed(std::move(error));
+            return Failed(source.DamageBehind(std::move(error)));
     if (source.Error())
-        return Failed(source.Error());
+        return Failed(source.DamageBehind(source.Error()));
     if (writer.Rows() == 0) {
         RebuildError error;
         error.kind = RebuildErrorKind::SourceEmpty;

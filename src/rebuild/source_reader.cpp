@@ -236,6 +236,20 @@ RebuildError SourceReader::Open(std::unique_ptr<ByteSource> bytes)
     return error;
 }
 
+RebuildError SourceReader::DamageBehind(RebuildError rowError)
+{
+    const bool readFailed =
+        rowError.kind == RebuildErrorKind::SourceUnreadable || rowError.kind == RebuildErrorKind::ZipDamaged;
+    if (!source || origin.entryName.empty() || readFailed)
+        return rowError;
+    // The entry's size is bounded, so this ends; the buffer's bytes are no longer needed.
+    RebuildError damage;
+    std::size_t n = 0;
+    while (source->Read(buffer.get(), capacity, n, damage) && n > 0) {
+    }
+    return damage.kind == RebuildErrorKind::ZipDamaged ? damage : rowError;
+}
+
 bool SourceReader::Refill()
 {
     if (begin > 0) {

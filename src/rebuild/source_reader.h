@@ -50,6 +50,10 @@ public:
     bool Next(SourceRow& row);
 
     const RebuildError& Error() const { return error; }
+    // The error to report for a row refused: when the rest of a zip's entry turns out damaged
+    // (read to its end to see), that damage, which has most likely garbled the row; else the
+    // row's own error.
+    RebuildError DamageBehind(RebuildError rowError);
     const SourceOrigin& Origin() const { return origin; }
     // Lines read so far; the line of the row Next returned last.
     int32_t LineNumber() const { return lineNumber; }

@@ -101,7 +101,10 @@ RebuildError FromLibzip(const Libzip& zip, int zipError, int systemError, const 
         return ZipError(RebuildErrorKind::ZipDamaged, origin, "中身が記録された CRC と合いません");
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA:
-        return ZipError(RebuildErrorKind::ZipDamaged, origin, "圧縮されたデータが壊れています");
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "圧縮されたデータを元に戻せません");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "zip ファイルの中の記録が食い違っています");
     case ZIP_ER_COMPNOTSUPP:
         return ZipError(RebuildErrorKind::ZipDamaged, origin, "対応していない圧縮方式です");
     case ZIP_ER_ENCRNOTSUPP:
@@ -113,7 +116,7 @@ RebuildError FromLibzip(const Libzip& zip, int zipError, int systemError, const 
     }
     zip_error_t described;
     zip.error_init_with_code(&described, zipError);
-    std::string text = "zip ファイルの中の記録が食い違っています：";
+    std::string text = "libzip: ";
     text += zip.error_strerror(&described);
     zip.error_fini(&described);
     return ZipError(RebuildErrorKind::ZipDamaged, origin, std::move(text));
