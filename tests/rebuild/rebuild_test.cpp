@@ -3,6 +3,7 @@
 #include "platform/trash.h"
 #include "source_text.h"
 #include "store/data_files.h"
+#include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
 #include "support/permissions.h"
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -514,6 +516,49 @@ TEST_F(Rebuild, RowCapIsReachedExactly)
     EXPECT_EQ(refused.error.kind, RebuildErrorKind::TooManyRows);
     EXPECT_EQ(refused.error.lineNumber, kRows + 1);
     EXPECT_EQ(testsupport::SnapshotDifference(withLongerSource, testsupport::Snapshot(folder.Path())), "");
+}
+
+// Two rebuilds of one folder at once (two windows, a script beside a window) would write the
+// same new files: the second waits for the first, and the folder ends with one whole set.
+TEST(RebuildsAtOnce, EndWithOneWholeSet)
+{
+    testsupport::TempFolder folder;
+    testsupport::TempFolder sources;
+    std::vector<std::vector<Row>> sets(2);
+    for (int i = 0; i < 3000; ++i) { // enough that each rebuild takes a while
+        sets[0].push_back(
+            {"沖縄県", "市" + std::to_string(i / 50), "町" + std::to_string(i), std::to_string(9000000 + i)});
+        sets[1].push_back(
+            {"北海道", "区" + std::to_string(i / 70), "丁目" + std::to_string(i), std::to_string(1000000 + i)});
+    }
+    std::vector<Snapshot> expected;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        testsupport::WriteFile(sources.PathOf(std::to_string(i) + ".csv"), buildtest::SourceText(sets[i]));
+        testsupport::TempFolder alone;
+        testsupport::WriteDataSet(alone.Path(), sets[i]);
+        expected.push_back(testsupport::Snapshot(alone.Path()));
+    }
+    const store::DataFolder data(folder.Path());
+    for (int round = 0; round < 10; ++round) {
+        rebuild::RebuildResult results[2];
+        auto run = [&](std::size_t which) {
+            testsupport::FakeTrash trash;
+            trash.refuse = true;
+            rebuild::RebuildOptions options;
+            options.sourcePath = sources.PathOf(std::to_string(which) + ".csv");
+            results[which] = rebuild::RebuildDataFiles(data, trash, {}, options);
+        };
+        std::thread first(run, 0);
+        run(1);
+        first.join();
+        ASSERT_TRUE(results[0].ok) << rebuild::Describe(results[0].error);
+        ASSERT_TRUE(results[1].ok) << rebuild::Describe(results[1].error);
+        Snapshot files = testsupport::Snapshot(folder.Path());
+        ASSERT_EQ(files.erase("tovane.lock"), 1u);
+        ASSERT_TRUE(files == expected[0] || files == expected[1])
+            << "round " << round << ": " << testsupport::ListFolder(folder.Path()) << "\n"
+            << testsupport::SnapshotDifference(expected[0], files);
+    }
 }
 
 } // namespace
