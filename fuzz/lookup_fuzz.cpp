@@ -11,6 +11,7 @@
 #include "fuzz_support.h"
 #include "lookup/browse.h"
 #include "lookup/copy.h"
+#include "lookup/positions.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
 #include "store/data_files.h"
@@ -91,9 +92,10 @@ public:
     bool StartUp()
     {
         counts = store::CountDataFiles(folder);
+        startUpFuken = folder.Identity()[0];
         FUZZ_CHECK(counts.prefectureCount == files.PrefectureRecords() && counts.cityCount == files.CityRecords() &&
                    counts.postcodeCount == files.PostcodeRecords());
-        if (counts.prefectureCount < 2 || counts.cityCount < 1 || counts.postcodeCount < 1 || counts.indexCount < 1)
+        if (!lookup::DataPresent(counts))
             return false;
         ListRows sink;
         const lookup::FillResult listed = lookup::ListPrefectures(folder, counts.prefectureCount, sink);
@@ -105,24 +107,21 @@ public:
         if (listed.fault)
             return false;
         state = lookup::BrowseState{};
-        state.prefectureIndex = store::SettingsRecordNumber(counts.prefectureCount) - 1;
-        if (lookup::BrowseStep1(folder, state))
+        // The window's own restoring of the positions.
+        const lookup::StartPositions start =
+            lookup::RestorePositions(folder, counts, static_cast<int32_t>(list1), state);
+        if (start.fault)
             return false;
-        const int32_t prefecture = state.savedPrefectureIndex;
-        const int32_t city = state.savedCityIndex;
-        bool fits = prefecture >= 0 && static_cast<std::size_t>(prefecture) < list1;
-        bool fault = false;
-        if (fits) {
-            state.prefectureIndex = prefecture;
-            state.cityIndex = std::max(city, 0);
-            fault = Step2();
-            fits = !fault && (city == -1 || (city >= 0 && static_cast<std::size_t>(city) < list2.size()));
-        }
-        if (!fits && !fault) {
-            state.prefectureIndex = 0;
-            state.cityIndex = 0;
-            Step2();
-        }
+        FUZZ_CHECK(start.prefectureRow >= 0 && static_cast<std::size_t>(start.prefectureRow) < list1);
+        state.prefectureIndex = start.prefectureRow;
+        state.cityIndex = std::max(start.cityRow, 0);
+        Step2();
+        FUZZ_CHECK(start.cityRow >= -1 &&
+                   (start.cityRow == -1 || static_cast<std::size_t>(start.cityRow) < list2.size() ||
+                    (start.cityRow == 0 && list2.empty())));
+        if (start.prefectureRow != 0 || start.cityRow != 0)
+            FUZZ_CHECK(start.prefectureRow == state.savedPrefectureIndex && start.cityRow == state.savedCityIndex,
+                       "positions kept that were not stored");
         Step3();
         return true;
     }
@@ -223,29 +222,22 @@ public:
     // The window's ShutDown: the two positions go into the closing record, nothing else changes.
     void ShutDown(int32_t list1Position, int32_t list2Position)
     {
-        const int32_t settingsRecord = store::SettingsRecordNumber(counts.prefectureCount);
-        if (settingsRecord < 1)
-            return;
-        {
-            store::DataFiles data(folder);
-            if (data.OpenDataFile(store::PrefectureFile, store::Access::ReadWrite))
-                return;
-            store::RecordFile& file = data.File(store::DataFile::Prefecture);
-            if (file.RecordCount() != settingsRecord)
-                return;
-            store::SettingsRecord record;
-            if (file.Read(settingsRecord, record))
-                return;
-            record.savedPrefectureIndex = list1Position;
-            record.savedCityIndex = list2Position;
-            FUZZ_CHECK(!file.Write(settingsRecord, record));
-        }
+        const lookup::StoreResult stored =
+            lookup::StorePositions(folder, counts, startUpFuken, list1Position, list2Position);
         const std::string after = fuzzsupport::ReadFile(folder.PathOf(store::DataFile::Prefecture));
-        const std::size_t numbers = static_cast<std::size_t>(settingsRecord) * store::kPrefectureRecordSize - 8;
         FUZZ_CHECK(after.size() == files.fuken.size());
+        if (stored.outcome != lookup::StoreOutcome::Stored) {
+            FUZZ_CHECK(after == files.fuken, "positions refused, yet fuken.dat changed");
+            return;
+        }
+        const int32_t settingsRecord = store::SettingsRecordNumber(counts.prefectureCount);
+        const std::size_t numbers = static_cast<std::size_t>(settingsRecord) * store::kPrefectureRecordSize - 8;
         FUZZ_CHECK(after.compare(0, numbers, files.fuken, 0, numbers) == 0);
         FUZZ_CHECK(after.compare(numbers + 8, std::string::npos, files.fuken, numbers + 8) == 0);
+        FUZZ_CHECK(after.compare(numbers - 10, 8, store::kClosingRecordName) == 0,
+                   "positions stored into a record without the closing name");
         FUZZ_CHECK(store::GetInt32(after.data() + numbers) == list1Position);
+        FUZZ_CHECK(store::GetInt32(after.data() + numbers + 4) == list2Position);
     }
 
     std::size_t List1Rows() const { return list1; }
@@ -326,6 +318,7 @@ private:
     lookup::CopyOptions options;
     store::DataFolder folder;
     store::Counts counts;
+    store::FileIdentity startUpFuken;
     lookup::BrowseState state;
     std::size_t list1 = 0;
     std::vector<std::string> list2;

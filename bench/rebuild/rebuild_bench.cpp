@@ -121,7 +121,7 @@ void SortEntriesAsTexts(benchmark::State& state)
         state.PauseTiming();
         auto entries = unsorted;
         state.ResumeTiming();
-        rebuild::SortEntries(entries, rebuild::SortOrder::Ascending);
+        rebuild::SortEntries(entries);
         benchmark::DoNotOptimize(entries.data());
     }
 }

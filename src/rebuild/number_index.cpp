@@ -94,23 +94,9 @@ std::array<char16_t, kCodeLength> FirstCharacters(std::u16string_view codeAsRead
 
 } // namespace
 
-std::vector<std::size_t> ShellSortGaps(std::size_t n)
+void SortEntries(std::vector<std::u16string>& entries)
 {
-    std::size_t h = 1;
-    while (h < n / 3)
-        h = 3 * h + 1;
-    std::vector<std::size_t> gaps;
-    for (; h > 0; h /= 3)
-        gaps.push_back(h);
-    return gaps;
-}
-
-void SortEntries(std::vector<std::u16string>& entries, SortOrder order)
-{
-    if (order == SortOrder::Ascending)
-        ShellSort(entries.data(), entries.size(), std::less<std::u16string>());
-    else
-        ShellSort(entries.data(), entries.size(), std::greater<std::u16string>());
+    ShellSort(entries.data(), entries.size(), std::less<std::u16string>());
 }
 
 std::u16string IndexEntry(std::u16string_view codeAsRead, int32_t recordNumber)

@@ -15,18 +15,9 @@ namespace rebuild {
 // Records the index can number: an entry keeps the record number in its last six characters.
 inline constexpr int32_t kMaxIndexedRecords = 999'999;
 
-enum class SortOrder
-{
-    Ascending,
-    Descending,
-};
-
-// The gaps of the index sort for n items, largest first: 1, 4, 13, 40, ... (3h + 1), growing
-// while h < n / 3.
-std::vector<std::size_t> ShellSortGaps(std::size_t n);
-
-// Shell sort of items[0, n) with the gaps of ShellSortGaps; `before(a, b)` says a belongs
-// strictly before b. Equal items keep no particular order.
+// Shell sort of items[0, n) with the gaps 1, 4, 13, 40, ... (3h + 1, growing while h < n / 3),
+// largest first; `before(a, b)` says a belongs strictly before b. Equal items keep no
+// particular order.
 template <typename T, typename Before> void ShellSort(T* items, std::size_t n, Before before)
 {
     std::size_t h = 1;
@@ -45,9 +36,9 @@ template <typename T, typename Before> void ShellSort(T* items, std::size_t n, B
     }
 }
 
-// Sorts texts in place in ordinal order (by UTF-16 code unit, a text before every longer text
-// it begins), ascending or descending.
-void SortEntries(std::vector<std::u16string>& entries, SortOrder order);
+// Sorts texts in place in ascending ordinal order (by UTF-16 code unit, a text before every
+// longer text it begins): the order of the index entries.
+void SortEntries(std::vector<std::u16string>& entries);
 
 // The index entry of a postcode record: the first seven characters of its code field as read
 // back (blank-filled should the field hold fewer), five blanks, the record number in decimal.

@@ -21,9 +21,6 @@
 namespace rebuild {
 namespace {
 
-// Name of the closing record: four ideographic blanks.
-constexpr std::string_view kClosingName = "\x81\x40\x81\x40\x81\x40\x81\x40";
-
 RebuildError LockError(int osError)
 {
     RebuildError error;
@@ -291,7 +288,7 @@ public:
         if (!Write(store::DataFile::City, openCity))
             return Failed(store::DataFile::City);
         store::SettingsRecord closing;
-        store::SetText(closing.name, kClosingName);
+        store::SetText(closing.name, store::kClosingRecordName);
         closing.savedPrefectureIndex = 0;
         closing.savedCityIndex = 0;
         if (!Write(store::DataFile::Prefecture, closing))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -49,21 +50,6 @@ DataFolder::DataFolder(std::string folder) : path(std::move(folder))
         path.push_back('/');
 }
 
-namespace {
-
-FileIdentity IdentityOf(const struct stat& st)
-{
-    FileIdentity identity;
-    identity.present = true;
-    identity.device = static_cast<uint64_t>(st.st_dev);
-    identity.inode = static_cast<uint64_t>(st.st_ino);
-    identity.size = static_cast<int64_t>(st.st_size);
-    identity.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    return identity;
-}
-
-} // namespace
-
 DataFolder::PinnedFiles::~PinnedFiles()
 {
     for (const PinnedFile& file : files)
@@ -84,13 +70,8 @@ DataFolder DataFolder::Pin() const
                 pinnedFile.openError = errno;
         }
     }
-    for (PinnedFile& pinnedFile : files->files) {
-        struct stat st
-        {
-        };
-        if (pinnedFile.fd >= 0 && ::fstat(pinnedFile.fd, &st) == 0)
-            pinnedFile.identity = IdentityOf(st);
-    }
+    for (PinnedFile& pinnedFile : files->files)
+        pinnedFile.identity = IdentityOfDescriptor(pinnedFile.fd);
     copy.pinned = std::move(files);
     return copy;
 }
@@ -100,17 +81,18 @@ SetIdentity DataFolder::Identity() const
     SetIdentity identity;
     for (DataFile file : kAllDataFiles) {
         const auto i = static_cast<std::size_t>(file);
-        if (pinned) {
-            identity[i] = pinned->files[i].identity;
-            continue;
-        }
-        struct stat st
-        {
-        };
-        if (::stat(PathOf(file).c_str(), &st) == 0)
-            identity[i] = IdentityOf(st);
+        identity[i] = pinned ? pinned->files[i].identity : IdentityOfPath(PathOf(file));
     }
     return identity;
+}
+
+bool IsNewSet(const SetIdentity& earlier, const SetIdentity& now)
+{
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (!now[i].present ||
+            (earlier[i].present && now[i].device == earlier[i].device && now[i].inode == earlier[i].inode))
+            return false;
+    return true;
 }
 
 std::string ExecutableFolder()
@@ -144,6 +126,24 @@ Counts CountDataFiles(const DataFolder& folder)
     };
     return Counts{count(DataFile::Prefecture), count(DataFile::City), count(DataFile::Postcode),
                   count(DataFile::Index)};
+}
+
+std::optional<Date> ModifiedDate(const DataFolder& folder, DataFile file)
+{
+    struct stat st
+    {
+    };
+    if (folder.Pinned()) {
+        const int fd = folder.PinnedAt(file).fd;
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            return std::nullopt;
+    } else if (::stat(folder.PathOf(file).c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    std::tm local{};
+    if (::localtime_r(&st.st_mtime, &local) == nullptr)
+        return std::nullopt;
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 Fault DataFiles::OpenDataFile(int mode, Access access)

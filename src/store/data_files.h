@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,18 +26,11 @@ inline constexpr std::array<DataFile, 4> kAllDataFiles = {DataFile::Prefecture, 
 std::string_view FileName(DataFile file); // "fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"
 int32_t RecordSize(DataFile file);
 
-// What tells one data file from another under the same name: a rebuild gives every file a
-// new one.
-struct FileIdentity
-{
-    bool present = false;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 using SetIdentity = std::array<FileIdentity, 4>; // in the order of kAllDataFiles
+
+// True when every data file is there and none is a file of the earlier set: a rebuild has put a
+// new set in place. A file that is only gone, cut short or rewritten in place is no new set.
+bool IsNewSet(const SetIdentity& earlier, const SetIdentity& now);
 
 // The data folder as a value; its path always ends in "/".
 class DataFolder
@@ -92,6 +86,17 @@ struct Counts
 // Whole records per file; a missing or unreadable file counts 0. Nothing is created. Of a
 // pinned folder, the files it holds.
 Counts CountDataFiles(const DataFolder& folder);
+
+struct Date
+{
+    int year;
+    int month;
+    int day;
+};
+
+// The day a data file was last changed, in local time (of a pinned folder, the file it holds);
+// nullopt when that cannot be read.
+std::optional<Date> ModifiedDate(const DataFolder& folder, DataFile file);
 
 // The record that carries the remembered list positions: record 48 when there are 47
 // prefectures, and in general the last record of fuken.dat, the closing record the rebuild

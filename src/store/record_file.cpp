@@ -79,6 +79,46 @@ Fault RecordFile::TakeOpened()
     return {};
 }
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.present = true;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    identity.size = static_cast<int64_t>(st.st_size);
+    identity.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return identity;
+}
+
+} // namespace
+
+FileIdentity IdentityOfDescriptor(int descriptor)
+{
+    struct stat st
+    {
+    };
+    if (descriptor < 0 || ::fstat(descriptor, &st) != 0)
+        return {};
+    return IdentityOf(st);
+}
+
+FileIdentity IdentityOfPath(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return IdentityOf(st);
+}
+
+FileIdentity RecordFile::Identity() const
+{
+    return IdentityOfDescriptor(fd);
+}
+
 void RecordFile::Close()
 {
     if (fd >= 0)

@@ -7,6 +7,18 @@
 
 namespace store {
 
+// What tells one data file from another under the same name: a rebuild gives every file a
+// new one.
+struct FileIdentity
+{
+    bool present = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 enum class Access
 {
     ReadOnly,
@@ -35,6 +47,8 @@ public:
 
     // Whole records in the file as it was opened (a partial record at the end is not counted).
     int32_t RecordCount() const { return recordCount; }
+    // The open file's identity now; not present when closed.
+    FileIdentity Identity() const;
     const std::string& FileName() const { return fileName; }
 
     // Reads records first .. first + count - 1 into out (count * record size bytes).
@@ -56,6 +70,10 @@ private:
     int32_t recordCount = 0;
     std::string fileName;
 };
+
+// The identity of an open file, or of the file under a path; not present when unreadable.
+FileIdentity IdentityOfDescriptor(int fd);
+FileIdentity IdentityOfPath(const std::string& path);
 
 } // namespace store
 

@@ -23,6 +23,10 @@ struct PrefectureRecord
     int32_t lastCity = 0;
 };
 
+// The name of the closing record of fuken.dat, which carries the remembered list positions:
+// four ideographic blanks.
+inline constexpr std::string_view kClosingRecordName = "\x81\x40\x81\x40\x81\x40\x81\x40";
+
 // Same bytes as a PrefectureRecord; the last record of fuken.dat is read this way.
 struct SettingsRecord
 {

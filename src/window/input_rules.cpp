@@ -1,8 +1,7 @@
 #include "window/input_rules.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <sys/stat.h>
 
 namespace window {
 
@@ -19,17 +18,28 @@ std::u16string RemoveCodeDashes(std::u16string_view text)
     return out;
 }
 
-std::optional<Date> FileDate(const std::string& path)
+bool EndsLineOrIsTab(char16_t c)
 {
-    struct stat st
-    {
-    };
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    std::tm local{};
-    if (::localtime_r(&st.st_mtime, &local) == nullptr)
-        return std::nullopt;
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    switch (c) {
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u'\u0085':
+    case u'\u2028':
+    case u'\u2029':
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::u16string OneLine(std::u16string_view text)
+{
+    std::u16string out(text);
+    std::erase_if(out, EndsLineOrIsTab);
+    return out;
 }
 
 std::string GroupThousands(int32_t value)
@@ -46,8 +56,8 @@ std::string GroupThousands(int32_t value)
     return negative ? "-" + out : out;
 }
 
-std::string UpdateInformationText(const std::optional<Date>& indexDate, int32_t prefectureCount, int32_t cityCount,
-                                  int32_t indexCount)
+std::string UpdateInformationText(const std::optional<store::Date>& indexDate, int32_t prefectureCount,
+                                  int32_t cityCount, int32_t indexCount)
 {
     std::string date = "（ubinind.dat の日付を読めません）";
     if (indexDate) {
@@ -56,7 +66,7 @@ std::string UpdateInformationText(const std::optional<Date>& indexDate, int32_t 
         date = buffer;
     }
     return "最新データ更新日＝" + date + "\n" + "都道府県データ数＝" +
-           std::to_string(static_cast<int64_t>(prefectureCount) - 1) + "\n" + "市郡町村データ数＝" +
+           std::to_string(std::max<int64_t>(int64_t{prefectureCount} - 1, 0)) + "\n" + "市郡町村データ数＝" +
            GroupThousands(cityCount) + "\n" + "全郵便番号データ＝" + GroupThousands(indexCount) + "\n" + "\n" +
            "トヴァネ（Ver2.6）\n" + "Copyright © 2026 トヴァネ開発チーム";
 }

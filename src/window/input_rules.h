@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/data_files.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,21 +14,17 @@ namespace window {
 // "ー", then every "－" is removed (dashes elsewhere go too); otherwise the text stays.
 std::u16string RemoveCodeDashes(std::u16string_view text);
 
-struct Date
-{
-    int year;
-    int month;
-    int day;
-};
-
-// The last-change date of a file in local time; nullopt when it cannot be read.
-std::optional<Date> FileDate(const std::string& path);
+// Line breaks (CR, LF, NEL, the line and paragraph separators, vertical tab, form feed) and tabs.
+bool EndsLineOrIsTab(char16_t c);
+// The text as a one-line box holds it: without line breaks and tabs, which a line copied from a
+// file or a spreadsheet cell brings along.
+std::u16string OneLine(std::u16string_view text);
 
 // "#,###": digits grouped in threes with ","; 0 gives the empty text.
 std::string GroupThousands(int32_t value);
 
 // The update-information box's seven lines, joined by line feeds.
-std::string UpdateInformationText(const std::optional<Date>& indexDate, int32_t prefectureCount, int32_t cityCount,
-                                  int32_t indexCount);
+std::string UpdateInformationText(const std::optional<store::Date>& indexDate, int32_t prefectureCount,
+                                  int32_t cityCount, int32_t indexCount);
 
 } // namespace window

@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "lookup/copy.h"
+#include "lookup/positions.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
 #include "platform/clipboard.h"
@@ -13,6 +14,7 @@
 #include "rebuild/rebuild.h"
 #include "store/fault.h"
 #include "window/input_rules.h"
+#include "window/layout.h"
 #include "window/twips.h"
 
 #include <QApplication>
@@ -24,12 +26,15 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QValidator>
 
 #include <algorithm>
+#include <map>
 
 namespace window {
 
@@ -101,10 +106,6 @@ private:
 
 namespace {
 
-// The name of the closing record of fuken.dat, which holds the remembered positions: four
-// ideographic blanks.
-constexpr std::string_view kClosingRecordName = "\x81\x40\x81\x40\x81\x40\x81\x40";
-
 const QString kListFont = QStringLiteral("ＭＳ ゴシック");
 const QString kProportionalFont = QStringLiteral("ＭＳ Ｐゴシック");
 
@@ -123,6 +124,56 @@ QFont MakeFont(const QString& family, double points, bool underline = false)
     font.setUnderline(underline);
     return font;
 }
+
+QFont FontOf(FontKind kind)
+{
+    switch (kind) {
+    case FontKind::Options:
+        return MakeFont(kListFont, 9);
+    case FontKind::Lists:
+        return MakeFont(kListFont, 12);
+    case FontKind::Input:
+        return MakeFont(kProportionalFont, 11.25);
+    case FontKind::Link:
+        return MakeFont(kProportionalFont, 9, true);
+    case FontKind::Window:
+        break;
+    }
+    return MakeFont(kProportionalFont, 9);
+}
+
+// Items after a separator of the menu bar stand at its right end.
+class MenuBarStyle : public QProxyStyle
+{
+public:
+    explicit MenuBarStyle(QObject* owner) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_DrawMenuBarSeparator)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A one-line box holds one line: text pasted or dropped into it loses its line breaks and tabs.
+class OneLineValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override
+    {
+        const std::u16string text = input.toStdU16String();
+        const std::u16string oneLine = OneLine(text);
+        if (oneLine.size() != text.size()) {
+            const auto before = std::min(static_cast<std::size_t>(std::max(position, 0)), text.size());
+            position -= static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before),
+                                                       [](char16_t c) { return EndsLineOrIsTab(c); }));
+            input = QString::fromStdU16String(oneLine);
+        }
+        return Acceptable;
+    }
+};
 
 QIcon MakeIcon()
 {
@@ -176,14 +227,6 @@ void SetTextColour(QLabel* label, const QColor& colour)
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkVisited(64, 0, 0);
 
-QString Label2Text()
-{
-    return QStringLiteral("郵政省のホームページよりダウンロードしたファイルを解凍しプログラムと同じフォルダーに入れて下"
-                          "さい。") +
-           QString(24, QChar(0x3000)) + QStringLiteral("ファイル名はKEN_ALL.CSV") + QChar(0x3000) +
-           QStringLiteral("にして下さい。");
-}
-
 } // namespace
 
 MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, QWidget* parent)
@@ -206,25 +249,34 @@ MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, Q
 
     // Logging off ends the program without closing the window first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::ShutDown);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::FocusChanged);
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::Place(QWidget* control, int left, int top, int width, int height)
+MainWindow::~MainWindow()
 {
-    control->setGeometry(TwipsToPixels(left, twipsPerPixel), TwipsToPixels(top, twipsPerPixel),
-                         TwipsToPixels(width, twipsPerPixel), TwipsToPixels(height, twipsPerPixel));
+    // The controls lose the focus as they go, after this object has stopped being a window.
+    disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::FocusChanged);
+}
+
+void MainWindow::Place(QWidget* control, const TwipsRect& place)
+{
+    control->setGeometry(TwipsToPixels(place.left, twipsPerPixel), TwipsToPixels(place.top, twipsPerPixel),
+                         TwipsToPixels(place.width, twipsPerPixel), TwipsToPixels(place.height, twipsPerPixel));
 }
 
 void MainWindow::CreateMenus()
 {
     QMenuBar* bar = menuBar();
+    // The spacer sets ヘルプ apart at the right end of the bar; as blank text it was so wide that
+    // it pushed ヘルプ out of sight at the start width.
+    bar->setStyle(new MenuBarStyle(bar));
     mnufileExit = bar->addAction(QStringLiteral("終了(&X)"));
     mnufileExit->setObjectName(QStringLiteral("mnufileExit"));
     connect(mnufileExit, &QAction::triggered, this, &QWidget::close);
 
     mnuSpc = bar->addAction(QString(26, QChar(0x3000)));
     mnuSpc->setObjectName(QStringLiteral("mnuSpc"));
+    mnuSpc->setSeparator(true);
 
     mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -241,118 +293,109 @@ void MainWindow::CreateControls()
     client->setMinimumSize(0, 0);
     setCentralWidget(client);
 
-    auto frame = [&](const char* name, QWidget* parent) {
-        auto* f = new QGroupBox(parent);
-        f->setObjectName(QString::fromLatin1(name));
-        return f;
-    };
-    auto option = [&](const char* name, QWidget* parent, const QString& caption, bool on) {
-        auto* o = new QRadioButton(caption, parent);
-        o->setObjectName(QString::fromLatin1(name));
-        o->setFont(MakeFont(kListFont, 9));
-        o->setChecked(on);
-        return o;
-    };
-    auto button = [&](const char* name, QWidget* parent, const QString& caption) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    auto list = [&](const char* name) {
-        auto* l = new platform::qt::ListBox(client);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFont(MakeFont(kListFont, 12));
-        return l;
-    };
+    std::map<std::string_view, QWidget*> made;
+    for (const ControlSpec& spec : Controls()) {
+        QWidget* parent = spec.parent.empty() ? client : made.at(spec.parent);
+        const QString caption = QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size()));
+        QWidget* control = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Frame:
+            control = new QGroupBox(parent);
+            break;
+        case ControlKind::Option: {
+            auto* option = new QRadioButton(caption, parent);
+            option->setChecked(spec.checked);
+            control = option;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(caption, parent);
+            button->setAutoDefault(false);
+            button->installEventFilter(this);
+            control = button;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* box = new QLineEdit(parent);
+            box->setValidator(new OneLineValidator(box));
+            control = box;
+            break;
+        }
+        case ControlKind::List:
+            control = new platform::qt::ListBox(parent);
+            break;
+        case ControlKind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            control = label;
+            break;
+        }
+        case ControlKind::Link: {
+            auto* link = new QLabel(parent);
+            link->setTextFormat(Qt::PlainText);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setAttribute(Qt::WA_TranslucentBackground);
+            control = link;
+            break;
+        }
+        case ControlKind::Shape:
+            control = new DottedRectangle(parent);
+            break;
+        }
+        control->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+        if (spec.font != FontKind::Window)
+            control->setFont(FontOf(spec.font));
+        if (!spec.tooltip.empty())
+            control->setToolTip(QString::fromUtf8(spec.tooltip.data(), static_cast<qsizetype>(spec.tooltip.size())));
+        Place(control, spec.place);
+        made.emplace(spec.name, control);
+    }
+    auto find = [&]<typename T>(T*& member, std::string_view name) { member = static_cast<T*>(made.at(name)); };
+    find(Frame1, "Frame1");
+    find(Frame2, "Frame2");
+    find(Frame3, "Frame3");
+    find(Frame4, "Frame4");
+    find(Frame5, "Frame5");
+    find(Frame6, "Frame6");
+    find(Frame7, "Frame7");
+    find(Frame8, "Frame8");
+    find(Option1, "Option1");
+    find(Option2, "Option2");
+    find(Option3, "Option3");
+    find(Option4, "Option4");
+    find(Option5, "Option5");
+    find(Option6, "Option6");
+    find(Option7, "Option7");
+    find(Option8, "Option8");
+    find(Option9, "Option9");
+    find(Option10, "Option10");
+    find(Command1, "Command1");
+    find(Command2, "Command2");
+    find(Command3, "Command3");
+    find(Command4, "Command4");
+    find(Text1, "Text1");
+    find(List1, "List1");
+    find(List2, "List2");
+    find(List3, "List3");
+    find(Shape1, "Shape1");
+    find(Label2, "Label2");
+    find(Label3, "Label3");
 
-    Frame1 = frame("Frame1", client);
-    Place(Frame1, 3800, 75, 1800, 500);
-    Option2 = option("Option2", Frame1, QStringLiteral("住所"), false);
-    Place(Option2, 900, 200, 690, 220);
-    Option1 = option("Option1", Frame1, QStringLiteral("番号"), true);
-    Place(Option1, 180, 200, 690, 240);
-    Option1->setToolTip(QStringLiteral("クリックするとクリップボードにコピーされます"));
-
-    Frame2 = frame("Frame2", client);
-    Place(Frame2, 3800, 580, 1800, 1600);
-    Frame3 = frame("Frame3", Frame2);
-    Place(Frame3, 150, 180, 1500, 540);
-    Option4 = option("Option4", Frame3, QStringLiteral("半角"), true);
-    Place(Option4, 75, 200, 690, 240);
-    Option3 = option("Option3", Frame3, QStringLiteral("全角"), false);
-    Place(Option3, 780, 200, 660, 240);
-    Frame4 = frame("Frame4", Frame2);
-    Place(Frame4, 150, 880, 1500, 540);
-    Option6 = option("Option6", Frame4, QStringLiteral("－付"), true);
-    Place(Option6, 75, 200, 690, 240);
-    Option5 = option("Option5", Frame4, QStringLiteral("－無"), false);
-    Place(Option5, 780, 200, 690, 240);
-
-    Frame5 = frame("Frame5", client);
-    Place(Frame5, 5850, 750, 1800, 1600);
-    Frame6 = frame("Frame6", Frame5);
-    Place(Frame6, 140, 120, 1515, 675);
-    Option8 = option("Option8", Frame6, QStringLiteral("府県名無"), true);
-    Place(Option8, 150, 180, 1065, 210);
-    Option7 = option("Option7", Frame6, QStringLiteral("府県名付"), false);
-    Place(Option7, 150, 370, 1065, 250);
-    Frame7 = frame("Frame7", Frame5);
-    Place(Frame7, 140, 795, 1515, 690);
-    Option10 = option("Option10", Frame7, QStringLiteral("空白なし"), false);
-    Place(Option10, 150, 360, 1290, 285);
-    Option9 = option("Option9", Frame7, QStringLiteral("市町で空白"), true);
-    Place(Option9, 150, 150, 1290, 240);
-
-    Command1 = button("Command1", client, QStringLiteral("コピー(&C)"));
-    Place(Command1, 150, 4725, 975, 390);
-    Text1 = new QLineEdit(client);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(MakeFont(kProportionalFont, 11.25));
-    Text1->setToolTip(QStringLiteral("番号検索の場合は数字のみ入力して下さい"));
-    Place(Text1, 1290, 4725, 1830, 345);
-    Command2 = button("Command2", client, QStringLiteral("番号検索"));
-    Place(Command2, 3300, 4725, 915, 390);
-
-    List1 = list("List1");
-    Place(List1, 150, 180, 1335, 1980);
-    List2 = list("List2");
-    Place(List2, 1600, 180, 2050, 1980);
-    List3 = list("List3");
-    Place(List3, 150, 2325, 5445, 2220);
-
-    Command4 = button("Command4", client, QStringLiteral("住所検索"));
-    Place(Command4, 4440, 4725, 915, 390);
+    Shape1->hide();
+    SetTextColour(Label3, kLinkBlue);
+    ShowLinkAddress();
+    Label3->installEventFilter(this);
+    Text1->installEventFilter(this);
+    List3->installEventFilter(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    Frame8 = frame("Frame8", client);
-    Place(Frame8, 150, 5400, 5430, 2190);
-    Command3 = button("Command3", Frame8, QStringLiteral("郵便番号ファイル更新"));
-    Place(Command3, 300, 750, 2100, 450);
-    Shape1 = new DottedRectangle(Frame8);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Place(Shape1, 525, 1650, 4065, 315);
-    Shape1->hide();
-    Label2 = new QLabel(Label2Text(), Frame8);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(Label2, 2925, 300, 2205, 1380);
-    Label3 = new QLabel(QString::fromStdString(options.downloadPageAddress), Frame8);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setTextFormat(Qt::PlainText);
-    Label3->setFont(MakeFont(kProportionalFont, 9, true));
-    Label3->setCursor(Qt::PointingHandCursor);
-    Label3->setAttribute(Qt::WA_TranslucentBackground);
-    SetTextColour(Label3, kLinkBlue);
-    Place(Label3, 600, 1740, 4140, 375);
-    Label3->installEventFilter(this);
-    Text1->installEventFilter(this);
-
     connect(List1, &platform::qt::ListBox::Click, this, &MainWindow::List1Click);
+    connect(List1, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List1Click);
     connect(List2, &platform::qt::ListBox::Click, this, &MainWindow::List2Click);
+    connect(List2, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List2Click);
     connect(List3, &platform::qt::ListBox::Click, this, &MainWindow::List3Click);
     connect(List3, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List3Click);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
@@ -372,6 +415,15 @@ void MainWindow::CreateControls()
     });
 }
 
+void MainWindow::ShowLinkAddress()
+{
+    // The label keeps its place and size: a long address loses its middle, so that the host and
+    // the page both show, and the whole address is the tooltip.
+    const QString address = QString::fromStdString(options.downloadPageAddress);
+    Label3->setText(Label3->fontMetrics().elidedText(address, Qt::ElideMiddle, Label3->contentsRect().width()));
+    Label3->setToolTip(address);
+}
+
 void MainWindow::SetTabOrder()
 {
     const QList<QWidget*> order = {Command1, Text1,   Command2, Command4, List3,    List2,
@@ -381,26 +433,33 @@ void MainWindow::SetTabOrder()
         setTabOrder(order[i], order[i + 1]);
 }
 
-QSize MainWindow::OuterSizeTwips() const
-{
-    return outerTwips;
-}
-
 void MainWindow::PlaceWindow(int outerWidthTwips, int outerHeightTwips)
 {
     outerTwips = QSize(outerWidthTwips, outerHeightTwips);
-    // The outer size includes the frame the window manager draws; it is known once shown.
+    // The outer size includes the frame the window manager draws, known only once shown: the
+    // first show places the window again.
+    placePending = !isVisible();
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const QSize outer(TwipsToPixels(outerWidthTwips, twipsPerPixel), TwipsToPixels(outerHeightTwips, twipsPerPixel));
     move(0, 0);
     resize(outer - (isVisible() ? frameExtra : QSize(0, 0)));
 }
 
+void MainWindow::SetOuterHeight(int outerHeightTwips)
+{
+    outerTwips.setHeight(outerHeightTwips);
+    const int frameExtra = isVisible() ? frameGeometry().height() - geometry().height() : 0;
+    resize(width(), TwipsToPixels(outerHeightTwips, twipsPerPixel) - frameExtra);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Once shown, the frame's size is known: give the window its outer size again.
-    QTimer::singleShot(0, this, [this] { PlaceWindow(outerTwips.width(), outerTwips.height()); });
+    // Only the show after StartUp places the window; a restore keeps the user's place and size.
+    if (placePending) {
+        placePending = false;
+        QTimer::singleShot(0, this, [this] { PlaceWindow(outerTwips.width(), outerTwips.height()); });
+    }
 }
 
 void MainWindow::ClearLists()
@@ -421,15 +480,65 @@ void MainWindow::ShowDataMissing()
         "「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。");
 }
 
+// One command of the window. Commands that read the data files run one at a time (input that
+// arrives while one runs waits, and its handler finds the window busy), and each reads the one
+// set of files pinned when it began. When another process has put a new set in place since
+// StartUp, the window starts up again over it instead: the lists it shows belong to the old set.
+class MainWindow::Command
+{
+public:
+    enum class AfterNewData
+    {
+        Stop, // the user's pick was made in lists that are gone
+        GoOn, // a search reads only the text
+    };
+
+    explicit Command(MainWindow& owner, AfterNewData afterNewData = AfterNewData::Stop) : window(owner)
+    {
+        if (window.busy)
+            return;
+        window.busy = true;
+        ownsBusy = true;
+        running = true;
+        files = window.folder.Pin();
+        if (!store::IsNewSet(window.startUpIdentity, files.Identity()))
+            return;
+        window.StartUp();
+        if (afterNewData == AfterNewData::Stop)
+            running = false;
+        else
+            files = window.folder.Pin();
+    }
+    ~Command()
+    {
+        if (!ownsBusy)
+            return;
+        window.busy = false;
+        if (window.closePending)
+            QTimer::singleShot(0, &window, &QWidget::close);
+    }
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    explicit operator bool() const { return running; }
+    const store::DataFolder& Data() const { return files; }
+
+private:
+    MainWindow& window;
+    bool ownsBusy = false;
+    bool running = false;
+    store::DataFolder files{std::string()};
+};
+
 void MainWindow::StartUp()
 {
     maintenanceMode = options.maintenanceMode;
     List1->Clear();
     Command3->setEnabled(false);
     // The etched line under the menu bar is drawn by the client area on every repaint.
-    PlaceWindow(5880, 6100);
-    Place(Frame2, 3800, 580, 1800, 1600);
-    Place(Frame5, 3800, 580, 1800, 1600);
+    PlaceWindow(kStartWidthTwips, kStartHeightTwips);
+    Place(Frame2, kFormatFramePlace);
+    Place(Frame5, kFormatFramePlace);
     Frame5->hide();
     if (maintenanceMode) {
         Frame2->hide();
@@ -440,10 +549,11 @@ void MainWindow::StartUp()
     helpFilePath = folder.Path() + "TOVANE.HLP";
     services.help.Register(helpFilePath);
 
-    counts = store::CountDataFiles(folder);
+    const store::DataFolder pinned = folder.Pin();
+    startUpIdentity = pinned.Identity();
+    counts = store::CountDataFiles(pinned);
     state = lookup::BrowseState{};
-    dataPresent =
-        counts.prefectureCount >= 2 && counts.cityCount >= 1 && counts.postcodeCount >= 1 && counts.indexCount >= 1;
+    dataPresent = lookup::DataPresent(counts);
     if (!dataPresent) {
         ClearLists();
         ShowDataMissing();
@@ -453,50 +563,36 @@ void MainWindow::StartUp()
     CommandFaults faults(*this);
     restoringSelection = true;
     ListSink list1(*List1);
-    if (faults.Add(lookup::ListPrefectures(folder, counts.prefectureCount, list1).fault) ||
-        (state.prefectureIndex = store::SettingsRecordNumber(counts.prefectureCount) - 1, faults.Add(BrowseStep(1)))) {
-        restoringSelection = false;
-        return;
+    if (!faults.Add(lookup::ListPrefectures(pinned, counts.prefectureCount, list1).fault)) {
+        const lookup::StartPositions start = lookup::RestorePositions(pinned, counts, List1->count(), state);
+        if (!faults.Add(start.fault)) {
+            state.prefectureIndex = start.prefectureRow;
+            state.cityIndex = std::max(start.cityRow, 0);
+            faults.Add(BrowseStep(pinned, 2));
+            List1->SetSelectedRow(start.prefectureRow);
+            List2->SetSelectedRow(start.cityRow);
+            faults.Add(BrowseStep(pinned, 3));
+        }
     }
-
-    int prefecture = state.savedPrefectureIndex;
-    int city = state.savedCityIndex;
-    bool fits = prefecture >= 0 && prefecture < List1->count();
-    if (fits) {
-        state.prefectureIndex = prefecture;
-        state.cityIndex = std::max(city, 0);
-        fits = !faults.Add(BrowseStep(2)) && (city == -1 || (city >= 0 && city < List2->count()));
-    }
-    if (!fits && !faults.Any()) {
-        // The data changed since the positions were stored: start from the top.
-        prefecture = 0;
-        city = 0;
-        state.prefectureIndex = 0;
-        state.cityIndex = 0;
-        faults.Add(BrowseStep(2));
-    }
-    List1->SetSelectedRow(prefecture);
-    List2->SetSelectedRow(city);
-    faults.Add(BrowseStep(3));
     restoringSelection = false;
 }
 
-store::Fault MainWindow::BrowseStep(int step)
+store::Fault MainWindow::BrowseStep(const store::DataFolder& files, int step)
 {
     switch (step) {
     case 1:
-        return lookup::BrowseStep1(folder, state);
+        return lookup::BrowseStep1(files, state);
     case 2: {
         List2->Clear();
         ListSink sink(*List2);
-        const lookup::FillResult result = lookup::BrowseStep2(folder, state, sink);
+        const lookup::FillResult result = lookup::BrowseStep2(files, state, sink);
         List2->SetHorizontalExtent(lookup::CityListExtent(result.longestLength, twipsPerPixel));
         return result.fault;
     }
     case 3: {
         List3->Clear();
         ListSink sink(*List3);
-        const lookup::FillResult result = lookup::BrowseStep3(folder, state, sink);
+        const lookup::FillResult result = lookup::BrowseStep3(files, state, sink);
         listHoldsSearchRows = false;
         List3->SetHorizontalExtent(lookup::BrowseListExtent(result.longestLength, twipsPerPixel));
         return result.fault;
@@ -506,52 +602,39 @@ store::Fault MainWindow::BrowseStep(int step)
     }
 }
 
-bool MainWindow::BeginCommand()
-{
-    if (busy)
-        return false;
-    busy = true;
-    return true;
-}
-
-void MainWindow::EndCommand()
-{
-    busy = false;
-    if (closePending)
-        QTimer::singleShot(0, this, &QWidget::close);
-}
-
 void MainWindow::List1Click()
 {
-    if (restoringSelection || busy)
+    if (restoringSelection || List1->SelectedRow() < 0)
+        return;
+    const Command command(*this);
+    if (!command)
         return;
     CommandFaults faults(*this);
     state.prefectureIndex = List1->SelectedRow();
-    faults.Add(BrowseStep(2));
+    faults.Add(BrowseStep(command.Data(), 2));
     state.cityIndex = std::max(List2->SelectedRow(), 0);
-    faults.Add(BrowseStep(3));
+    faults.Add(BrowseStep(command.Data(), 3));
 }
 
 void MainWindow::List2Click()
 {
-    if (restoringSelection || busy)
+    if (restoringSelection || List2->SelectedRow() < 0)
+        return;
+    const Command command(*this);
+    if (!command)
         return;
     CommandFaults faults(*this);
     state.cityIndex = std::max(List2->SelectedRow(), 0);
-    faults.Add(BrowseStep(3));
+    faults.Add(BrowseStep(command.Data(), 3));
 }
 
 void MainWindow::ShowFormatFrame()
 {
-    if (Option2->isChecked()) {
-        Place(Frame5, 3800, 580, 1800, 1600);
-        Frame2->hide();
-        Frame5->show();
-    } else {
-        Place(Frame2, 3800, 580, 1800, 1600);
-        Frame5->hide();
-        Frame2->show();
-    }
+    QGroupBox* shown = Option2->isChecked() ? Frame5 : Frame2;
+    QGroupBox* hidden = shown == Frame5 ? Frame2 : Frame5;
+    Place(shown, kFormatFramePlace);
+    hidden->hide();
+    shown->show();
 }
 
 void MainWindow::ShutDown()
@@ -559,30 +642,13 @@ void MainWindow::ShutDown()
     if (shutDownDone)
         return;
     shutDownDone = true;
-    const int32_t settingsRecord = store::SettingsRecordNumber(counts.prefectureCount);
-    if (dataPresent && settingsRecord >= 1) {
-        store::DataFiles files(folder);
-        store::Fault fault = files.OpenDataFile(store::PrefectureFile, store::Access::ReadWrite);
-        store::RecordFile& file = files.File(store::DataFile::Prefecture);
-        // Only the closing record may take the positions: in a fuken.dat that changed under the
-        // open window, or lost its closing record, a prefecture stands there and would lose its
-        // links.
-        const bool changed = !fault && file.RecordCount() != settingsRecord;
-        if (!fault && !changed) {
-            store::SettingsRecord record;
-            fault = file.Read(settingsRecord, record);
-            if (!fault && store::Text(record.name) != kClosingRecordName)
-                fault = store::Fault{store::FaultKind::Damaged, file.FileName(), 0};
-            if (!fault) {
-                record.savedPrefectureIndex = List1->SelectedRow();
-                record.savedCityIndex = List2->SelectedRow();
-                fault = file.Write(settingsRecord, record);
-            }
-        }
-        files.CloseAll();
-        if (fault)
-            services.feedback.ShowMessage(store::Describe(fault) + "一覧の位置は保存されませんでした。");
-        else if (changed)
+    // A set that another process put in place meanwhile keeps its own positions.
+    if (dataPresent && !store::IsNewSet(startUpIdentity, folder.Identity())) {
+        const lookup::StoreResult stored =
+            lookup::StorePositions(folder, counts, startUpIdentity[0], List1->SelectedRow(), List2->SelectedRow());
+        if (stored.outcome == lookup::StoreOutcome::Failed)
+            services.feedback.ShowMessage(store::Describe(stored.fault) + "一覧の位置は保存されませんでした。");
+        else if (stored.outcome == lookup::StoreOutcome::NotStored)
             services.feedback.ShowMessage(
                 "データファイル「fuken.dat」がウィンドウを開いた後で変わったため、一覧の位置は保存されませんでした。");
     }
@@ -599,7 +665,8 @@ void MainWindow::List3Click()
 
 void MainWindow::Command1Click()
 {
-    if (busy)
+    const Command command(*this);
+    if (!command)
         return;
     const int row = List3->SelectedRow();
     const std::optional<int32_t> number =
@@ -609,7 +676,7 @@ void MainWindow::Command1Click()
         return;
     }
     store::PostcodeRecord record;
-    if (const store::Fault fault = lookup::ReadCopyRecord(folder, *number, record)) {
+    if (const store::Fault fault = lookup::ReadCopyRecord(command.Data(), *number, record)) {
         services.feedback.ShowMessage(store::Describe(fault));
         return;
     }
@@ -625,8 +692,9 @@ void MainWindow::Command1Click()
 
 void MainWindow::Command3Click()
 {
-    if (!BeginCommand())
+    if (busy)
         return;
+    busy = true;
     services.eventPump.ShowBusyCursor();
     const rebuild::RebuildResult result =
         rebuild::RebuildDataFiles(folder, services.trash, [this] { services.eventPump.LetEventsRun(); });
@@ -635,7 +703,22 @@ void MainWindow::Command3Click()
         StartUp();
     else
         services.feedback.ShowMessage(rebuild::Describe(result.error));
-    EndCommand();
+    busy = false;
+    if (closePending)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+template <typename Search> void MainWindow::RunSearch(Search search)
+{
+    const Command command(*this, Command::AfterNewData::GoOn);
+    if (!command)
+        return;
+    List3->Clear();
+    services.eventPump.ShowBusyCursor();
+    services.eventPump.LetEventsRun();
+    listHoldsSearchRows = true;
+    SearchListSink sink(*List3, services.eventPump);
+    FinishSearch(search(command.Data(), sink));
 }
 
 void MainWindow::Command2Click()
@@ -653,16 +736,12 @@ void MainWindow::Command2Click()
         services.feedback.Beep();
         return;
     }
-    BeginCommand();
-    List3->Clear();
-    services.eventPump.ShowBusyCursor();
-    services.eventPump.LetEventsRun();
-    listHoldsSearchRows = true;
-    SearchListSink sink(*List3, services.eventPump);
-    const lookup::SearchResult result = lookup::NumberSearch(folder, searchText, counts.indexCount, sink);
-    if (!result.found && !result.fault)
-        services.feedback.Beep();
-    FinishSearch(result);
+    RunSearch([this](const store::DataFolder& files, lookup::SearchSink& sink) {
+        const lookup::SearchResult result = lookup::NumberSearch(files, searchText, counts.indexCount, sink);
+        if (!result.found && !result.fault)
+            services.feedback.Beep();
+        return result;
+    });
 }
 
 void MainWindow::Command4Click()
@@ -674,13 +753,9 @@ void MainWindow::Command4Click()
         services.feedback.Beep();
         return;
     }
-    BeginCommand();
-    List3->Clear();
-    services.eventPump.ShowBusyCursor();
-    services.eventPump.LetEventsRun();
-    listHoldsSearchRows = true;
-    SearchListSink sink(*List3, services.eventPump);
-    FinishSearch(lookup::AddressSearch(folder, searchText, counts.postcodeCount, sink));
+    RunSearch([this](const store::DataFolder& files, lookup::SearchSink& sink) {
+        return lookup::AddressSearch(files, searchText, counts.postcodeCount, sink);
+    });
 }
 
 void MainWindow::FinishSearch(const lookup::SearchResult& result)
@@ -696,7 +771,6 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     services.eventPump.RestoreCursor();
     if (List3->count() > 0)
         List3->scrollToItem(List3->item(List3->count() - 1), QAbstractItemView::PositionAtTop);
-    EndCommand();
 }
 
 void MainWindow::Text1Enter()
@@ -711,6 +785,19 @@ void MainWindow::Text1Enter()
         Command4Click();
     else
         Command2Click();
+}
+
+void MainWindow::FocusChanged(QWidget* old, QWidget* now)
+{
+    // The focus comes back from the window's own controls only: a move to the menu bar, one of
+    // its menus or another window leaves the user there.
+    if (now == Text1) {
+        Timer1->stop();
+    } else if (now != nullptr && !centralWidget()->isAncestorOf(now)) {
+        Timer1->stop();
+    } else if (old == Text1 && now != nullptr) {
+        Timer1->start(500);
+    }
 }
 
 void MainWindow::Timer1Tick()
@@ -728,7 +815,7 @@ void MainWindow::Label3Release()
 {
     Shape1->hide();
     SetTextColour(Label3, kLinkVisited);
-    PlaceWindow(outerTwips.width(), 6050);
+    SetOuterHeight(kLinkReleasedHeightTwips);
 }
 
 void MainWindow::Label3Click()
@@ -753,44 +840,39 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Text1) {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                Text1Enter();
-                return true; // Enter never reaches the box
-            }
-            break;
+    const QEvent::Type type = event->type();
+    if (watched == Text1 && type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Text1Enter();
+            return true; // Enter never reaches the box
         }
-        case QEvent::FocusIn:
-            Timer1->stop();
-            break;
-        case QEvent::FocusOut: {
-            // Only a move to another control of this window: not a menu, not another window.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                Timer1->start(500);
-            break;
+    } else if (watched == List3 && type == QEvent::KeyPress) {
+        // Copying from the list copies what コピー copies, not the row as the list holds it.
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            Command1Click();
+            return true;
         }
-        default:
-            break;
+    } else if (type == QEvent::KeyPress &&
+               (watched == Command1 || watched == Command2 || watched == Command3 || watched == Command4)) {
+        // Enter presses the focused button, as Space does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
         }
-    } else if (watched == Label3 &&
-               (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
-        // Only a mouse event may be read as one.
+    } else if (watched == Label3 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+        // Any button held on the link gives the pressed look; only the left button's click opens it.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        if (type == QEvent::MouseButtonPress) {
             Label3Press();
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
-            const bool inside = Label3->rect().contains(mouse->position().toPoint());
-            Label3Release();
-            if (inside)
-                Label3Click();
-            return true;
-        }
+        const bool inside = Label3->rect().contains(mouse->position().toPoint());
+        Label3Release();
+        if (inside && mouse->button() == Qt::LeftButton)
+            Label3Click();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -813,7 +895,7 @@ void MainWindow::HelpTopics()
 
 void MainWindow::UpdateInformation()
 {
-    services.feedback.ShowPlainMessage(UpdateInformationText(FileDate(folder.PathOf(store::DataFile::Index)),
+    services.feedback.ShowPlainMessage(UpdateInformationText(store::ModifiedDate(folder, store::DataFile::Index),
                                                              counts.prefectureCount, counts.cityCount,
                                                              counts.indexCount),
                                        "更新情報");

@@ -3,6 +3,7 @@
 #include "lookup/browse.h"
 #include "store/data_files.h"
 #include "window/launch_options.h"
+#include "window/twips.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -70,8 +71,8 @@ public:
     bool MaintenanceMode() const { return maintenanceMode; }
     bool ListHoldsSearchRows() const { return listHoldsSearchRows; }
     int TwipsPerPixelX() const { return twipsPerPixel; }
-    // Outer size in twips as the window was last placed.
-    QSize OuterSizeTwips() const;
+    // Outer size in twips as the window's code last set it.
+    QSize OuterSizeTwips() const { return outerTwips; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,16 +81,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class Command;
     class CommandFaults;
     class ClientArea;
 
     void CreateControls();
     void CreateMenus();
     void SetTabOrder();
-    void Place(QWidget* control, int left, int top, int width, int height);
+    void Place(QWidget* control, const TwipsRect& place);
+    // Moves the window to the screen's top-left corner in this outer size.
     void PlaceWindow(int outerWidthTwips, int outerHeightTwips);
+    // The outer height alone; place and width stay as the user left them.
+    void SetOuterHeight(int outerHeightTwips);
+    void ShowLinkAddress();
 
-    store::Fault BrowseStep(int step);
+    store::Fault BrowseStep(const store::DataFolder& data, int step);
     void List1Click();
     void List2Click();
     void List3Click();
@@ -107,10 +113,10 @@ private:
     void ShowFormatFrame();
     void ShowDataMissing();
     void ClearLists();
+    void FocusChanged(QWidget* old, QWidget* now);
 
-    // Commands that read the data files run one at a time: input waits while one runs.
-    bool BeginCommand();
-    void EndCommand();
+    // Clears List3 and runs a search into it under the hourglass, then adds the summary row.
+    template <typename Search> void RunSearch(Search search);
     void FinishSearch(const lookup::SearchResult& result);
 
     LaunchOptions options;
@@ -126,6 +132,8 @@ private:
     bool busy = false;
     bool closePending = false;
     bool shutDownDone = false;
+    bool placePending = false;
+    store::SetIdentity startUpIdentity;
     std::string helpFilePath;
     std::u16string searchText;
     store::Counts counts;

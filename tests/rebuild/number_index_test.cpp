@@ -15,32 +15,6 @@
 namespace {
 
 using rebuild::NumberIndex;
-using rebuild::SortOrder;
-
-struct GapCase
-{
-    std::string name;
-    std::size_t n;
-    std::vector<std::size_t> gaps;
-};
-
-class ShellSortGapsTest : public testing::TestWithParam<GapCase>
-{
-};
-
-TEST_P(ShellSortGapsTest, FollowsThreeHPlusOne)
-{
-    EXPECT_EQ(rebuild::ShellSortGaps(GetParam().n), GetParam().gaps);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Counts, ShellSortGapsTest,
-    testing::Values(GapCase{"Empty", 0, {1}}, GapCase{"Five", 5, {1}}, GapCase{"Six", 6, {4, 1}},
-                    GapCase{"Fourteen", 14, {4, 1}}, GapCase{"Fifteen", 15, {13, 4, 1}},
-                    GapCase{"Hundred", 100, {40, 13, 4, 1}},
-                    GapCase{"HundredThousand", 100000, {88573, 29524, 9841, 3280, 1093, 364, 121, 40, 13, 4, 1}}),
-    testsupport::CaseName());
-
 std::vector<std::u16string> RandomTexts(unsigned seed, std::size_t count)
 {
     // A small alphabet makes equal prefixes and texts that begin other texts common.
@@ -57,27 +31,22 @@ std::vector<std::u16string> RandomTexts(unsigned seed, std::size_t count)
     return texts;
 }
 
-TEST(SortEntries, SortsOrdinallyBothWays)
+TEST(SortEntries, SortsOrdinally)
 {
     for (std::size_t count : {0u, 1u, 2u, 5u, 6u, 14u, 15u, 100u, 3001u}) {
         const auto texts = RandomTexts(static_cast<unsigned>(count), count);
-        auto ascending = texts;
-        rebuild::SortEntries(ascending, SortOrder::Ascending);
+        auto sorted = texts;
+        rebuild::SortEntries(sorted);
         auto expected = texts;
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(ascending, expected) << count << " texts";
-
-        auto descending = texts;
-        rebuild::SortEntries(descending, SortOrder::Descending);
-        std::reverse(expected.begin(), expected.end());
-        EXPECT_EQ(descending, expected) << count << " texts";
+        EXPECT_EQ(sorted, expected) << count << " texts";
     }
 }
 
 TEST(SortEntries, PutsATextBeforeTheLongerTextsItBegins)
 {
     std::vector<std::u16string> texts = {u"12", u"1", u"", u"10", u"2", u"1\uFF10", u"1 "};
-    rebuild::SortEntries(texts, SortOrder::Ascending);
+    rebuild::SortEntries(texts);
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"", u"1", u"1 ", u"10", u"12", u"1\uFF10", u"2"}));
 }
 
@@ -174,7 +143,7 @@ TEST(NumberIndex, OrdersAnyCodeAsSortEntriesDoes)
         store::SetText(field.code, code);
         entries.push_back(rebuild::IndexEntry(text::ToUtf16(store::RawText(field.code)), number));
     }
-    rebuild::SortEntries(entries, SortOrder::Ascending);
+    rebuild::SortEntries(entries);
 
     const auto indexed = Indexed(records);
     ASSERT_EQ(indexed.size(), entries.size());

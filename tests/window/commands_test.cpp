@@ -344,7 +344,13 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     Start();
     auto* label = Find<QLabel>("Label3");
     auto* shape = window->findChild<QWidget*>(QStringLiteral("Shape1"));
-    QCOMPARE(label->text(), QString::fromLatin1(window::kDefaultDownloadPageAddress));
+    // The address does not fit the label: its middle gives way, the host and the page show, and
+    // the whole address is the tooltip.
+    const QString address = QString::fromLatin1(window::kDefaultDownloadPageAddress);
+    QCOMPARE(label->toolTip(), address);
+    QVERIFY(label->text().startsWith(QStringLiteral("https://www.post.")));
+    QVERIFY(label->text().endsWith(QStringLiteral("kogaki-zip.html")));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QTest::mousePress(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     QVERIFY(shape->isVisibleTo(window.get()));
@@ -355,6 +361,15 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     // The height change resizes the window, which gives the link its normal look back.
     QTRY_COMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QTRY_COMPARE(window->frameGeometry().height(), (6050 + window->TwipsPerPixelX() / 2) / window->TwipsPerPixelX());
+
+    // Any button held on the link gives the pressed look; only the left button opens the page.
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(label, button, Qt::NoModifier, label->rect().center());
+        QVERIFY(shape->isVisibleTo(window.get()));
+        QTest::mouseRelease(label, button, Qt::NoModifier, label->rect().center());
+        QVERIFY(!shape->isVisibleTo(window.get()));
+    }
+    QCOMPARE(webPage.opened.size(), size_t{1});
 
     // Pressed and released without a change of size, the link keeps the dark red of a visit.
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());

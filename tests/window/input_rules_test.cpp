@@ -48,7 +48,7 @@ TEST(GroupThousandsTest, GroupsInThreesAndLeavesZeroEmpty)
 
 TEST(UpdateInformationTest, SevenLines)
 {
-    EXPECT_EQ(window::UpdateInformationText(window::Date{2023, 8, 31}, 48, 123456, 0),
+    EXPECT_EQ(window::UpdateInformationText(store::Date{2023, 8, 31}, 48, 123456, 0),
               "最新データ更新日＝23/08/31\n"
               "都道府県データ数＝47\n"
               "市郡町村データ数＝123,456\n"
@@ -58,11 +58,12 @@ TEST(UpdateInformationTest, SevenLines)
               "Copyright © 2026 トヴァネ開発チーム");
 }
 
-TEST(UpdateInformationTest, UnreadableDateIsSaidNotMadeUp)
+// Without data files the box says so instead of making up a date or a count below zero.
+TEST(UpdateInformationTest, MissingDataGivesNoDateAndNoNegativeCount)
 {
     const std::string text = window::UpdateInformationText(std::nullopt, 0, 0, 0);
     EXPECT_EQ(text.substr(0, text.find('\n')), "最新データ更新日＝（ubinind.dat の日付を読めません）");
-    EXPECT_NE(text.find("都道府県データ数＝-1\n"), std::string::npos);
+    EXPECT_NE(text.find("都道府県データ数＝0\n"), std::string::npos);
 }
 
 TEST(LaunchOptionsTest, CommandLineAndSettingsFile)

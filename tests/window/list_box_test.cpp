@@ -67,6 +67,45 @@ private slots:
         QCOMPARE(clicks.count(), before);
         QCOMPARE(list.SelectedRow(), -1);
     }
+
+    // Once a row is chosen, a click or a key can move the choice but never leave the list
+    // without one: the window would read record 0 behind an empty choice.
+    void userCannotClearTheChosenRow_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("chosenAfter");
+        QTest::newRow("ctrl+click on the chosen row") << QStringLiteral("ctrl-click-chosen") << 1;
+        QTest::newRow("click below the last row") << QStringLiteral("click-below") << 1;
+        QTest::newRow("ctrl+space on the chosen row") << QStringLiteral("ctrl-space") << 1;
+        QTest::newRow("ctrl+click on another row moves the choice") << QStringLiteral("ctrl-click-other") << 0;
+    }
+
+    void userCannotClearTheChosenRow()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, chosenAfter);
+        ListBox list;
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.AddString("a");
+        list.AddString("b");
+        testsupport::ClickRow(&list, 1);
+        QCOMPARE(list.SelectedRow(), 1);
+        QSignalSpy clicks(&list, &ListBox::Click);
+        auto centre = [&](int row) { return list.visualItemRect(list.item(row)).center(); };
+        if (gesture == QStringLiteral("ctrl-click-chosen"))
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+        else if (gesture == QStringLiteral("ctrl-click-other"))
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(0));
+        else if (gesture == QStringLiteral("click-below"))
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(10, list.viewport()->height() - 3));
+        else
+            QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(list.SelectedRow(), chosenAfter);
+        QCOMPARE(clicks.count(), chosenAfter == 1 ? 0 : 1);
+    }
 };
 
 QTEST_MAIN(ListBoxTest)

@@ -79,6 +79,17 @@ void ListBox::mousePressEvent(QMouseEvent* event)
         emit ClickedAgain();
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return selectionModel()->isSelected(index) ? QItemSelectionModel::NoUpdate
+                                                   : QItemSelectionModel::ClearAndSelect;
+    return flags;
+}
+
 void ListBox::AddString(std::string_view cp932)
 {
     const std::u16string text = text::ToUtf16(cp932);

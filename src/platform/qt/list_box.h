@@ -38,6 +38,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // A click or a key can change the chosen row but never clear it: Ctrl+click and Ctrl+Space
+    // on the chosen row, and a click below the last row, leave it chosen.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
 
 private:
     class ExtentDelegate;

@@ -1,0 +1,106 @@
+#include "window/layout.h"
+
+#include "support/window_test.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+
+#include <set>
+#include <string>
+#include <utility>
+
+using namespace testsupport;
+
+namespace {
+
+bool Overlap(const window::TwipsRect& a, const window::TwipsRect& b)
+{
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+} // namespace
+
+// What the layout table cannot say by itself: that its controls fit together and their texts
+// fit them, in the fonts the window really gets.
+class LayoutTest : public WindowTest
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Fresh(); }
+    void cleanup() { Done(); }
+
+    void controlsLieInsideTheirParentsWithoutOverlapping()
+    {
+        std::map<std::string_view, window::TwipsRect> places;
+        for (const window::ControlSpec& spec : window::Controls()) {
+            const window::TwipsRect parent =
+                spec.parent.empty() ? window::TwipsRect{0, 0, window::kClientWidthTwips, window::kClientHeightTwips}
+                                    : places.at(spec.parent);
+            const window::TwipsRect& p = spec.place;
+            QVERIFY2(p.left >= 0 && p.top >= 0 && p.left + p.width <= parent.width && p.top + p.height <= parent.height,
+                     std::string(spec.name).c_str());
+            places.emplace(spec.name, p);
+        }
+        // Where the layout lets controls overlap: option buttons stacked closer than their
+        // height, and the pressed look drawn around the link, reaching into the instructions.
+        const std::set<std::pair<std::string_view, std::string_view>> placedSo = {
+            {"Option7", "Option8"}, {"Option10", "Option9"}, {"Label2", "Shape1"}, {"Label3", "Shape1"}};
+        const auto controls = window::Controls();
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const auto& a = controls[i];
+                const auto& b = controls[j];
+                if (a.parent != b.parent || !Overlap(a.place, b.place))
+                    continue;
+                const auto pair = a.name < b.name ? std::pair{a.name, b.name} : std::pair{b.name, a.name};
+                QVERIFY2(placedSo.count(pair) == 1, (std::string(a.name) + " overlaps " + std::string(b.name)).c_str());
+            }
+    }
+
+    void textsFitTheirControlsAtTheStartSize()
+    {
+        Start(false, "https://www.post.japanpost.jp/zipcode/dl/kogaki-zip.html?a-much-longer-address=1234567890");
+        for (const window::ControlSpec& spec : window::Controls()) {
+            auto* control = Find<QWidget>(std::string(spec.name).c_str());
+            QVERIFY(control != nullptr);
+            const QFontMetrics metrics = control->fontMetrics();
+            const QString name = QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+            QStyle* style = control->style();
+            int needed = 0;
+            switch (spec.kind) {
+            case window::ControlKind::Option:
+                needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
+                         style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control) +
+                         metrics.horizontalAdvance(static_cast<QAbstractButton*>(control)->text());
+                break;
+            case window::ControlKind::Button:
+                needed = 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control) +
+                         metrics.horizontalAdvance(static_cast<QAbstractButton*>(control)->text().remove(u'&'));
+                break;
+            case window::ControlKind::Link:
+                needed = metrics.horizontalAdvance(static_cast<QLabel*>(control)->text());
+                break;
+            case window::ControlKind::Label: {
+                const QRect room = control->contentsRect();
+                const QRect used = metrics.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                                        static_cast<QLabel*>(control)->text());
+                QVERIFY2(used.height() <= room.height(), qPrintable(name));
+                break;
+            }
+            default:
+                continue;
+            }
+            QVERIFY2(needed <= control->width(),
+                     qPrintable(name + QStringLiteral(": %1 > %2").arg(needed).arg(control->width())));
+            QVERIFY2(metrics.height() <= control->height(), qPrintable(name));
+        }
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"
