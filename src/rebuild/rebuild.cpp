@@ -82,19 +82,25 @@ public:
             };
             if (::lstat(slot.finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
                 return ReplaceError(slot, EISDIR);
-            if (!slot.out.Create(slot.newPath, startWritingEarly))
+            if (!slot.out.Create(slot.newPath, startWritingEarly, &writeBehind))
                 return WriteError(slot.file, slot.out.OsError());
         }
         return {};
     }
 
-    // Writes out the rest, dates the files and, with sync, waits until they are on the disk.
-    RebuildError Finish(bool sync, int64_t modifiedNs)
+    // Writes out the rest of a file, dates it and, with sync, forces it to the disk, while the
+    // rebuild goes on; Finished waits for all four.
+    void StartFinish(store::DataFile file, bool sync, int64_t modifiedNs)
     {
+        At(file).out.StartFinish(sync, modifiedNs);
+    }
+    RebuildError Finished()
+    {
+        RebuildError error;
         for (Slot& slot : slots)
-            if (!slot.out.Finish(sync, modifiedNs))
-                return WriteError(slot.file, slot.out.OsError());
-        return {};
+            if (!slot.out.WaitFinished() && !error)
+                error = WriteError(slot.file, slot.out.OsError());
+        return error;
     }
 
     // Renames each new file over the old one, all four while readers are locked out, so that a
@@ -217,6 +223,7 @@ private:
         return notRestored;
     }
 
+    WriteBehind writeBehind; // outlives the files that use it
     std::array<Slot, 4> slots;
     bool committed = false;
     bool rolledBack = false;
@@ -437,9 +444,14 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
     }
     if (RebuildError error = writer.Finish())
         return Failed(std::move(error));
+    // Three files go to the disk while the index is sorted and written.
+    const int64_t date = source.Origin().modifiedNs;
+    for (store::DataFile file : {store::DataFile::Prefecture, store::DataFile::City, store::DataFile::Postcode})
+        files.StartFinish(file, sync, date);
     if (RebuildError error = BuildNumberIndex(index, files.Out(store::DataFile::Index)))
         return Failed(std::move(error));
-    if (RebuildError error = files.Finish(sync, source.Origin().modifiedNs))
+    files.StartFinish(store::DataFile::Index, sync, date);
+    if (RebuildError error = files.Finished())
         return Failed(std::move(error));
     if (RebuildError error = files.Commit(trash, hold, sync, folder.Path()))
         return Failed(std::move(error));
