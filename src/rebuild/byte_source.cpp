@@ -203,6 +203,7 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, const std::s
         return nullptr;
     }
     origin.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    origin.size = static_cast<uint64_t>(st.st_size);
     return std::make_unique<FileSource>(fd, std::move(origin));
 }
 

@@ -15,6 +15,7 @@ struct SourceOrigin
     std::string fileName;   // as messages name it (see RebuildError::fileName)
     std::string entryName;  // the zip's entry that is read; empty for a plain file
     int64_t modifiedNs = 0; // when the post office made the data: the file's or entry's date
+    uint64_t size = 0;      // bytes, as the file or the zip's entry states
 };
 
 // The bytes of KEN_ALL.CSV, read once from front to back.

@@ -10,15 +10,6 @@
 
 namespace rebuild {
 
-WriteBehind::WriteBehind()
-{
-    try {
-        worker = std::thread([this] { Work(); });
-    } catch (const std::system_error&) {
-        // Jobs then run on the caller's thread.
-    }
-}
-
 WriteBehind::~WriteBehind()
 {
     {
@@ -30,11 +21,18 @@ WriteBehind::~WriteBehind()
         worker.join();
 }
 
-uint64_t WriteBehind::Run(std::function<void()> job)
+uint64_t WriteBehind::Run(std::function<void()> job, bool start)
 {
+    if (start && !worker.joinable() && !startFailed) {
+        try {
+            worker = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+            startFailed = true; // jobs then run on the caller's thread
+        }
+    }
     if (!worker.joinable()) {
         job();
-        return ++handedOver;
+        return done = ++handedOver;
     }
     uint64_t ticket = 0;
     {
@@ -49,7 +47,7 @@ uint64_t WriteBehind::Run(std::function<void()> job)
 void WriteBehind::WaitFor(uint64_t ticket)
 {
     if (!worker.joinable())
-        return;
+        return; // every job ran at once
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] { return done >= ticket; });
 }
@@ -95,18 +93,17 @@ bool OutputFile::Create(const std::string& filePath, bool startWritingEarly, Wri
     if (fd < 0)
         return Fail(errno);
     created = true;
-    buffers[0] = std::make_unique<char[]>(kOutputBufferSize);
-    buffers[1] = std::make_unique<char[]>(kOutputBufferSize);
+    buffers[0] = std::make_unique<char[]>(kOutputBufferSize); // the second with the first flush
     return true;
 }
 
-uint64_t OutputFile::Hand(std::function<void()> job)
+uint64_t OutputFile::Hand(std::function<void()> job, bool start)
 {
     if (writer == nullptr) {
         job();
         return 0;
     }
-    lastTicket = writer->Run(std::move(job));
+    lastTicket = writer->Run(std::move(job), start);
     return lastTicket;
 }
 
@@ -144,10 +141,12 @@ bool OutputFile::Flush()
     const char* bytes = buffers[current].get();
     const std::size_t size = used;
     const std::size_t offset = written;
-    handedIn[current] = Hand([this, bytes, size, offset] { WriteOut(bytes, size, offset); });
+    handedIn[current] = Hand([this, bytes, size, offset] { WriteOut(bytes, size, offset); }, true);
     written += used;
     used = 0;
     current = 1 - current;
+    if (!buffers[current])
+        buffers[current] = std::make_unique<char[]>(kOutputBufferSize);
     if (writer != nullptr && handedIn[current] != 0)
         writer->WaitFor(handedIn[current]);
     return osError.load() == 0;
@@ -185,29 +184,38 @@ void OutputFile::StartFinish(bool sync, std::optional<int64_t> modifiedNs)
         return;
     }
     finishing = true;
-    if (used > 0)
-        Flush();
-    Hand([this, sync, modifiedNs] {
-        if (osError.load() == 0 && modifiedNs) {
-            // After the last write, which would set the time again; before the sync, which
-            // then takes the time to the disk with the data.
-            timespec times[2] = {};
-            times[0].tv_nsec = UTIME_OMIT;
-            times[1].tv_sec = static_cast<time_t>(*modifiedNs / 1'000'000'000);
-            times[1].tv_nsec = static_cast<long>(*modifiedNs % 1'000'000'000);
-            if (times[1].tv_nsec < 0) {
-                times[1].tv_nsec += 1'000'000'000;
-                --times[1].tv_sec;
+    if (used > 0) {
+        // A file of less than one buffer is written where the thread has not started.
+        const char* bytes = buffers[current].get();
+        const std::size_t size = used;
+        const std::size_t offset = written;
+        Hand([this, bytes, size, offset] { WriteOut(bytes, size, offset); }, false);
+        written += used;
+        used = 0;
+    }
+    Hand(
+        [this, sync, modifiedNs] {
+            if (osError.load() == 0 && modifiedNs) {
+                // After the last write, which would set the time again; before the sync, which
+                // then takes the time to the disk with the data.
+                timespec times[2] = {};
+                times[0].tv_nsec = UTIME_OMIT;
+                times[1].tv_sec = static_cast<time_t>(*modifiedNs / 1'000'000'000);
+                times[1].tv_nsec = static_cast<long>(*modifiedNs % 1'000'000'000);
+                if (times[1].tv_nsec < 0) {
+                    times[1].tv_nsec += 1'000'000'000;
+                    --times[1].tv_sec;
+                }
+                if (::futimens(fd, times) != 0)
+                    Fail(errno);
             }
-            if (::futimens(fd, times) != 0)
+            if (osError.load() == 0 && sync && ::fsync(fd) != 0)
                 Fail(errno);
-        }
-        if (osError.load() == 0 && sync && ::fsync(fd) != 0)
-            Fail(errno);
-        // close can be the first to report a failed write on some file systems.
-        if (::close(fd) != 0)
-            Fail(errno);
-    });
+            // close can be the first to report a failed write on some file systems.
+            if (::close(fd) != 0)
+                Fail(errno);
+        },
+        false);
 }
 
 bool OutputFile::WaitFinished()

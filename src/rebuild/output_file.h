@@ -16,17 +16,19 @@ namespace rebuild {
 
 // A thread that does the system calls of the new files (write, the early write-out, the date,
 // the sync, the close) in the order they are handed to it, while the rebuild goes on making
-// records. Where no thread can be started, each job runs at once on the caller's thread.
+// records. It starts with the first buffer written out, so small files never wait for a
+// thread; where none can be started, each job runs at once on the caller's thread.
 class WriteBehind
 {
 public:
-    WriteBehind();
+    WriteBehind() = default;
     ~WriteBehind(); // runs every job handed over, then ends the thread
     WriteBehind(const WriteBehind&) = delete;
     WriteBehind& operator=(const WriteBehind&) = delete;
 
-    // Hands a job over; its ticket tells when it is done.
-    uint64_t Run(std::function<void()> job);
+    // Hands a job over, starting the thread when start is true and it has not started yet;
+    // a job that finds no thread runs at once. Its ticket tells when it is done.
+    uint64_t Run(std::function<void()> job, bool start);
     // Waits until the job of the ticket (and every one before it) has run.
     void WaitFor(uint64_t ticket);
 
@@ -39,6 +41,7 @@ private:
     uint64_t handedOver = 0;
     uint64_t done = 0;
     bool stopping = false;
+    bool startFailed = false;
     std::thread worker;
 };
 
@@ -81,7 +84,7 @@ public:
 private:
     // Hands the filled buffer over and takes the other one, once it is free.
     bool Flush();
-    uint64_t Hand(std::function<void()> job);
+    uint64_t Hand(std::function<void()> job, bool startThread);
     void WaitForAll();
     bool Fail(int error);
     bool WriteOut(const char* bytes, std::size_t size, std::size_t offset);

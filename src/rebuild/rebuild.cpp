@@ -374,7 +374,8 @@ bool EndsWithZip(std::string_view path)
 }
 
 // The source given by its path, told a zip by its name; else KEN_ALL.CSV in the data folder,
-// else ken_all.zip there. A zip is unpacked on a thread of its own while its rows are read.
+// else ken_all.zip there. A zip of some size is unpacked on a thread of its own while its rows
+// are read; a small one is quicker without.
 std::unique_ptr<ByteSource> OpenSource(const store::DataFolder& folder, const std::string& sourcePath,
                                        RebuildError& error)
 {
@@ -395,7 +396,8 @@ std::unique_ptr<ByteSource> OpenSource(const store::DataFolder& folder, const st
             }
         }
     }
-    if (bytes && !bytes->Origin().entryName.empty())
+    constexpr uint64_t kWorthAThread = uint64_t{1} << 20;
+    if (bytes && !bytes->Origin().entryName.empty() && bytes->Origin().size >= kWorthAThread)
         bytes = ReadAhead(std::move(bytes));
     return bytes;
 }

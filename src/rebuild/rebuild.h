@@ -40,8 +40,8 @@ struct RebuildOptions
     // The post office's zip (a name ending in ".zip") or KEN_ALL.CSV itself, anywhere; empty:
     // KEN_ALL.CSV in the data folder, or where it is not, ken_all.zip there.
     std::string sourcePath;
-    // For benchmarks only. By default the four new files reach the disk before the first of
-    // them takes a data file's name, and the folder after the last, so that a power cut at any
+    // For benchmarks and fuzzing only, which run rebuilds by the thousand. By default the four new files reach the disk
+    // before the first of them takes a data file's name, and the folder after the last, so that a power cut at any
     // moment leaves the old set or the new one; skipped, a cut soon after a rebuild can leave
     // the data files empty.
     bool skipSync = false;

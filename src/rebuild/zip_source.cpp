@@ -269,6 +269,7 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
         return refuse(ZipError(RebuildErrorKind::ZipTooLarge, origin, Grouped(entryStat.size)));
     if (entryStat.size == 0)
         return refuse(ZipError(RebuildErrorKind::SourceEmpty, origin));
+    origin.size = entryStat.size;
 
     zip_file_t* entry = zip.fopen_index(archive, found, 0);
     if (entry == nullptr) {

@@ -1,3 +1,4 @@
+#include "rebuild/byte_source.h"
 #include "rebuild/rebuild.h"
 #include "rebuild/zip_source.h"
 #include "source_text.h"
@@ -9,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -84,6 +87,15 @@ std::string WithField(std::size_t localOffset, std::size_t centralOffset,
     testsupport::Put32(zip, localOffset, change(testsupport::Get32(zip, localOffset)));
     testsupport::Put32(zip, central + centralOffset, change(testsupport::Get32(zip, central + centralOffset)));
     return zip;
+}
+
+// Rows enough that the zip is unpacked on a thread of its own.
+std::string ManyRows()
+{
+    std::string rows;
+    while (rows.size() < (std::size_t{3} << 20) / 2)
+        rows += kSource;
+    return rows;
 }
 
 std::string WithStatedSize(const std::function<uint32_t(uint32_t)>& change)
@@ -189,6 +201,26 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](uint32_t crc) { return crc ^ 1u; });
                 },
                 RebuildErrorKind::ZipDamaged, "KEN_ALL.CSV"},
+        ZipCase{"LargeWithWrongCrc",
+                [] {
+                    std::string zip = Zip("KEN_ALL.CSV", ManyRows());
+                    const std::size_t central = testsupport::CentralRecord(zip);
+                    testsupport::Put32(zip, testsupport::kLocalCrc,
+                                       testsupport::Get32(zip, testsupport::kLocalCrc) + 1);
+                    testsupport::Put32(zip, central + testsupport::kCentralCrc,
+                                       testsupport::Get32(zip, central + testsupport::kCentralCrc) + 1);
+                    return zip;
+                },
+                RebuildErrorKind::ZipDamaged, "KEN_ALL.CSV"},
+        ZipCase{"LargeWithDamagedData",
+                [] {
+                    std::string zip = Zip("KEN_ALL.CSV", ManyRows());
+                    const std::size_t middle = testsupport::EntryData(zip) + (testsupport::CentralRecord(zip) / 2);
+                    for (std::size_t i = 0; i < 64; ++i)
+                        zip[middle + i] = static_cast<char>(zip[middle + i] ^ 0x5A);
+                    return zip;
+                },
+                RebuildErrorKind::ZipDamaged, "KEN_ALL.CSV"},
         ZipCase{"StatesTooSmallASize", [] { return WithStatedSize([](uint32_t size) { return size - 100; }); },
                 RebuildErrorKind::ZipDamaged, "KEN_ALL.CSV"},
         ZipCase{"StatesTooLargeASize", [] { return WithStatedSize([](uint32_t size) { return size + 100; }); },
@@ -260,6 +292,79 @@ TEST(RebuildFromZipRows, UnpackingStopsAtTheStatedSize)
     EXPECT_EQ(error.kind, RebuildErrorKind::ZipDamaged);
     EXPECT_EQ(total, 4096u);
 }
+
+// Gives `total` bytes in pieces of up to 1000 (a counting pattern), then fails or ends.
+class CountingSource final : public rebuild::ByteSource
+{
+public:
+    CountingSource(std::size_t bytes, bool fail) : total(bytes), fails(fail) { origin.fileName = "counting"; }
+    bool Read(char* to, std::size_t n, std::size_t& count, rebuild::RebuildError& error) override
+    {
+        count = std::min({n, total - given, std::size_t{1000}});
+        if (count == 0 && fails) {
+            error.kind = RebuildErrorKind::ZipDamaged;
+            error.fileName = origin.fileName;
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            to[i] = static_cast<char>((given + i) % 251);
+        given += count;
+        return true;
+    }
+
+private:
+    std::size_t total;
+    std::size_t given = 0;
+    bool fails;
+};
+
+struct ReadAheadCase
+{
+    std::string name;
+    std::size_t bytes;
+    bool fails;
+};
+
+void PrintTo(const ReadAheadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReadAheadTest : public testing::TestWithParam<ReadAheadCase>
+{
+};
+
+// The caller gets every byte in order, then the end or the failure, and keeps getting it.
+TEST_P(ReadAheadTest, PassesEveryByteThenTheEndOrTheFailure)
+{
+    std::unique_ptr<rebuild::ByteSource> source =
+        rebuild::ReadAhead(std::make_unique<CountingSource>(GetParam().bytes, GetParam().fails));
+    std::string buffer(70000, '\0');
+    std::size_t total = 0;
+    std::size_t count = 0;
+    rebuild::RebuildError error;
+    bool wrong = false;
+    while (source->Read(buffer.data(), buffer.size(), count, error) && count > 0) {
+        for (std::size_t i = 0; i < count; ++i)
+            wrong = wrong || buffer[i] != static_cast<char>((total + i) % 251);
+        total += count;
+    }
+    EXPECT_FALSE(wrong);
+    EXPECT_EQ(total, GetParam().bytes);
+    EXPECT_EQ(error.kind, GetParam().fails ? RebuildErrorKind::ZipDamaged : RebuildErrorKind::None);
+    rebuild::RebuildError again;
+    EXPECT_EQ(source->Read(buffer.data(), buffer.size(), count, again), !GetParam().fails);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(again.kind, error.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ReadAheadTest,
+                         testing::Values(ReadAheadCase{"Empty", 0, false}, ReadAheadCase{"FailsAtOnce", 0, true},
+                                         ReadAheadCase{"ExactlyOneChunk", 256 << 10, false},
+                                         ReadAheadCase{"ManyChunksThenTheEnd", 3'000'001, false},
+                                         ReadAheadCase{"ManyChunksThenAFailure", 3'000'001, true},
+                                         ReadAheadCase{"FailureRightAfterAChunk", 512 << 10, true}),
+                         testsupport::CaseName());
 
 // Where the rebuild takes its rows from, and the date it gives the new files: the source's.
 struct ChoiceCase
