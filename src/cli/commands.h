@@ -7,11 +7,18 @@
 
 namespace cli {
 
+class CommandLine;
+
 // Exit codes: the command ran; a file or the data failed it; the input was refused (where the
 // window would only beep) or the command line was wrong.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitRefused = 2;
+
+// The commands, each with its options, added to the command line.
+void AddRebuildCommand(CommandLine& commandLine);
+void AddNumberCommand(CommandLine& commandLine);
+void AddAddressCommand(CommandLine& commandLine);
 
 // Rebuilds the four data files from KEN_ALL.CSV in the folder; one line of counts on out.
 int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err);

@@ -1,8 +1,11 @@
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "lookup/search.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
+#include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,7 +60,50 @@ int Finish(const lookup::SearchResult& result, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
+struct SearchOptions
+{
+    std::string folder;
+    std::string text;
+};
+
+// Adds a search command that takes one TEXT; run gets the pinned folder and the text.
+constexpr const char* kRows = "Rows are printed as tab-separated UTF-8: record number, code, prefecture, city,\n"
+                              "town; at most 1000 rows, as in the window.";
+
+template <typename Run>
+void AddSearchCommand(CommandLine& commandLine, const std::string& name, const std::string& description,
+                      const std::string& details, const std::string& textHelp, Run run)
+{
+    auto options = std::make_shared<SearchOptions>();
+    CLI::App& command = commandLine.Add(name, description, details + "\n\n" + kRows);
+    AddFolderOption(command, options->folder);
+    command.add_option("TEXT", options->text, textHelp)->type_name("")->required();
+    command.callback([&commandLine, options, run] {
+        commandLine.Choose([options, run] { return run(ChosenFolder(options->folder).Pin(), options->text); });
+    });
+}
+
 } // namespace
+
+void AddNumberCommand(CommandLine& commandLine)
+{
+    AddSearchCommand(commandLine, "number", "List the rows whose code begins with TEXT",
+                     "Lists the postcode rows whose code begins with the digits of TEXT (half- or\n"
+                     "full-width; dashes are ignored). Put -- before a TEXT that begins with a dash.",
+                     "The first digits of a postcode", [](const store::DataFolder& folder, const std::string& text) {
+                         return RunNumberSearch(folder, text, stdout, stderr);
+                     });
+}
+
+void AddAddressCommand(CommandLine& commandLine)
+{
+    AddSearchCommand(commandLine, "address", "List the rows whose city and town contain TEXT",
+                     "Lists the postcode rows whose city and town contain TEXT, exactly as written\n"
+                     "(blanks at its ends are dropped).",
+                     "Part of a city or town name", [](const store::DataFolder& folder, const std::string& text) {
+                         return RunAddressSearch(folder, text, stdout, stderr);
+                     });
+}
 
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
 {

@@ -1,6 +1,7 @@
 #include "lookup/search.h"
 
 #include "lookup/find_bytes.h"
+#include "lookup/index_entries.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"
 #include "text/width_mapping.h"
@@ -92,98 +93,16 @@ std::u16string CodeKey(const store::TextField<10>& code, std::size_t length)
     return key;
 }
 
-// One index entry, read through a file opened and closed for this read alone.
-store::Fault ReadIndexEntry(const store::DataFolder& folder, int32_t n, store::IndexRecord& entry)
-{
-    store::DataFiles files(folder);
-    if (store::Fault fault = files.OpenDataFile(store::IndexFile))
-        return fault;
-    return files.File(DataFile::Index).Read(n, entry);
-}
-
 } // namespace
 
 IndexStart FindIndexStart(const store::DataFolder& folder, std::u16string_view searchText, int32_t indexCount)
 {
     IndexStart start;
-    const std::size_t length = searchText.size();
-    store::IndexRecord entry;
-    // Ordinal comparison of entry n's key with the text: <0, 0, >0; faults land in start.
-    auto compare = [&](int32_t n, int& order) {
-        if ((start.fault = ReadIndexEntry(folder, n, entry)))
-            return false;
-        order = CodeKey(entry.code, length).compare(searchText);
-        return true;
-    };
-    int order = 0;
-
-    // The halving below never compares entry 2 of a two-entry index and skips a one-entry
-    // index altogether, so such small indexes are read in full.
-    if (indexCount <= 2) {
-        for (int32_t n = 1; n <= indexCount; ++n) {
-            if (!compare(n, order))
-                return start;
-            if (order == 0) {
-                start.found = true;
-                start.position = n;
-                return start;
-            }
-        }
+    IndexEntries entries;
+    if ((start.fault = entries.Open(folder, indexCount)))
         return start;
-    }
-
-    int32_t upper = indexCount;
-    int32_t lower = 1;
-    int32_t probe = indexCount / 2;
-    int32_t position = 0;
-    while (probe > 0) {
-        if (!compare(probe, order))
-            return start;
-        if (order == 0) {
-            position = probe;
-            break;
-        }
-        if (order > 0) {
-            upper = probe;
-        } else {
-            lower = probe;
-            probe = upper;
-        }
-        if (upper == lower)
-            return start;
-        if (upper == lower + 1) {
-            if (upper == 2) {
-                probe = 1;
-                upper = 1;
-            } else {
-                lower = upper;
-            }
-        } else {
-            probe = lower + (upper - lower + 1) / 2;
-        }
-    }
-    if (position == 0)
-        return start;
-
-    // Back to the first matching entry, one read per step.
-    if (position > 1) {
-        int32_t n = position;
-        while (true) {
-            if (!compare(n, order))
-                return start;
-            if (order != 0) {
-                position = n + 1;
-                break;
-            }
-            if (n == 1) {
-                position = 1;
-                break;
-            }
-            --n;
-        }
-    }
-    start.found = true;
-    start.position = position;
+    start.position = entries.FindFirst(searchText);
+    start.found = start.position > 0;
     return start;
 }
 
@@ -191,34 +110,27 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
                           SearchSink& sink)
 {
     SearchResult result;
-    const IndexStart start = FindIndexStart(folder, searchText, indexCount);
-    if ((result.fault = start.fault) || !start.found)
+    IndexEntries entries;
+    if ((result.fault = entries.Open(folder, indexCount)))
+        return result;
+    int32_t position = entries.FindFirst(searchText);
+    if (position == 0)
         return result;
     result.found = true;
 
     store::DataFiles files(folder);
-    if ((result.fault = files.OpenDataFile(store::PostcodeFile)) ||
-        (result.fault = files.OpenDataFile(store::IndexFile)))
+    if ((result.fault = files.OpenDataFile(store::PostcodeFile)))
         return result;
     const store::RecordFile& postcodes = files.File(DataFile::Postcode);
-    const store::RecordFile& index = files.File(DataFile::Index);
-
-    store::IndexRecord entry;
-    store::PostcodeRecord record;
-    auto read = [&](int64_t n) {
-        if ((result.fault = index.Read(static_cast<int32_t>(n), entry)))
-            return false;
-        return !(result.fault = postcodes.Read(entry.postcodeRecord, record));
-    };
-    int64_t position = start.position;
-    if (!read(position))
-        return result;
-    while (position <= indexCount && CodeKey(record.code, searchText.size()) == searchText) {
-        if (!AddRow(sink, record, entry.postcodeRecord, result))
-            break;
-        ++position;
-        if (position <= indexCount && !read(position))
+    for (; position <= indexCount; ++position) {
+        const store::IndexRecord entry = entries.Entry(position);
+        store::PostcodeRecord record;
+        if ((result.fault = postcodes.Read(entry.postcodeRecord, record)))
             return result;
+        // The scan ends at the first record whose own code no longer begins with the text.
+        if (CodeKey(record.code, searchText.size()) != searchText ||
+            !AddRow(sink, record, entry.postcodeRecord, result))
+            break;
     }
     return result;
 }

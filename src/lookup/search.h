@@ -60,8 +60,8 @@ struct IndexStart
     int32_t position = 0; // 1-based entry number; 0 when not found
 };
 
-// Halves ubinind.dat entry by entry (the file is opened and closed for every read), then walks
-// back to the first matching entry. indexCount is the count taken at start-up.
+// A lower-bound binary search over ubinind.dat, held in memory once for the search.
+// indexCount is the count taken at start-up; an index shorter than it is damaged.
 IndexStart FindIndexStart(const store::DataFolder& folder, std::u16string_view searchText, int32_t indexCount);
 
 // Rows for every postcode record whose code begins with searchText (the cleaned digits), in

@@ -4,11 +4,48 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace store {
+
+HeldRecords::HeldRecords(HeldRecords&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+HeldRecords& HeldRecords::operator=(HeldRecords&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        mapping = std::exchange(other.mapping, nullptr);
+        mappedSize = std::exchange(other.mappedSize, 0);
+        copy = std::move(other.copy);
+        bytes = mapping != nullptr ? static_cast<const char*>(mapping) : copy.data();
+        other.bytes = nullptr;
+        count = std::exchange(other.count, 0);
+        recordSize = other.recordSize;
+    }
+    return *this;
+}
+
+HeldRecords::~HeldRecords()
+{
+    Release();
+}
+
+void HeldRecords::Release()
+{
+    if (mapping != nullptr)
+        ::munmap(mapping, mappedSize);
+    mapping = nullptr;
+    mappedSize = 0;
+    copy = {};
+    bytes = nullptr;
+    count = 0;
+}
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : fd(std::exchange(other.fd, -1)), recordSize(other.recordSize), recordCount(other.recordCount),
@@ -149,6 +186,47 @@ Fault RecordFile::ReadRange(int32_t first, int32_t count, char* out) const
         done += static_cast<std::size_t>(n);
         offset += n;
     }
+    return {};
+}
+
+Fault RecordFile::Hold(int32_t count, HeldRecords& held) const
+{
+    held.Release();
+    if (fd < 0)
+        return Make(FaultKind::CannotRead, EBADF);
+    if (count < 0 || count > recordCount)
+        return Make(FaultKind::Damaged);
+    held.recordSize = static_cast<std::size_t>(recordSize);
+    const std::size_t size = static_cast<std::size_t>(count) * held.recordSize;
+    if (size == 0) {
+        held.count = count;
+        return {};
+    }
+    // A mapping past the end of the file would fault at the first read of the missing part.
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        return Make(FaultKind::CannotRead, errno);
+    if (static_cast<std::size_t>(st.st_size) < size)
+        return Make(FaultKind::Damaged);
+    // Mapping costs only the pages a search touches. The data files are replaced by renames,
+    // never cut in place, so a mapping of the open file keeps its bytes.
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapping != MAP_FAILED) {
+        held.mapping = mapping;
+        held.mappedSize = size;
+        held.bytes = static_cast<const char*>(mapping);
+        held.count = count;
+        return {};
+    }
+    held.copy.resize(size);
+    if (Fault fault = ReadRange(1, count, held.copy.data())) {
+        held.Release();
+        return fault;
+    }
+    held.bytes = held.copy.data();
+    held.count = count;
     return {};
 }
 

@@ -2,8 +2,10 @@
 
 #include "store/fault.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace store {
 
@@ -23,6 +25,34 @@ enum class Access
 {
     ReadOnly,
     ReadWrite,
+};
+
+// The first records of a record file, held in memory for reading by number: mapped, or read
+// whole where the file cannot be mapped. Stays valid after the file is closed.
+class HeldRecords
+{
+public:
+    HeldRecords() = default;
+    HeldRecords(const HeldRecords&) = delete;
+    HeldRecords& operator=(const HeldRecords&) = delete;
+    HeldRecords(HeldRecords&& other) noexcept;
+    HeldRecords& operator=(HeldRecords&& other) noexcept;
+    ~HeldRecords();
+
+    int32_t Count() const { return count; }
+    // Record n, 1 <= n <= Count(): the record's bytes.
+    const char* Record(int32_t n) const { return bytes + static_cast<std::size_t>(n - 1) * recordSize; }
+
+private:
+    friend class RecordFile;
+    void Release();
+
+    const char* bytes = nullptr;
+    void* mapping = nullptr; // what munmap releases, when mapped
+    std::size_t mappedSize = 0;
+    std::vector<char> copy; // the bytes, when read
+    int32_t count = 0;
+    std::size_t recordSize = 0;
 };
 
 // One fixed-length record file, open from Open() to Close() or destruction. Records are
@@ -54,6 +84,8 @@ public:
     // Reads records first .. first + count - 1 into out (count * record size bytes).
     Fault ReadRange(int32_t first, int32_t count, char* out) const;
     Fault ReadBytes(int32_t n, char* out) const { return ReadRange(n, 1, out); }
+    // Holds records 1 .. count in memory; a count beyond the file is damage.
+    Fault Hold(int32_t count, HeldRecords& held) const;
     // Writes record n; n may be one past the end, which lengthens the file.
     Fault WriteBytes(int32_t n, const char* in);
 

@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "lookup/copy.h"
+#include "lookup/pasted_code.h"
 #include "lookup/positions.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,9 +119,22 @@ void InstallFontSubstitutes()
     QFont::insertSubstitution(kProportionalFont, QStringLiteral("IPAPGothic"));
 }
 
+// The family the font database really has for a name of the layout: the named font when
+// installed, else its substitute. Asking for the substitute by name spares the database a search
+// for a missing family at every new size, style and script, which doubled the window's start.
+QString InstalledFamily(const QString& family)
+{
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    const QStringList substitutes = QFont::substitutes(family);
+    return substitutes.isEmpty() ? family : substitutes.first();
+}
+
 QFont MakeFont(const QString& family, double points, bool underline = false)
 {
-    QFont font(family);
+    static const QString list = InstalledFamily(kListFont);
+    static const QString proportional = InstalledFamily(kProportionalFont);
+    QFont font(family == kListFont ? list : proportional);
     font.setPointSizeF(points);
     font.setUnderline(underline);
     return font;
@@ -480,38 +495,41 @@ void MainWindow::ShowDataMissing()
         "「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。");
 }
 
-// One command of the window. Commands that read the data files run one at a time (input that
-// arrives while one runs waits, and its handler finds the window busy), and each reads the one
-// set of files pinned when it began. When another process has put a new set in place since
-// StartUp, the window starts up again over it instead: the lists it shows belong to the old set.
+// One command of the window. Commands run one at a time: input that arrives while one runs
+// waits, and a handler that still gets through finds the window busy and does nothing. A command
+// that reads the data files reads the one set pinned when it began; when another process has put
+// a new set in place since StartUp, the window starts up again over it first, since its lists
+// belong to the old set.
 class MainWindow::Command
 {
 public:
-    enum class AfterNewData
+    enum class Kind
     {
-        Stop, // the user's pick was made in lists that are gone
-        GoOn, // a search reads only the text
+        Pick,    // a pick in the lists: stops after a new set, the picked row is gone
+        Search,  // reads only the typed text: goes on over the new set
+        Rebuild, // writes a new set itself
     };
 
-    explicit Command(MainWindow& owner, AfterNewData afterNewData = AfterNewData::Stop) : window(owner)
+    explicit Command(MainWindow& owner, Kind kind = Kind::Pick) : window(owner)
     {
         if (window.busy)
             return;
         window.busy = true;
-        ownsBusy = true;
         running = true;
+        if (kind == Kind::Rebuild)
+            return;
         files = window.folder.Pin();
         if (!store::IsNewSet(window.startUpIdentity, files.Identity()))
             return;
         window.StartUp();
-        if (afterNewData == AfterNewData::Stop)
+        if (kind == Kind::Pick)
             running = false;
         else
             files = window.folder.Pin();
     }
     ~Command()
     {
-        if (!ownsBusy)
+        if (!window.busy || busyBefore)
             return;
         window.busy = false;
         if (window.closePending)
@@ -525,7 +543,7 @@ public:
 
 private:
     MainWindow& window;
-    bool ownsBusy = false;
+    const bool busyBefore = window.busy;
     bool running = false;
     store::DataFolder files{std::string()};
 };
@@ -658,7 +676,7 @@ void MainWindow::ShutDown()
 void MainWindow::List3Click()
 {
     // In maintenance mode a click only chooses the row; Copy copies it.
-    if (busy || maintenanceMode)
+    if (maintenanceMode)
         return;
     Command1Click();
 }
@@ -692,9 +710,9 @@ void MainWindow::Command1Click()
 
 void MainWindow::Command3Click()
 {
-    if (busy)
+    const Command command(*this, Command::Kind::Rebuild);
+    if (!command)
         return;
-    busy = true;
     services.eventPump.ShowBusyCursor();
     const rebuild::RebuildResult result =
         rebuild::RebuildDataFiles(folder, services.trash, [this] { services.eventPump.LetEventsRun(); });
@@ -703,16 +721,10 @@ void MainWindow::Command3Click()
         StartUp();
     else
         services.feedback.ShowMessage(rebuild::Describe(result.error));
-    busy = false;
-    if (closePending)
-        QTimer::singleShot(0, this, &QWidget::close);
 }
 
-template <typename Search> void MainWindow::RunSearch(Search search)
+template <typename Search> void MainWindow::RunSearch(const Command& command, Search search)
 {
-    const Command command(*this, Command::AfterNewData::GoOn);
-    if (!command)
-        return;
     List3->Clear();
     services.eventPump.ShowBusyCursor();
     services.eventPump.LetEventsRun();
@@ -723,7 +735,8 @@ template <typename Search> void MainWindow::RunSearch(Search search)
 
 void MainWindow::Command2Click()
 {
-    if (busy)
+    const Command command(*this, Command::Kind::Search);
+    if (!command)
         return;
     searchText = lookup::CleanNumberText(Text1->text().toStdU16String());
     Text1->setText(QString::fromStdU16String(searchText));
@@ -736,7 +749,7 @@ void MainWindow::Command2Click()
         services.feedback.Beep();
         return;
     }
-    RunSearch([this](const store::DataFolder& files, lookup::SearchSink& sink) {
+    RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
         const lookup::SearchResult result = lookup::NumberSearch(files, searchText, counts.indexCount, sink);
         if (!result.found && !result.fault)
             services.feedback.Beep();
@@ -746,14 +759,15 @@ void MainWindow::Command2Click()
 
 void MainWindow::Command4Click()
 {
-    if (busy)
+    const Command command(*this, Command::Kind::Search);
+    if (!command)
         return;
     searchText = std::u16string(lookup::CleanAddressText(Text1->text().toStdU16String()));
     if (searchText.empty()) {
         services.feedback.Beep();
         return;
     }
-    RunSearch([this](const store::DataFolder& files, lookup::SearchSink& sink) {
+    RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
         return lookup::AddressSearch(files, searchText, counts.postcodeCount, sink);
     });
 }
@@ -775,16 +789,23 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
 
 void MainWindow::Text1Enter()
 {
-    if (busy || Text1->text().isEmpty())
+    if (Text1->text().isEmpty())
         return;
     const std::u16string text = Text1->text().toStdU16String();
     const std::u16string cleaned = RemoveCodeDashes(text);
     if (cleaned != text)
         Text1->setText(QString::fromStdU16String(cleaned));
-    if (lookup::HasNonDigit(cleaned))
-        Command4Click();
-    else
+    if (!lookup::HasNonDigit(cleaned)) {
         Command2Click();
+        return;
+    }
+    // A code as people paste it (〒, a blank for the dash, blanks around it) is still a code.
+    if (const std::optional<std::u16string> code = lookup::PostcodeFromPastedText(text)) {
+        Text1->setText(QString::fromStdU16String(*code));
+        Command2Click();
+        return;
+    }
+    Command4Click();
 }
 
 void MainWindow::FocusChanged(QWidget* old, QWidget* now)

@@ -116,7 +116,7 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
 
     // Clears List3 and runs a search into it under the hourglass, then adds the summary row.
-    template <typename Search> void RunSearch(Search search);
+    template <typename Search> void RunSearch(const Command& command, Search search);
     void FinishSearch(const lookup::SearchResult& result);
 
     LaunchOptions options;

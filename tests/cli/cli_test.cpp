@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         CliCase{"NumberNotFound", {"number", "12"}, 0, "", ""},
         CliCase{"NumberWithLetterRefused", {"number", "10a"}, 2, "", "digits only"},
-        CliCase{"NumberOfDashesRefused", {"number", "-－"}, 2, "", "digits"},
+        CliCase{"NumberOfDashesRefused", {"number", "--", "-－"}, 2, "", "digits"},
         CliCase{"AddressTrimmed",
                 {"address", "  旭 "},
                 0,
@@ -101,6 +101,89 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"AddressNotFound", {"address", "大阪"}, 0, "", ""},
         CliCase{"AddressOfBlanksRefused", {"address", "   "}, 2, "", "city or town"}),
     testsupport::CaseName());
+
+struct MisuseCase
+{
+    const char* name;
+    std::vector<std::string> args; // "DATA" stands for the data folder, "FILE" for a file in it
+    const char* errPart;
+    const char* helpOf; // the command whose help the pointer names
+};
+
+class CliMisuseTest : public ::testing::TestWithParam<MisuseCase>
+{
+protected:
+    void SetUp() override { WriteDataSet(data.Path(), SmallCountry()); }
+    TempFolder data;
+    TempFolder scratch;
+};
+
+// Misuse gives one line of error and one pointing to the help, nothing on the output, status 2.
+TEST_P(CliMisuseTest, SaysWhatIsWrongInOneLineAndPointsToTheHelp)
+{
+    const MisuseCase& c = GetParam();
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args)
+        args.push_back(arg == "DATA" ? data.Path() : arg == "FILE" ? data.PathOf("fuken.dat") : arg);
+    const CliRun run = RunCli(scratch, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    const std::size_t firstEnd = run.err.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos) << run.err;
+    const std::string first = run.err.substr(0, firstEnd);
+    EXPECT_EQ(first.rfind("tovane-cli: ", 0), 0u) << first;
+    EXPECT_NE(first.find(c.errPart), std::string::npos) << first;
+    EXPECT_EQ(run.err.substr(firstEnd + 1), "Run '" + std::string(c.helpOf) + " --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliMisuseTest,
+    ::testing::Values(
+        MisuseCase{"NoCommand", {}, "name a command", "tovane-cli"},
+        MisuseCase{"UnknownCommand", {"lookup", "100"}, "unknown command 'lookup'", "tovane-cli"},
+        MisuseCase{"OptionBeforeTheCommand", {"--folder", "DATA", "number", "1"}, "--folder", "tovane-cli number"},
+        MisuseCase{"UnknownOption", {"number", "--fast", "100"}, "--fast", "tovane-cli number"},
+        MisuseCase{"UnknownOptionInPlaceOfTheText", {"number", "-－"}, "-－", "tovane-cli number"},
+        MisuseCase{"NumberWithoutText", {"number", "--folder", "DATA"}, "TEXT", "tovane-cli number"},
+        MisuseCase{"AddressWithTwoTexts", {"address", "--folder", "DATA", "旭", "町"}, "町", "tovane-cli address"},
+        MisuseCase{"RebuildWithText", {"rebuild", "--folder", "DATA", "now"}, "now", "tovane-cli rebuild"},
+        MisuseCase{"FolderWithoutItsValue", {"number", "100", "--folder"}, "--folder", "tovane-cli number"},
+        MisuseCase{"FolderThatDoesNotExist",
+                   {"number", "--folder", "/nonexistent/tovane", "100"},
+                   "no folder '/nonexistent/tovane'",
+                   "tovane-cli number"},
+        MisuseCase{"FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "is not a folder", "tovane-cli rebuild"}),
+    testsupport::CaseName());
+
+struct HelpCase
+{
+    const char* name;
+    std::vector<std::string> args;
+    const char* outPart;
+};
+
+class CliHelpTest : public ::testing::TestWithParam<HelpCase>
+{
+protected:
+    TempFolder scratch;
+};
+
+TEST_P(CliHelpTest, GoesToTheOutputWithStatusZero)
+{
+    const HelpCase& c = GetParam();
+    const CliRun run = RunCli(scratch, c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find(c.outPart), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliHelpTest,
+                         ::testing::Values(HelpCase{"Help", {"--help"}, "Exit status"},
+                                           HelpCase{"ShortHelp", {"-h"}, "number"},
+                                           HelpCase{"HelpOfACommand", {"address", "--help"}, "--folder DIR"},
+                                           HelpCase{"HelpWinsOverAMissingText", {"number", "--help"}, "TEXT"},
+                                           HelpCase{"Version", {"--version"}, "tovane-cli " TOVANE_VERSION "\n"}),
+                         testsupport::CaseName());
 
 TEST(CliTest, MissingDataFileIsAFailureWithTheWindowsMessage)
 {

@@ -293,6 +293,11 @@ void CommandsTest::enterChoosesTheSearch_data()
     QTest::newRow("four hyphens: number search of nothing") << QStringLiteral("----") << QString() << -1 << 1;
     QTest::newRow("empty: nothing") << QString() << QString() << -1 << 0;
     QTest::newRow("town name") << QStringLiteral("芝公園") << QStringLiteral("芝公園") << 1 << 0;
+    QTest::newRow("pasted with 〒") << QStringLiteral("〒100-0001") << QStringLiteral("1000001") << 1 << 0;
+    QTest::newRow("pasted full width with 〒")
+        << QStringLiteral("〒１００－０００５") << QStringLiteral("1000005") << 1 << 0;
+    QTest::newRow("a blank for the dash") << QStringLiteral("100 0001") << QStringLiteral("1000001") << 1 << 0;
+    QTest::newRow("blanks around") << QStringLiteral(" 105-0011　") << QStringLiteral("1050011") << 1 << 0;
 }
 
 void CommandsTest::enterChoosesTheSearch()

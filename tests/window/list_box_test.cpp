@@ -13,6 +13,16 @@ class ListBoxTest : public QObject
 {
     Q_OBJECT
 
+    // A shown list of two rows, "a" and "b".
+    static bool ShowTwoRows(ListBox& list)
+    {
+        list.resize(200, 120);
+        list.show();
+        list.AddString("a");
+        list.AddString("b");
+        return QTest::qWaitForWindowExposed(&list);
+    }
+
 private slots:
     void rowsArriveAsCodePage932AndKeepTheirBytes()
     {
@@ -44,11 +54,7 @@ private slots:
     void clicksComeFromPicksAndCodeButNotFromClearing()
     {
         ListBox list;
-        list.resize(200, 120);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
-        list.AddString("a");
-        list.AddString("b");
+        QVERIFY(ShowTwoRows(list));
         QSignalSpy clicks(&list, &ListBox::Click);
         QSignalSpy again(&list, &ListBox::ClickedAgain);
         testsupport::ClickRow(&list, 1);
@@ -85,11 +91,7 @@ private slots:
         QFETCH(QString, gesture);
         QFETCH(int, chosenAfter);
         ListBox list;
-        list.resize(200, 120);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
-        list.AddString("a");
-        list.AddString("b");
+        QVERIFY(ShowTwoRows(list));
         testsupport::ClickRow(&list, 1);
         QCOMPARE(list.SelectedRow(), 1);
         QSignalSpy clicks(&list, &ListBox::Click);
