@@ -118,7 +118,7 @@ int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8
         return kExitRefused;
     }
     // One set of the four files for the whole command, whatever a rebuild elsewhere renames.
-    const store::DataFolder pinned = folder.Pin();
+    const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
     if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     PrintedRows rows(out);
@@ -133,7 +133,7 @@ int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf
         std::fputs("tovane-cli: type part of a city or town name\n", err);
         return kExitRefused;
     }
-    const store::DataFolder pinned = folder.Pin();
+    const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
     if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     PrintedRows rows(out);

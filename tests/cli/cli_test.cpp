@@ -152,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"number", "--folder", "/nonexistent/tovane", "100"},
                    "no folder '/nonexistent/tovane'",
                    "tovane-cli number"},
-        MisuseCase{"FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "is not a folder", "tovane-cli rebuild"}),
+        MisuseCase{"FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "is not a folder", "tovane-cli rebuild"},
+        MisuseCase{"SourceThatDoesNotExist",
+                   {"rebuild", "--folder", "DATA", "--source", "/nonexistent/ken_all.zip"},
+                   "no file '/nonexistent/ken_all.zip'",
+                   "tovane-cli rebuild"},
+        MisuseCase{"SourceThatIsAFolder", {"rebuild", "--source", "DATA"}, "is a folder", "tovane-cli rebuild"},
+        MisuseCase{"SourceWithoutItsValue", {"rebuild", "--source"}, "--source", "tovane-cli rebuild"}),
     testsupport::CaseName());
 
 struct HelpCase
@@ -183,6 +189,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHelpTest,
                                            HelpCase{"HelpOfACommand", {"address", "--help"}, "--folder DIR"},
                                            HelpCase{"HelpWinsOverAMissingText", {"number", "--help"}, "TEXT"},
                                            HelpCase{"Version", {"--version"}, "tovane-cli " TOVANE_VERSION "\n"}),
+                         testsupport::CaseName());
+
+struct CliRebuildCase
+{
+    const char* name;
+    const char* inFolder; // "KEN_ALL.CSV", "ken_all.zip" or "" beside the old data
+    const char* source;   // what --source names in another folder ("" for no --source)
+    int status;
+    const char* errPart; // a part of the message when refused; the data then stays as it was
+};
+
+class CliRebuildTest : public ::testing::TestWithParam<CliRebuildCase>
+{
+protected:
+    TempFolder data;
+    TempFolder downloads;
+    TempFolder scratch;
+};
+
+const std::vector<Row> kNewRows = {{"沖縄県", "那覇市", "泉崎", "9000021"}, {"沖縄県", "那覇市", "松尾", "9000014"}};
+
+// Writes the new rows as the file names it: a zip of them, a damaged zip, or KEN_ALL.CSV.
+void WriteSource(const std::string& path)
+{
+    const std::string rows = buildtest::SourceText(kNewRows);
+    if (path.find("damaged") != std::string::npos) {
+        std::string zip = ZipBytes({ZipEntry{"KEN_ALL.CSV", rows}});
+        Put32(zip, kLocalCrc, Get32(zip, kLocalCrc) ^ 1u);
+        Put32(zip, CentralRecord(zip) + kCentralCrc, Get32(zip, CentralRecord(zip) + kCentralCrc) ^ 1u);
+        WriteFile(path, zip);
+    } else if (path.size() > 4 && path.substr(path.size() - 4) == ".zip") {
+        WriteFile(path, ZipBytes({ZipEntry{"KEN_ALL.CSV", rows}}));
+    } else {
+        WriteFile(path, rows);
+    }
+}
+
+TEST_P(CliRebuildTest, BuildsFromTheSourceOrSaysWhyNot)
+{
+    const CliRebuildCase& c = GetParam();
+    WriteDataSet(data.Path(), SmallCountry());
+    if (*c.inFolder != '\0')
+        WriteSource(data.PathOf(c.inFolder));
+    std::vector<std::string> args = {"rebuild", "--folder", data.Path()};
+    if (*c.source != '\0') {
+        WriteSource(downloads.PathOf(c.source));
+        args.insert(args.end(), {"--source", downloads.PathOf(c.source)});
+    }
+    const FolderSnapshot before = Snapshot(data.Path());
+
+    const CliRun run = RunCli(scratch, args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+        EXPECT_EQ(run.out, "prefectureCount 2, cityCount 1, postcodeCount 2, indexCount 2\n");
+        EXPECT_EQ(run.err, "");
+        const CliRun search = RunCli(scratch, {"number", "--folder", data.Path(), "900"});
+        EXPECT_EQ(search.out, "2\t9000014\t沖縄県\t那覇市\t松尾\n1\t9000021\t沖縄県\t那覇市\t泉崎\n");
+        return;
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tovane-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("データファイルは元のままです。"), std::string::npos) << run.err;
+    EXPECT_EQ(SnapshotDifference(WithLockFile(before), WithLockFile(Snapshot(data.Path()))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRebuildTest,
+                         ::testing::Values(CliRebuildCase{"CsvInTheFolder", "KEN_ALL.CSV", "", 0, ""},
+                                           CliRebuildCase{"ZipInTheFolder", "ken_all.zip", "", 0, ""},
+                                           CliRebuildCase{"ZipGiven", "", "ken_all (1).zip", 0, ""},
+                                           CliRebuildCase{"CsvGiven", "", "KEN_ALL.CSV", 0, ""},
+                                           CliRebuildCase{"NothingInTheFolder", "", "", 1, "「ken_all.zip」も"},
+                                           CliRebuildCase{"DamagedZipGiven", "", "damaged.zip", 1,
+                                                          "damaged.zip」の「KEN_ALL.CSV」が壊れています"}),
                          testsupport::CaseName());
 
 TEST(CliTest, MissingDataFileIsAFailureWithTheWindowsMessage)
