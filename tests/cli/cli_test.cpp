@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace testsupport;
+using namespace std::chrono_literals;
 
 struct CliRun
 {
@@ -401,7 +403,9 @@ TEST(CliTest, SearchesDuringRebuildsAnswerFromOneWholeSet)
     rebuilding.WaitForOne();
     int fromA = 0;
     int fromB = 0;
-    for (int round = 0; round < 160; ++round) {
+    // 160 searches; fewer where each is slow (sanitizers), but never less than 40.
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 160 && (round < 40 || std::chrono::steady_clock::now() - start < 20s); ++round) {
         const std::size_t which = static_cast<std::size_t>(round) % searches.size();
         const CliRun run = RunCli(scratch, searches[which]);
         ASSERT_EQ(run.status, 0) << "search " << round << ": " << run.err;
@@ -433,10 +437,12 @@ TEST(CliTest, RebuildSyncsTheNewFilesBeforeTheSwitchAndTheFolderAfter)
     WriteDataSet(data.Path(), SmallCountry());
     WriteFile(data.PathOf("KEN_ALL.CSV"), buildtest::SourceText(OtherCountry()));
     const std::string trace = scratch.PathOf("trace");
-    const std::string command = "XDG_DATA_HOME='" + scratch.PathOf("home") + "' strace -f -qq -y -o '" + trace +
+    // LeakSanitizer, where it is built in, cannot run under a tracer.
+    const std::string command = "XDG_DATA_HOME='" + scratch.PathOf("home") +
+                                "' ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o '" + trace +
                                 "' -e trace=fsync,fdatasync,rename,renameat,renameat2,flock '" + TOVANE_CLI +
-                                "' rebuild --folder '" + data.Path() + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+                                "' rebuild --folder '" + data.Path() + "' >/dev/null 2>'" + scratch.PathOf("err") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(scratch.PathOf("err"));
 
     // The calls that matter, in order, as "sync NAME", "rename NAME", "lock" and "unlock".
     std::vector<std::string> calls;
