@@ -12,33 +12,30 @@
 namespace rebuild {
 namespace {
 
-// libzip is loaded when the first zip is read: linked, it and what it pulls in (OpenSSL) would
-// cost every run of tovane-cli, searches included, a millisecond before main.
+// The functions of libzip used here.
+#define TOVANE_LIBZIP_FUNCTIONS(X)                                                                                     \
+    X(fdopen)                                                                                                          \
+    X(discard)                                                                                                         \
+    X(get_num_entries) X(get_name) X(stat_init) X(stat_index) X(get_error) X(error_code_zip) X(error_code_system)      \
+        X(error_init_with_code) X(error_strerror) X(error_fini) X(fopen_index) X(fread) X(fclose) X(file_get_error)
+
 struct Libzip
 {
-    decltype(&::zip_fdopen) fdopen = nullptr;
-    decltype(&::zip_discard) discard = nullptr;
-    decltype(&::zip_get_num_entries) get_num_entries = nullptr;
-    decltype(&::zip_get_name) get_name = nullptr;
-    decltype(&::zip_stat_init) stat_init = nullptr;
-    decltype(&::zip_stat_index) stat_index = nullptr;
-    decltype(&::zip_get_error) get_error = nullptr;
-    decltype(&::zip_error_code_zip) error_code_zip = nullptr;
-    decltype(&::zip_error_code_system) error_code_system = nullptr;
-    decltype(&::zip_error_init_with_code) error_init_with_code = nullptr;
-    decltype(&::zip_error_strerror) error_strerror = nullptr;
-    decltype(&::zip_error_fini) error_fini = nullptr;
-    decltype(&::zip_fopen_index) fopen_index = nullptr;
-    decltype(&::zip_fread) fread = nullptr;
-    decltype(&::zip_fclose) fclose = nullptr;
-    decltype(&::zip_file_get_error) file_get_error = nullptr;
+#define TOVANE_LIBZIP_MEMBER(name) decltype(&::zip_##name) name = nullptr;
+    TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_MEMBER)
+#undef TOVANE_LIBZIP_MEMBER
 };
 
+#ifdef TOVANE_LIBZIP_SONAME
+// libzip is loaded when the first zip is read: linked, it and what it pulls in (OpenSSL) would
+// cost every run of tovane-cli, searches included, a millisecond before main.
 template <typename Function> bool Find(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
 }
+
+constexpr const char* kLibzipFile = TOVANE_LIBZIP_SONAME;
 
 // The library, or nullptr when it cannot be loaded; loaded once and kept.
 const Libzip* LoadLibzip()
@@ -48,21 +45,30 @@ const Libzip* LoadLibzip()
         if (library == nullptr)
             return nullptr;
         static Libzip zip;
-        const bool found =
-            Find(library, "zip_fdopen", zip.fdopen) && Find(library, "zip_discard", zip.discard) &&
-            Find(library, "zip_get_num_entries", zip.get_num_entries) && Find(library, "zip_get_name", zip.get_name) &&
-            Find(library, "zip_stat_init", zip.stat_init) && Find(library, "zip_stat_index", zip.stat_index) &&
-            Find(library, "zip_get_error", zip.get_error) && Find(library, "zip_error_code_zip", zip.error_code_zip) &&
-            Find(library, "zip_error_code_system", zip.error_code_system) &&
-            Find(library, "zip_error_init_with_code", zip.error_init_with_code) &&
-            Find(library, "zip_error_strerror", zip.error_strerror) &&
-            Find(library, "zip_error_fini", zip.error_fini) && Find(library, "zip_fopen_index", zip.fopen_index) &&
-            Find(library, "zip_fread", zip.fread) && Find(library, "zip_fclose", zip.fclose) &&
-            Find(library, "zip_file_get_error", zip.file_get_error);
+        bool found = true;
+#define TOVANE_LIBZIP_FIND(name) found = found && Find(library, "zip_" #name, zip.name);
+        TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_FIND)
+#undef TOVANE_LIBZIP_FIND
         return found ? &zip : nullptr;
     }();
     return loaded;
 }
+#else
+constexpr const char* kLibzipFile = "libzip";
+
+// Linked: the functions themselves.
+const Libzip* LoadLibzip()
+{
+    static const Libzip zip = [] {
+        Libzip linked;
+#define TOVANE_LIBZIP_TAKE(name) linked.name = &::zip_##name;
+        TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_TAKE)
+#undef TOVANE_LIBZIP_TAKE
+        return linked;
+    }();
+    return &zip;
+}
+#endif
 
 RebuildError ZipError(RebuildErrorKind kind, const SourceOrigin& origin, std::string detail = {}, int osError = 0)
 {
@@ -194,7 +200,7 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
     origin.fileName = fileName;
     const Libzip* library = LoadLibzip();
     if (library == nullptr) {
-        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, TOVANE_LIBZIP_SONAME);
+        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
         return nullptr;
     }
     const Libzip& zip = *library;
