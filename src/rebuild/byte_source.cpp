@@ -62,7 +62,7 @@ public:
     {
         origin = inner->Origin();
         for (Chunk& chunk : ring)
-            chunk.bytes = std::make_unique<char[]>(kChunkSize);
+            chunk.bytes = std::make_unique_for_overwrite<char[]>(kChunkSize);
     }
     ~ReadAheadSource() override
     {

@@ -93,7 +93,7 @@ bool OutputFile::Create(const std::string& filePath, bool startWritingEarly, Wri
     if (fd < 0)
         return Fail(errno);
     created = true;
-    buffers[0] = std::make_unique<char[]>(kOutputBufferSize); // the second with the first flush
+    buffers[0] = std::make_unique_for_overwrite<char[]>(kOutputBufferSize); // the second with the first flush
     return true;
 }
 
@@ -146,7 +146,7 @@ bool OutputFile::Flush()
     used = 0;
     current = 1 - current;
     if (!buffers[current])
-        buffers[current] = std::make_unique<char[]>(kOutputBufferSize);
+        buffers[current] = std::make_unique_for_overwrite<char[]>(kOutputBufferSize);
     if (writer != nullptr && handedIn[current] != 0)
         writer->WaitFor(handedIn[current]);
     return osError.load() == 0;

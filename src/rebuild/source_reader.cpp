@@ -222,7 +222,7 @@ RebuildError SourceReader::Open(std::unique_ptr<ByteSource> bytes)
     source = std::move(bytes);
     origin = source->Origin();
     capacity = kInitialCapacity;
-    buffer = std::make_unique<char[]>(capacity + 1); // one readable byte past the data
+    buffer = std::make_unique_for_overwrite<char[]>(capacity + 1); // one readable byte past the data
     if (!Refill())
         return error;
     if (end == 0) {
@@ -262,7 +262,7 @@ bool SourceReader::Refill()
             ++lineNumber; // the line being read
             return Fail(RebuildErrorKind::LineTooLong);
         }
-        auto larger = std::make_unique<char[]>(capacity * 2 + 1);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2 + 1);
         std::memcpy(larger.get(), buffer.get(), end);
         buffer = std::move(larger);
         capacity *= 2;
