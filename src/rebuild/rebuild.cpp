@@ -82,7 +82,10 @@ public:
             };
             if (::lstat(slot.finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
                 return ReplaceError(slot, EISDIR);
-            if (!slot.out.Create(slot.newPath, startWritingEarly, &writeBehind))
+            // The index has a thread of its own: its writes need not wait behind the sync
+            // of the other three, which runs while it is sorted.
+            WriteBehind& thread = slot.file == store::DataFile::Index ? indexWriteBehind : writeBehind;
+            if (!slot.out.Create(slot.newPath, startWritingEarly, &thread))
                 return WriteError(slot.file, slot.out.OsError());
         }
         return {};
@@ -223,7 +226,8 @@ private:
         return notRestored;
     }
 
-    WriteBehind writeBehind; // outlives the files that use it
+    WriteBehind writeBehind; // these two outlive the files that use them
+    WriteBehind indexWriteBehind;
     std::array<Slot, 4> slots;
     bool committed = false;
     bool rolledBack = false;
