@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process searches beside the standard tools:
 #   tovane-cli number   vs  look over a sorted text file of the same index entries,
-#   tovane-cli address  vs  grep -c -F over KEN_ALL.CSV in UTF-8.
+#   tovane-cli address  vs  grep -c -F over KEN_ALL.CSV in UTF-8,
+#   tovane-cli number --batch over every code in file order  vs  an awk hash join of the same
+#   codes with a tab-separated file of every record.
 # Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
 set -euo pipefail
 program_dir=$1
@@ -18,6 +20,13 @@ if [ ! "$utf8" -nt "$data_dir/KEN_ALL.CSV" ] || [ ! "$entries" -nt "$utf8" ]; th
     # The index entries as text in the index's own order: code, five blanks, record number.
     awk -F, '{ gsub(/"/, "", $3); printf "%s     %d\n", $3, NR }' "$utf8" | LC_ALL=C sort >"$entries"
 fi
+codes=$data_dir/codes.txt
+records=$data_dir/records.tsv
+if [ ! "$codes" -nt "$utf8" ] || [ ! "$records" -nt "$utf8" ]; then
+    # Every code in file order, and every record as code, prefecture, city, town.
+    awk -F, '{ gsub(/"/, "", $3); print $3 }' "$utf8" >"$codes"
+    awk -F, '{ gsub(/"/, ""); print $3 "\t" $7 "\t" $8 "\t" $9 }' "$utf8" >"$records"
+fi
 
 # look and grep compare bytes; every command sees LC_ALL=C. Output goes to a pipe: with
 # stdout on /dev/null, grep stops at its first match.
@@ -26,11 +35,12 @@ json=$(mktemp)
 log=$(mktemp)
 trap 'rm -f "$json" "$log"' EXIT
 
-# Prints the medians of the two commands and their ratio. Extra hyperfine options may follow.
+# Prints the medians of the two commands and their ratio. Extra hyperfine options may follow;
+# compare_shell names a shell to run them through (none by default).
 compare() {
     local name=$1 ours=$2 theirs=$3
     shift 3
-    if ! hyperfine --shell=none --output=pipe --warmup 10 --min-runs 50 --style none --export-json "$json" \
+    if ! hyperfine --shell="${compare_shell:-none}" --output=pipe --warmup 10 --min-runs 50 --style none --export-json "$json" \
         "$@" "$ours" "$theirs" >/dev/null 2>"$log"; then
         cat "$log" >&2
         return 1
@@ -42,12 +52,24 @@ compare() {
 
 echo "Whole-process searches (median of hyperfine runs)"
 compare "number 1000001" "$cli number --folder $data_dir 1000001" "look 1000001 $entries"
-# 4 has the longest walk back on this data: 10,929 entries, each opened and read on its own.
-compare "number 4 (1000 rows)" "$cli number --folder $data_dir 4" "look 4 $entries"
+# One digit: tovane-cli lists the first 1000 rows, look every entry that begins with it.
+for digit in 0 1 2 3 4 5 6 7 8 9; do
+    compare "number $digit" "$cli number --folder $data_dir $digit" "look $digit $entries"
+done
 compare "address 千代田" "$cli address --folder $data_dir 千代田" "grep -c -F 千代田 $utf8"
 # grep exits 1 when it finds nothing.
 compare "address 夢幻郷 (nowhere)" "$cli address --folder $data_dir 夢幻郷" "grep -c -F 夢幻郷 $utf8" --ignore-failure
 
-# What the dynamic loader costs tovane-cli before main.
+# All 124,629 codes in file order: one answer line per code. Both read their input from a file
+# through the shell.
+compare_shell=bash compare "number --batch (124,629 codes)" "$cli number --batch --folder $data_dir <$codes" \
+    "awk -F'\t' 'NR==FNR{a[\$1]=\$0;next}{print a[\$1]}' $records $codes"
+
+# The program's size, and what the dynamic loader costs tovane-cli before main.
+stripped=$(mktemp)
+strip -o "$stripped" "$cli"
+echo "tovane-cli: $(stat -c %s "$cli") bytes, stripped $(stat -c %s "$stripped"), xz -9 $(xz -9 -c "$stripped" | wc -c);" \
+    "libraries: $(readelf -d "$cli" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')"
+rm -f "$stripped"
 LD_DEBUG=statistics "$cli" address --folder "$data_dir" 千代田 2>&1 >/dev/null |
     sed -n 's/^ *[0-9]*: *total startup time in dynamic loader: /dynamic loader before main: /p' | head -1

@@ -48,7 +48,7 @@ void NumberSearch(benchmark::State& state, std::u16string digits)
     Report(state, result);
 }
 
-// The binary search and its walk back alone, for each one-digit text (4 walks back the furthest).
+// The lower-bound search alone, for each one-digit text: as fast as for a whole code.
 void FindIndexStart(benchmark::State& state, std::u16string digits)
 {
     const int32_t indexCount = store::CountDataFiles(Folder()).indexCount;

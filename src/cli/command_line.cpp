@@ -12,7 +12,8 @@ constexpr const char* kProgram = "tovane-cli";
 
 constexpr const char* kExitStatus =
     R"(Exit status: 0 the command ran (a search may have found nothing); 1 a file or the data
-failed it; 2 the command line or the search text was refused.)";
+failed it; 2 the command line or the search text was refused.
+)";
 
 // The command whose options were being read when the error came, for the pointer to its help.
 std::string CommandPath(const CLI::App& app)

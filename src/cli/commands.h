@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/batch.h"
 #include "store/data_files.h"
 
 #include <cstdio>
@@ -28,5 +29,10 @@ int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, s
 // record number, code, prefecture, city, town.
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
 int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
+
+// A code on each line of the input (in its common written forms), answered with the
+// prefecture, city and town of its first record in index order and the number of records that
+// share it.
+int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams);
 
 } // namespace cli

@@ -21,18 +21,38 @@ public:
     void AddSearchRow(std::string_view, const store::PostcodeRecord& record, int32_t recordNumber) override
     {
         line = std::to_string(recordNumber);
-        for (std::string_view field : {store::Text(record.code), store::Text(record.prefecture),
-                                       store::Text(record.city), store::Text(record.town)}) {
-            line += '\t';
-            line += text::ToUtf8(field);
-        }
+        line += '\t';
+        line += text::ToUtf8(store::Text(record.code));
+        line += '\t';
+        line += prefecture.ToUtf8(store::Text(record.prefecture));
+        line += '\t';
+        line += city.ToUtf8(store::Text(record.city));
+        line += '\t';
+        line += text::ToUtf8(store::Text(record.town));
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), out);
     }
 
 private:
+    // Rows in a run mostly share their prefecture and city: each is decoded once.
+    struct LastDecoded
+    {
+        const std::string& ToUtf8(std::string_view cp932)
+        {
+            if (cp932 != bytes) {
+                bytes = cp932;
+                utf8 = text::ToUtf8(cp932);
+            }
+            return utf8;
+        }
+        std::string bytes;
+        std::string utf8;
+    };
+
     std::FILE* out;
     std::string line;
+    LastDecoded prefecture;
+    LastDecoded city;
 };
 
 // Start-up opens every data file before it counts; a file that cannot be opened is reported
@@ -60,49 +80,61 @@ int Finish(const lookup::SearchResult& result, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
-struct SearchOptions
-{
-    std::string folder;
-    std::string text;
-};
-
-// Adds a search command that takes one TEXT; run gets the pinned folder and the text.
 constexpr const char* kRows = "Rows are printed as tab-separated UTF-8: record number, code, prefecture, city,\n"
                               "town; at most 1000 rows, as in the window.";
-
-template <typename Run>
-void AddSearchCommand(CommandLine& commandLine, const std::string& name, const std::string& description,
-                      const std::string& details, const std::string& textHelp, Run run)
-{
-    auto options = std::make_shared<SearchOptions>();
-    CLI::App& command = commandLine.Add(name, description, details + "\n\n" + kRows);
-    AddFolderOption(command, options->folder);
-    command.add_option("TEXT", options->text, textHelp)->type_name("")->required();
-    command.callback([&commandLine, options, run] {
-        commandLine.Choose([options, run] { return run(ChosenFolder(options->folder).Pin(), options->text); });
-    });
-}
 
 } // namespace
 
 void AddNumberCommand(CommandLine& commandLine)
 {
-    AddSearchCommand(commandLine, "number", "List the rows whose code begins with TEXT",
-                     "Lists the postcode rows whose code begins with the digits of TEXT (half- or\n"
-                     "full-width; dashes are ignored). Put -- before a TEXT that begins with a dash.",
-                     "The first digits of a postcode", [](const store::DataFolder& folder, const std::string& text) {
-                         return RunNumberSearch(folder, text, stdout, stderr);
-                     });
+    struct Options
+    {
+        std::string folder;
+        std::string text;
+        BatchOptions batch;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App& command = commandLine.Add(
+        "number", "List the rows whose code begins with TEXT, or answer codes in a batch",
+        std::string("Lists the postcode rows whose code begins with the digits of TEXT (half- or\n"
+                    "full-width; dashes are ignored). Put -- before a TEXT that begins with a dash.\n\n") +
+            kRows + "\n\n" +
+            BatchHelp("Each line holds a code, as people write\n"
+                      "it (1000001, 100-0001, 100 0001, 〒１０６－００３２); its answer is the\n"
+                      "prefecture, city and town of its first record in index order and the number\n"
+                      "of records that share the code, or empty when the line holds no code or a code\n"
+                      "that is not there."));
+    AddFolderOption(command, options->folder);
+    CLI::Option* text = command.add_option("TEXT", options->text, "The first digits of a postcode")->type_name("");
+    AddBatchOptions(command, options->batch);
+    command.callback([&commandLine, options, text] {
+        if (!options->batch.batch && text->count() == 0)
+            throw CLI::RequiredError("TEXT");
+        if (options->batch.batch && text->count() > 0)
+            throw CLI::ValidationError("--batch reads the codes from standard input, not TEXT");
+        commandLine.Choose([options] {
+            const store::DataFolder folder = ChosenFolder(options->folder).Pin();
+            if (options->batch.batch)
+                return RunNumberBatch(folder, options->batch.format, ProcessStreams());
+            return RunNumberSearch(folder, options->text, stdout, stderr);
+        });
+    });
 }
 
 void AddAddressCommand(CommandLine& commandLine)
 {
-    AddSearchCommand(commandLine, "address", "List the rows whose city and town contain TEXT",
-                     "Lists the postcode rows whose city and town contain TEXT, exactly as written\n"
-                     "(blanks at its ends are dropped).",
-                     "Part of a city or town name", [](const store::DataFolder& folder, const std::string& text) {
-                         return RunAddressSearch(folder, text, stdout, stderr);
-                     });
+    auto folder = std::make_shared<std::string>();
+    auto text = std::make_shared<std::string>();
+    CLI::App& command = commandLine.Add("address", "List the rows whose city and town contain TEXT",
+                                        std::string("Lists the postcode rows whose city and town contain TEXT, "
+                                                    "exactly as written\n(blanks at its ends are dropped).\n\n") +
+                                            kRows);
+    AddFolderOption(command, *folder);
+    command.add_option("TEXT", *text, "Part of a city or town name")->type_name("")->required();
+    command.callback([&commandLine, folder, text] {
+        commandLine.Choose(
+            [folder, text] { return RunAddressSearch(ChosenFolder(*folder).Pin(), *text, stdout, stderr); });
+    });
 }
 
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)

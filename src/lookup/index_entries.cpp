@@ -3,6 +3,7 @@
 #include "text/codec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace lookup {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::size_t kCodeBytes = 10;
 
-// The code field's first `length` characters, decoded (all of it when shorter), compared
+// The code field's first text.size() characters, decoded (all of it when shorter), compared
 // ordinally with text: <0, 0, >0.
 int CompareCode(const char* code, std::u16string_view text)
 {
@@ -38,42 +39,70 @@ int CompareCode(const char* code, std::u16string_view text)
 store::Fault IndexEntries::Open(const store::DataFolder& folder, int32_t indexCount)
 {
     held = {};
-    // An empty index has nothing to find, whatever became of its file.
+    file.Close();
+    count = 0;
     if (indexCount <= 0)
         return {};
     store::DataFiles files(folder);
     if (store::Fault fault = files.OpenDataFile(store::IndexFile))
         return fault;
-    return files.File(store::DataFile::Index).Hold(indexCount, held);
+    file = std::move(files.File(store::DataFile::Index));
+    if (indexCount > file.RecordCount()) {
+        file.Close();
+        return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(store::DataFile::Index)), 0};
+    }
+    count = indexCount;
+    return {};
 }
 
-store::IndexRecord IndexEntries::Entry(int32_t n) const
+store::Fault IndexEntries::HoldAll()
 {
-    store::IndexRecord entry;
-    store::Decode(held.Record(n), entry);
-    return entry;
+    return count > 0 ? file.Hold(count, held) : store::Fault{};
 }
 
-bool IndexEntries::Begins(int32_t n, std::u16string_view searchText) const
+store::Fault IndexEntries::ReadRange(int32_t first, int32_t n, char* out) const
 {
-    return CompareCode(held.Record(n), searchText) == 0;
+    if (held.Count() > 0) {
+        std::memcpy(out, held.Record(first), static_cast<std::size_t>(n) * store::kIndexRecordSize);
+        return {};
+    }
+    return file.ReadRange(first, n, out);
 }
 
-int32_t IndexEntries::FindFirst(std::u16string_view searchText) const
+store::Fault IndexEntries::Entry(int32_t n, store::IndexRecord& entry) const
+{
+    char bytes[store::kIndexRecordSize];
+    if (store::Fault fault = ReadRange(n, 1, bytes))
+        return fault;
+    store::Decode(bytes, entry);
+    return {};
+}
+
+bool IndexEntries::Begins(const char* storedEntry, std::u16string_view searchText)
+{
+    return CompareCode(storedEntry, searchText) == 0;
+}
+
+int32_t IndexEntries::FindFirst(std::u16string_view searchText, store::Fault& fault) const
 {
     // The index is in ascending order of its codes, and cutting two codes to the same length
     // keeps their order: the entries that begin with the text stand together, and those
     // before them compare below it.
+    char bytes[store::kIndexRecordSize];
     int32_t low = 1;
-    int32_t high = Count() + 1;
+    int32_t high = count + 1;
     while (low < high) {
         const int32_t middle = low + (high - low) / 2;
-        if (CompareCode(held.Record(middle), searchText) < 0)
+        if ((fault = ReadRange(middle, 1, bytes)))
+            return 0;
+        if (CompareCode(bytes, searchText) < 0)
             low = middle + 1;
         else
             high = middle;
     }
-    return low <= Count() && Begins(low, searchText) ? low : 0;
+    if (low > count || (fault = ReadRange(low, 1, bytes)))
+        return 0;
+    return Begins(bytes, searchText) ? low : 0;
 }
 
 } // namespace lookup

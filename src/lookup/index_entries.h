@@ -10,28 +10,35 @@
 
 namespace lookup {
 
-// The entries of ubinind.dat held in memory for one command, read by number and searched by
-// the leading characters of their codes.
+// The entries of ubinind.dat for one command, read by number and searched by the leading
+// characters of their codes: through the open file, or from memory once HoldAll() has run.
 class IndexEntries
 {
 public:
-    // Holds the first indexCount entries of the folder's ubinind.dat; indexCount is the count
-    // taken at start-up, and a file that no longer holds that many is damaged. A count of 0
-    // or less holds nothing and opens nothing.
+    // Opens the folder's ubinind.dat for its first indexCount entries; indexCount is the count
+    // taken at start-up, and a file that no longer holds that many is damaged. A count of 0 or
+    // less opens nothing and finds nothing.
     store::Fault Open(const store::DataFolder& folder, int32_t indexCount);
+    // Reads every entry into memory, for a command that searches many times.
+    store::Fault HoldAll();
 
-    int32_t Count() const { return held.Count(); }
-    // Entry n, 1 <= n <= Count().
-    store::IndexRecord Entry(int32_t n) const;
+    int32_t Count() const { return count; }
+    // Entries first .. first + n - 1 (within 1 .. Count()), as they are stored.
+    store::Fault ReadRange(int32_t first, int32_t n, char* out) const;
+    store::Fault Entry(int32_t n, store::IndexRecord& entry) const;
+
     // The first entry whose code begins with searchText, or 0 when none does: a lower-bound
-    // binary search. Codes compare as the number search compares them: decoded, ordinally,
-    // their first searchText.size() characters (all of them when the code is shorter).
-    int32_t FindFirst(std::u16string_view searchText) const;
-    // True when entry n's code begins with searchText, as FindFirst compares.
-    bool Begins(int32_t n, std::u16string_view searchText) const;
+    // binary search, about 17 reads over the nationwide index. Codes compare as the number
+    // search compares them: decoded, ordinally, their first searchText.size() characters (all
+    // of them when the code is shorter). A failed read ends the search with its fault.
+    int32_t FindFirst(std::u16string_view searchText, store::Fault& fault) const;
+    // True when the stored code begins with searchText, as FindFirst compares.
+    static bool Begins(const char* storedEntry, std::u16string_view searchText);
 
 private:
+    store::RecordFile file;
     store::HeldRecords held;
+    int32_t count = 0;
 };
 
 } // namespace lookup

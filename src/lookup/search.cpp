@@ -101,7 +101,7 @@ IndexStart FindIndexStart(const store::DataFolder& folder, std::u16string_view s
     IndexEntries entries;
     if ((start.fault = entries.Open(folder, indexCount)))
         return start;
-    start.position = entries.FindFirst(searchText);
+    start.position = entries.FindFirst(searchText, start.fault);
     start.found = start.position > 0;
     return start;
 }
@@ -113,8 +113,8 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
     IndexEntries entries;
     if ((result.fault = entries.Open(folder, indexCount)))
         return result;
-    int32_t position = entries.FindFirst(searchText);
-    if (position == 0)
+    const int32_t start = entries.FindFirst(searchText, result.fault);
+    if (result.fault || start == 0)
         return result;
     result.found = true;
 
@@ -122,11 +122,34 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
     if ((result.fault = files.OpenDataFile(store::PostcodeFile)))
         return result;
     const store::RecordFile& postcodes = files.File(DataFile::Postcode);
-    for (; position <= indexCount; ++position) {
-        const store::IndexRecord entry = entries.Entry(position);
+
+    // The entries the scan can reach before the row limit, read at once.
+    const int32_t reach = std::min(indexCount - start + 1, kMaxSearchRows);
+    std::vector<char> run(static_cast<std::size_t>(reach) * store::kIndexRecordSize);
+    if ((result.fault = entries.ReadRange(start, reach, run.data())))
+        return result;
+    auto entryAt = [&](int32_t i) { return run.data() + static_cast<std::size_t>(i) * store::kIndexRecordSize; };
+    // For more than a few rows, mapping ubinno.dat costs less than a read per record.
+    int32_t matching = 0;
+    while (matching < reach && IndexEntries::Begins(entryAt(matching), searchText))
+        ++matching;
+    store::HeldRecords held;
+    if (matching > 16 && (result.fault = postcodes.Hold(postcodes.RecordCount(), held)))
+        return result;
+
+    for (int32_t i = 0; i < reach; ++i) {
+        store::IndexRecord entry;
+        store::Decode(entryAt(i), entry);
         store::PostcodeRecord record;
-        if ((result.fault = postcodes.Read(entry.postcodeRecord, record)))
+        if (held.Count() == 0) {
+            if ((result.fault = postcodes.Read(entry.postcodeRecord, record)))
+                return result;
+        } else if (entry.postcodeRecord >= 1 && entry.postcodeRecord <= held.Count()) {
+            store::Decode(held.Record(entry.postcodeRecord), record);
+        } else {
+            result.fault = DamagedFault(DataFile::Postcode);
             return result;
+        }
         // The scan ends at the first record whose own code no longer begins with the text.
         if (CodeKey(record.code, searchText.size()) != searchText ||
             !AddRow(sink, record, entry.postcodeRecord, result))

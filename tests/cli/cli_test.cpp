@@ -32,12 +32,18 @@ struct CliRun
 };
 
 // Runs tovane-cli with the arguments (each quoted for the shell) and collects what it printed.
-CliRun RunCli(const TempFolder& scratch, const std::vector<std::string>& args)
+// Its standard input is what the shell command feed writes, or nothing; the shell runs setUp
+// first (such as a limit for the whole pipeline).
+CliRun RunCli(const TempFolder& scratch, const std::vector<std::string>& args, const std::string& feed = {},
+              const std::string& setUp = {})
 {
-    std::string command = std::string("'") + TOVANE_CLI + "'";
+    std::string command = setUp + (feed.empty() ? std::string() : "(" + feed + ") | ");
+    command += std::string("'") + TOVANE_CLI + "'";
     for (const std::string& arg : args)
         command += " '" + arg + "'";
-    command += " >'" + scratch.PathOf("out") + "' 2>'" + scratch.PathOf("err") + "' </dev/null";
+    command += " >'" + scratch.PathOf("out") + "' 2>'" + scratch.PathOf("err") + "'";
+    if (feed.empty())
+        command += " </dev/null";
     CliRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -266,6 +272,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliRebuildTest,
                                            CliRebuildCase{"DamagedZipGiven", "", "damaged.zip", 1,
                                                           "damaged.zip」の「KEN_ALL.CSV」が壊れています"}),
                          testsupport::CaseName());
+
+TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCount)
+{
+    TempFolder data, scratch;
+    std::vector<Row> rows = SmallCountry();
+    rows[8].code = "1050011"; // records 9 and 10 share a code; the index puts "10" before "9"
+    WriteDataSet(data.Path(), rows);
+    WriteFile(scratch.PathOf("in"), "105-0011\n〒１００－０００５\r\n100 0001\n 0300000 \n1000002\n100\nabc\n\xFF\n");
+    const CliRun run =
+        RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "東京都\t港区\t芝公園\t2\t105-0011\n"
+                       "東京都\t千代田区\t丸の内\t1\t〒１００－０００５\n"
+                       "東京都\t千代田区\t千代田\t1\t100 0001\n"
+                       "青森県\t青森市\t以下に掲載がない場合\t1\t 0300000 \n"
+                       "\t\t\t\t1000002\n"
+                       "\t\t\t\t100\n"
+                       "\t\t\t\tabc\n"
+                       "\t\t\t\t\xEF\xBF\xBD\n");
+    EXPECT_NE(run.err.find("1 of 8 lines could not be read as text"), std::string::npos) << run.err;
+
+    const CliRun json =
+        RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "printf '1050011'");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"input\":"
+                        "\"1050011\"}\n");
+}
+
+TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
+{
+    TempFolder data, scratch;
+    WriteDataSet(data.Path(), SmallCountry());
+    // Under a limit of 64 MB of data the line cannot be held whole (the sanitizers need more).
+    const std::string limit =
+#if defined(__SANITIZE_ADDRESS__)
+        "";
+#else
+        "ulimit -d 65536; ";
+#endif
+    const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()},
+                              "head -c 100000000 /dev/zero | tr '\\0' 7; printf '\\n1000001\\n'", limit);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t1000001\n");
+    EXPECT_NE(run.err.find("1 of 2 lines"), std::string::npos) << run.err;
+}
+
+TEST(CliBatchTest, MissingDataFileEndsTheBatchBeforeItStarts)
+{
+    TempFolder data, scratch;
+    WriteDataSet(data.Path(), SmallCountry());
+    std::remove(data.PathOf("ubinno.dat").c_str());
+    const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "printf '1000001\\n'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("ubinno.dat"), std::string::npos) << run.err;
+}
 
 TEST(CliTest, MissingDataFileIsAFailureWithTheWindowsMessage)
 {

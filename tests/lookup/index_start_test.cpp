@@ -260,12 +260,15 @@ TEST_F(ShippedIndexTest, EveryPrefixAndItsNeighboursFindWhatTheWalkFound)
     const auto count = static_cast<int32_t>(index.size());
     lookup::IndexEntries entries;
     ASSERT_FALSE(entries.Open(data, count));
+    ASSERT_FALSE(entries.HoldAll());
     const std::vector<std::u16string> probes = Probes(codes);
     ASSERT_GT(probes.size(), 200000u);
     int found = 0;
     for (const std::u16string& probe : probes) {
         const lookup::IndexStart walked = WalkBack(fromMemory, probe, count);
-        ASSERT_EQ(entries.FindFirst(probe), walked.position) << text::Utf16ToUtf8(probe);
+        store::Fault fault;
+        ASSERT_EQ(entries.FindFirst(probe, fault), walked.position) << text::Utf16ToUtf8(probe);
+        ASSERT_FALSE(fault);
         // FindIndexStart is that search over the index it opens: asked for the shorter texts,
         // where the walk went back the furthest.
         if (probe.size() <= 3)
@@ -275,6 +278,64 @@ TEST_F(ShippedIndexTest, EveryPrefixAndItsNeighboursFindWhatTheWalkFound)
     // Both kinds of text were asked: those found and those found nowhere.
     EXPECT_GT(found, 100000);
     EXPECT_GT(static_cast<int>(probes.size()) - found, 50000);
+}
+
+// What the number search lists, from the index and the records in memory: from the first
+// entry the walk found, each record while its code begins with the text, at most 1000.
+std::vector<int32_t> ListedByTheWalk(const std::vector<store::IndexRecord>& index,
+                                     const std::vector<store::PostcodeRecord>& records, int32_t first,
+                                     std::u16string_view searchText)
+{
+    std::vector<int32_t> listed;
+    for (std::size_t i = static_cast<std::size_t>(first); first > 0 && i <= index.size() && listed.size() < 1000; ++i) {
+        const int32_t number = index[i - 1].postcodeRecord;
+        std::u16string code = text::ToUtf16(store::RawText(records[static_cast<std::size_t>(number - 1)].code));
+        if (code.compare(0, searchText.size(), searchText) != 0)
+            break;
+        listed.push_back(number);
+    }
+    return listed;
+}
+
+struct Listed : lookup::SearchSink
+{
+    std::vector<int32_t> numbers;
+    void AddSearchRow(std::string_view, const store::PostcodeRecord&, int32_t recordNumber) override
+    {
+        numbers.push_back(recordNumber);
+    }
+};
+
+TEST_F(ShippedIndexTest, NumberSearchListsWhatTheWalkListedForShortTexts)
+{
+    const store::DataFolder data = store::DataFolder(folder->Path()).Pin();
+    const auto index = ReadRecords<store::IndexRecord>(data.PathOf(store::DataFile::Index));
+    const auto records = ReadRecords<store::PostcodeRecord>(data.PathOf(store::DataFile::Postcode));
+    std::vector<std::string> codes;
+    for (const store::IndexRecord& entry : index)
+        codes.emplace_back(store::Text(entry.code));
+    const ReadCode fromMemory = [&](int32_t n, store::TextField<10>& code) {
+        code = index[static_cast<std::size_t>(n - 1)].code;
+        return store::Fault{};
+    };
+    const auto count = static_cast<int32_t>(index.size());
+    // Up to three digits: runs from one row to far past the limit, read one by one or mapped.
+    std::size_t lists = 0, capped = 0;
+    for (const std::u16string& probe : Probes(codes)) {
+        if (probe.size() > 3)
+            continue;
+        Listed listed;
+        const lookup::SearchResult result = lookup::NumberSearch(data, probe, count, listed);
+        ASSERT_FALSE(result.fault);
+        const std::vector<int32_t> expected =
+            ListedByTheWalk(index, records, WalkBack(fromMemory, probe, count).position, probe);
+        ASSERT_EQ(listed.numbers, expected) << text::Utf16ToUtf8(probe);
+        EXPECT_EQ(result.capped, expected.size() == 1000u);
+        lists += !expected.empty();
+        capped += result.capped;
+    }
+    EXPECT_GT(lists, 900u);
+    EXPECT_GT(capped, 10u);
 }
 
 } // namespace

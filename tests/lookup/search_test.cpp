@@ -334,6 +334,24 @@ TEST_F(NumberSearchTest, EntryNamingARecordOutsideUbinnoIsDamage)
     }
 }
 
+TEST_F(NumberSearchTest, EntryNamingARecordOutsideUbinnoIsDamageInALongScanToo)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({"東京都", "千代田区", "町" + std::to_string(i), "1000001"});
+    WriteDataSet(folder.Path(), rows);
+    for (int32_t bad : {0, 41}) {
+        auto index = ReadRecords<store::IndexRecord>(data.PathOf(store::DataFile::Index));
+        index[30].postcodeRecord = bad;
+        WriteRecords(data.PathOf(store::DataFile::Index), index);
+        found = {};
+        const lookup::SearchResult r = Search(u"100", 40);
+        EXPECT_EQ(r.fault.kind, store::FaultKind::Damaged) << bad;
+        EXPECT_EQ(r.fault.fileName, "ubinno.dat");
+        EXPECT_EQ(r.rowCount, 30);
+    }
+}
+
 TEST_F(NumberSearchTest, ScanStopsAtTheCountTakenAtStartUp)
 {
     EXPECT_EQ(Search(u"10", 8).rowCount, 2); // entries 7 and 8 of 10

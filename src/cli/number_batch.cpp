@@ -1,0 +1,91 @@
+#include "cli/batch.h"
+#include "cli/commands.h"
+#include "lookup/index_entries.h"
+#include "lookup/pasted_code.h"
+#include "store/data_files.h"
+#include "store/records.h"
+#include "text/codec.h"
+
+#include <array>
+
+namespace cli {
+namespace {
+
+constexpr std::array<BatchColumn, 4> kColumns = {BatchColumn{"prefecture"}, BatchColumn{"city"}, BatchColumn{"town"},
+                                                 BatchColumn{"count", true}};
+
+// The code on each line, answered with its first record in index order and the number of
+// records that share it.
+class NumberAnswers final : public BatchAnswerer
+{
+public:
+    store::Fault Open(const store::DataFolder& folder)
+    {
+        const store::Counts counts = store::CountDataFiles(folder);
+        store::DataFiles files(folder);
+        if (store::Fault fault = files.OpenDataFile(store::AllFiles))
+            return fault;
+        if (store::Fault fault = files.File(store::DataFile::Postcode).Hold(counts.postcodeCount, postcodes))
+            return fault;
+        if (store::Fault fault = index.Open(folder, counts.indexCount))
+            return fault;
+        return index.HoldAll();
+    }
+
+    BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
+    {
+        std::u16string wide;
+        bool ascii = true;
+        for (char c : line)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (ascii)
+            wide.assign(line.begin(), line.end());
+        else
+            wide = text::Utf8ToUtf16(line);
+        const std::optional<std::u16string> code = lookup::PostcodeFromPastedText(wide);
+        if (!code)
+            return BatchOutcome::NoAnswer;
+        // The index is in memory: its reads do not fail.
+        store::Fault fault;
+        const int32_t first = index.FindFirst(*code, fault);
+        if (first == 0)
+            return BatchOutcome::NoAnswer;
+        store::IndexRecord entry;
+        index.Entry(first, entry);
+        char next[store::kIndexRecordSize];
+        int32_t count = 1;
+        while (first + count <= index.Count() && !index.ReadRange(first + count, 1, next) &&
+               lookup::IndexEntries::Begins(next, *code))
+            ++count;
+        const int32_t number = entry.postcodeRecord;
+        if (number < 1 || number > postcodes.Count()) {
+            failure = store::Describe(store::Fault{store::FaultKind::Damaged, "ubinno.dat", 0});
+            return BatchOutcome::Failed;
+        }
+        store::PostcodeRecord record;
+        store::Decode(postcodes.Record(number), record);
+        values.push_back(text::ToUtf8(store::Text(record.prefecture)));
+        values.push_back(text::ToUtf8(store::Text(record.city)));
+        values.push_back(text::ToUtf8(store::Text(record.town)));
+        values.push_back(std::to_string(count));
+        return BatchOutcome::Answered;
+    }
+
+private:
+    lookup::IndexEntries index;
+    store::HeldRecords postcodes;
+};
+
+} // namespace
+
+int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams)
+{
+    NumberAnswers answers;
+    if (const store::Fault fault = answers.Open(folder)) {
+        std::fprintf(streams.err, "tovane-cli: %s\n", store::Describe(fault).c_str());
+        return kExitFailure;
+    }
+    return RunBatch(kColumns, format, answers, streams);
+}
+
+} // namespace cli
