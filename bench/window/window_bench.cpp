@@ -44,6 +44,7 @@ struct NoHelp final : platform::Help
 struct NoTrash final : platform::Trash
 {
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 struct NoWebPage final : platform::WebPage
 {

@@ -155,10 +155,12 @@ int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8
                      text::Utf16ToUtf8(searchText).c_str());
         return kExitRefused;
     }
-    if (!CheckDataFiles(folder, err))
+    // One set of the four files for the whole command, whatever a rebuild elsewhere renames.
+    const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
+    if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     PrintedRows rows(out);
-    return Finish(lookup::NumberSearch(folder, searchText, store::CountDataFiles(folder).indexCount, rows), out, err);
+    return Finish(lookup::NumberSearch(pinned, searchText, store::CountDataFiles(pinned).indexCount, rows), out, err);
 }
 
 int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
@@ -169,10 +171,11 @@ int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf
         std::fputs("tovane-cli: type part of a city or town name\n", err);
         return kExitRefused;
     }
-    if (!CheckDataFiles(folder, err))
+    const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
+    if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     PrintedRows rows(out);
-    return Finish(lookup::AddressSearch(folder, searchText, store::CountDataFiles(folder).postcodeCount, rows), out,
+    return Finish(lookup::AddressSearch(pinned, searchText, store::CountDataFiles(pinned).postcodeCount, rows), out,
                   err);
 }
 

@@ -80,6 +80,8 @@ class FakeTrash final : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string& path) override;
+    // Records the original path, as the trash lists the file.
+    bool MoveToTrashAs(const std::string& path, const std::string& originalPath) override;
 
     bool refuse = false;
     std::vector<std::string> trashed;
