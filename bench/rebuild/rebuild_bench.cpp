@@ -59,8 +59,8 @@ void Rebuild(benchmark::State& state)
     rebuild::RebuildOptions options;
     options.skipSync = state.range(1) == 0;
     for (auto _ : state) {
-        const rebuild::RebuildResult result =
-            rebuild::RebuildDataFiles(store::DataFolder(folder.path), trash, [] {}, options);
+        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+            store::DataFolder(folder.path), trash, [] {}, options);
         if (!result.ok)
             state.SkipWithError(rebuild::Describe(result.error).c_str());
         benchmark::DoNotOptimize(result.counts);

@@ -13,11 +13,12 @@ namespace rebuild {
 namespace {
 
 // The functions of libzip used here.
-#define TOVANE_LIBZIP_FUNCTIONS(X)                                                                                     \
-    X(fdopen)                                                                                                          \
-    X(discard)                                                                                                         \
-    X(get_num_entries) X(get_name) X(stat_init) X(stat_index) X(get_error) X(error_code_zip) X(error_code_system)      \
-        X(error_init_with_code) X(error_strerror) X(error_fini) X(fopen_index) X(fread) X(fclose) X(file_get_error)
+// clang-format off
+#define TOVANE_LIBZIP_FUNCTIONS(X) \
+    X(fdopen) X(discard) X(get_num_entries) X(get_name) X(stat_init) X(stat_index) X(get_error) \
+    X(error_code_zip) X(error_code_system) X(error_init_with_code) X(error_strerror) X(error_fini) \
+    X(fopen_index) X(fread) X(fclose) X(file_get_error)
+// clang-format on
 
 struct Libzip
 {
