@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "platform/freedesktop_trash.h"
+#include "rebuild/first_start.h"
 #include "store/program_folders.h"
 
 #include <CLI/CLI.hpp>
@@ -116,7 +118,7 @@ void AddFolderOption(CLI::App& command, std::string& folder)
             ""));
 }
 
-std::optional<store::DataFolder> ChosenFolder(const std::string& folder, std::FILE* err)
+std::optional<store::DataFolder> ChosenFolder(const std::string& folder, FirstStart firstStart, std::FILE* err)
 {
     const store::ProgramFolders folders =
         store::ChooseProgramFolders(store::GatherFolderFacts(folder.empty() ? std::nullopt : std::optional(folder)));
@@ -128,6 +130,14 @@ std::optional<store::DataFolder> ChosenFolder(const std::string& folder, std::FI
         std::fprintf(err, "%s: cannot make the data folder %s: %s\n", kProgram, folders.dataFolder.c_str(),
                      std::strerror(error));
         return std::nullopt;
+    }
+    if (firstStart == FirstStart::Build) {
+        platform::FreedesktopTrash trash;
+        const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(folders, trash);
+        if (first.ran && !first.result.ok) {
+            std::fprintf(err, "%s: %s\n", kProgram, rebuild::Describe(first.result.error).c_str());
+            return std::nullopt;
+        }
     }
     return store::DataFolder(folders.dataFolder);
 }

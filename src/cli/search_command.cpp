@@ -114,7 +114,7 @@ void AddNumberCommand(CommandLine& commandLine)
         if (options->batch.batch && text->count() > 0)
             throw CLI::ValidationError("--batch reads the codes from standard input, not TEXT");
         commandLine.Choose([options] {
-            const std::optional<store::DataFolder> chosen = ChosenFolder(options->folder, stderr);
+            const std::optional<store::DataFolder> chosen = ChosenFolder(options->folder, FirstStart::Build, stderr);
             if (!chosen)
                 return kExitFailure;
             const store::DataFolder folder = chosen->Pin();
@@ -137,7 +137,7 @@ void AddAddressCommand(CommandLine& commandLine)
     command.add_option("TEXT", *text, "Part of a city or town name")->type_name("")->required();
     command.callback([&commandLine, folder, text] {
         commandLine.Choose([folder, text] {
-            const std::optional<store::DataFolder> chosen = ChosenFolder(*folder, stderr);
+            const std::optional<store::DataFolder> chosen = ChosenFolder(*folder, FirstStart::Build, stderr);
             return chosen ? RunAddressSearch(chosen->Pin(), *text, stdout, stderr) : kExitFailure;
         });
     });

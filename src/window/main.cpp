@@ -6,6 +6,7 @@
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_web_page.h"
+#include "rebuild/first_start.h"
 #include "store/program_folders.h"
 #include "window/launch_options.h"
 #include "window/main_window.h"
@@ -82,6 +83,11 @@ int main(int argc, char** argv)
     if (const int error = store::MakeDataFolder(folders))
         ReportEarly(feedback,
                     "データフォルダー「" + folders.dataFolder + "」を作れません（" + std::strerror(error) + "）。");
+    platform::FreedesktopTrash trash;
+    // A new user's first window already lists the whole country; without a message.
+    if (const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(folders, trash);
+        first.ran && !first.result.ok)
+        ReportEarly(feedback, rebuild::Describe(first.result.error));
 
     if (!options.settingsFolder.empty()) {
         QFile settings(QString::fromStdString(options.settingsFolder + window::kSettingsFileName));
@@ -91,7 +97,6 @@ int main(int argc, char** argv)
 
     platform::qt::QtClipboard clipboard;
     platform::qt::QtHelp help;
-    platform::FreedesktopTrash trash;
     platform::qt::QtWebPage webPage;
     platform::qt::QtEventPump eventPump;
     window::MainWindow mainWindow(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
