@@ -3,6 +3,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_feedback.h"
+#include "platform/qt/qt_file_chooser.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_web_page.h"
@@ -99,8 +100,11 @@ int main(int argc, char** argv)
     platform::qt::QtHelp help;
     platform::qt::QtWebPage webPage;
     platform::qt::QtEventPump eventPump;
-    window::MainWindow mainWindow(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
+    platform::qt::QtFileChooser fileChooser;
+    window::MainWindow mainWindow(
+        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
     boxes.SetOwner(&mainWindow);
+    fileChooser.SetOwner(&mainWindow);
     help.SetOwner(&mainWindow);
     // From here a logout, shutdown or Ctrl+C closes the window and so stores the positions.
     platform::qt::CloseOnSignals closeOnSignals(mainWindow);
