@@ -3,18 +3,25 @@
 // equal to what the rows call for, or the rebuild is refused and every file is as it was, with
 // nothing left behind. The trash refuses for most inputs, so the old files are replaced by
 // rename; for every third input it is the real home trash, which must then hold the old files.
+// Every fifth input goes into ken_all.zip as its KEN_ALL.CSV instead, with the same outcome. An
+// input that begins as a zip does is taken as ken_all.zip itself: refused with everything as it
+// was, or built as the rows of its KEN_ALL.CSV (read here with libzip) call for.
 
 #include "fuzz_support.h"
 #include "platform/freedesktop_trash.h"
 #include "rebuild/rebuild.h"
+#include "rebuild/zip_source.h"
 #include "reference_source.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
+#include <zip.h>
 
 namespace {
 
@@ -25,6 +32,7 @@ class RefusingTrash final : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
 const char* const kNames[] = {"fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"};
@@ -75,6 +83,65 @@ const char* const kGoodSource =
     "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
     "13102,\"104  \",\"1040061\",\"ﾄｳｷｮｳﾄ\",\"ﾁｭｳｵｳｸ\",\"ｷﾞﾝｻﾞ\",\"東京都\",\"中央区\",\"銀座\",0,0,1,0,0,0\r\n";
 
+// A zip holding the bytes as its one entry KEN_ALL.CSV.
+std::string ZipOf(const std::string& bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* zip = buffer != nullptr ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
+    FUZZ_CHECK(zip != nullptr);
+    zip_source_keep(buffer);
+    zip_source_t* entry = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    FUZZ_CHECK(entry != nullptr && zip_file_add(zip, "KEN_ALL.CSV", entry, 0) == 0);
+    FUZZ_CHECK(zip_close(zip) == 0);
+    std::string out;
+    FUZZ_CHECK(zip_source_open(buffer) == 0);
+    char chunk[4096];
+    zip_int64_t n;
+    while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+        out.append(chunk, static_cast<std::size_t>(n));
+    zip_source_close(buffer);
+    zip_source_free(buffer);
+    return out;
+}
+
+// The bytes of the zip's one KEN_ALL.CSV entry as libzip unpacks them; nothing when it has no
+// such entry, or more than one, or its data cannot be read whole.
+std::optional<std::string> EntryOf(const std::string& zipBytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* buffer = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &error);
+    zip_t* zip = buffer != nullptr ? zip_open_from_source(buffer, ZIP_RDONLY, &error) : nullptr;
+    if (zip == nullptr) {
+        zip_source_free(buffer);
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    int found = 0;
+    zip_uint64_t index = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        if (name != nullptr && rebuild::IsSourceEntryName(name) && found++ == 0)
+            index = static_cast<zip_uint64_t>(i);
+    }
+    if (found == 1) {
+        if (zip_file_t* entry = zip_fopen_index(zip, index, 0)) {
+            std::string unpacked;
+            char chunk[4096];
+            zip_int64_t n;
+            while ((n = zip_fread(entry, chunk, sizeof chunk)) > 0 && unpacked.size() < (std::size_t{64} << 20))
+                unpacked.append(chunk, static_cast<std::size_t>(n));
+            if (n == 0)
+                bytes = std::move(unpacked);
+            zip_fclose(entry);
+        }
+    }
+    zip_discard(zip);
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -95,34 +162,64 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    const std::string source(reinterpret_cast<const char*>(data), size);
+    const std::string input(reinterpret_cast<const char*>(data), size);
     const bool oldSetStands = size % 7 != 6;
     const bool trashAccepts = size % 3 == 0;
+    const bool rawZip = input.rfind("PK\x03\x04", 0) == 0;
+    const bool wrapped = !rawZip && size % 5 == 2;
     const std::string& program = scratch->program;
+    const std::string sourceName = rawZip || wrapped ? "ken_all.zip" : "KEN_ALL.CSV";
+    const std::string sourceBytes = wrapped ? ZipOf(input) : input;
+    // The rows read: the input, or the entry of a zip given as it is (nothing when unreadable).
+    const std::optional<std::string> source = rawZip ? EntryOf(input) : std::optional<std::string>(input);
 
     fuzzsupport::EmptyFolder(program);
     fuzzsupport::EmptyFolder(scratch->trash);
-    fuzzsupport::WriteFile(program + "KEN_ALL.CSV", source);
-    std::vector<std::string> before = {"KEN_ALL.CSV"};
+    fuzzsupport::WriteFile(program + sourceName, sourceBytes);
+    std::vector<std::string> before = {sourceName};
     if (oldSetStands) {
         for (int i = 0; i < 4; ++i)
             fuzzsupport::WriteFile(program + kNames[i], Good(i));
-        before = {"KEN_ALL.CSV", "city.dat", "fuken.dat", "ubinind.dat", "ubinno.dat"};
+        before.insert(before.end(), {"city.dat", "fuken.dat", "ubinind.dat", "ubinno.dat"});
+        std::sort(before.begin(), before.end());
     }
 
     RefusingTrash refusing;
     platform::FreedesktopTrash home;
     platform::Trash& trash = trashAccepts ? static_cast<platform::Trash&>(home) : refusing;
     int eventPasses = 0;
-    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(program), trash, [&] {
-        ++eventPasses;
-        // While events run the window may still read the old files.
-        FUZZ_CHECK(fuzzsupport::ListFolder(program).size() >= before.size());
-        if (oldSetStands)
-            FUZZ_CHECK(fuzzsupport::ReadFile(program + kNames[0]) == Good(0));
-    });
+    // The sync only waits for the disk; every sixteenth input keeps it, the rest run ten times
+    // as many inputs.
+    rebuild::RebuildOptions options;
+    options.skipSync = size % 16 != 0;
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+        store::DataFolder(program), trash,
+        [&] {
+            ++eventPasses;
+            // While events run the window may still read the old files.
+            FUZZ_CHECK(fuzzsupport::ListFolder(program).size() >= before.size());
+            if (oldSetStands)
+                FUZZ_CHECK(fuzzsupport::ReadFile(program + kNames[0]) == Good(0));
+        },
+        options);
 
-    const fuzzsupport::ReferenceSource reference = fuzzsupport::ReadSourcePlainly(source);
+    FUZZ_CHECK(fuzzsupport::ReadFile(program + sourceName) == sourceBytes);
+    if (rawZip && (!result.ok || !source)) {
+        // Whatever a zip given as it is holds, a refusal keeps everything as it was.
+        FUZZ_CHECK(!result.ok, "built from a zip whose entry libzip cannot unpack whole");
+        FUZZ_CHECK(!rebuild::Describe(result.error).empty());
+        FUZZ_CHECK(result.error.fileName == "ken_all.zip", result.error.fileName);
+        std::vector<std::string> after = fuzzsupport::ListFolder(program);
+        after.erase(std::remove(after.begin(), after.end(), "tovane.lock"), after.end());
+        FUZZ_CHECK(after == before, Names(after));
+        if (oldSetStands)
+            for (int i = 0; i < 4; ++i)
+                FUZZ_CHECK(fuzzsupport::ReadFile(program + kNames[i]) == Good(i), kNames[i]);
+        FUZZ_CHECK(fuzzsupport::ListFolder(scratch->trash + "files").empty());
+        return 0;
+    }
+
+    const fuzzsupport::ReferenceSource reference = fuzzsupport::ReadSourcePlainly(*source);
     RebuildErrorKind expectedKind = reference.kind;
     int32_t expectedLine = reference.line;
     int32_t expectedField = reference.field;
@@ -133,17 +230,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         expectedField = reference.rows.front().prefecture.empty() ? 7 : 8;
     }
     const bool refusedAtOpen = expectedKind != RebuildErrorKind::None && expectedLine == 0;
-    FUZZ_CHECK(eventPasses == (refusedAtOpen ? 0 : 1), std::to_string(eventPasses));
-    FUZZ_CHECK(fuzzsupport::ReadFile(program + "KEN_ALL.CSV") == source);
+    if (!rawZip)
+        FUZZ_CHECK(eventPasses == (refusedAtOpen ? 0 : 1), std::to_string(eventPasses));
 
     if (expectedKind != RebuildErrorKind::None) {
         FUZZ_CHECK(!result.ok);
         FUZZ_CHECK(result.error.kind == expectedKind, rebuild::Describe(result.error));
+        FUZZ_CHECK(result.error.fileName == sourceName, result.error.fileName);
         FUZZ_CHECK(result.error.lineNumber == expectedLine && result.error.fieldNumber == expectedField,
                    rebuild::Describe(result.error) + " expected line " + std::to_string(expectedLine) + ", field " +
                        std::to_string(expectedField));
         FUZZ_CHECK(!rebuild::Describe(result.error).empty());
-        // Refused: the old files as they were, and nothing else.
+        // Refused: the old files as they were, and nothing else but the lock file, made once
+        // the source has passed its first checks.
+        if (!refusedAtOpen) {
+            before.push_back("tovane.lock");
+            std::sort(before.begin(), before.end());
+        }
         FUZZ_CHECK(fuzzsupport::ListFolder(program) == before, Names(fuzzsupport::ListFolder(program)));
         if (oldSetStands)
             for (int i = 0; i < 4; ++i)
@@ -161,9 +264,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_CHECK(made.city == model.city, "city.dat");
     FUZZ_CHECK(made.ubinno == model.ubinno, "ubinno.dat");
     FUZZ_CHECK(made.ubinind == model.ubinind, "ubinind.dat");
-    FUZZ_CHECK(fuzzsupport::ListFolder(program) ==
-                   (std::vector<std::string>{"KEN_ALL.CSV", "city.dat", "fuken.dat", "ubinind.dat", "ubinno.dat"}),
-               Names(fuzzsupport::ListFolder(program)));
+    std::vector<std::string> built = {sourceName, "city.dat", "fuken.dat", "tovane.lock", "ubinind.dat", "ubinno.dat"};
+    std::sort(built.begin(), built.end());
+    FUZZ_CHECK(fuzzsupport::ListFolder(program) == built, Names(fuzzsupport::ListFolder(program)));
     // The old files are in the trash, whole, or were replaced because the trash refused them.
     const std::vector<std::string> trashed = fuzzsupport::ListFolder(scratch->trash + "files");
     if (oldSetStands && trashAccepts) {

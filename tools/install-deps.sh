@@ -9,6 +9,7 @@ packages=(
     fonts-ipafont-gothic
     clang libclang-rt-14-dev
     hyperfine time jq
+    strace
     help2man desktop-file-utils appstream lintian file fakeroot dpkg-dev
 )
 missing=()

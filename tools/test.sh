@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the shipped build with warnings as errors, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# Builds and runs every test: the shipped build with warnings as errors, the Debian package
+# (tools/check-package.sh), the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and each fuzz target for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,6 +12,9 @@ echo "== build and test (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 ctest --preset ci -j "$jobs"
+
+echo "== the Debian package, checked and run unpacked as a new user gets it"
+bash tools/check-package.sh
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

@@ -1,44 +1,59 @@
 #!/usr/bin/env bash
-# Whole-process rebuild of the nationwide file, side by side with iconv reading the same file.
+# Whole-process rebuilds of the nationwide file: from KEN_ALL.CSV side by side with iconv
+# reading the same file, and from the post office's zip read in place side by side with the
+# rebuild from its unpacked KEN_ALL.CSV. Every rebuild is the default one: the new files and
+# the folder are forced to the disk.
 # Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
 set -euo pipefail
 program_dir=$1
 data_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
 cli="$program_dir/tovane-cli"
 source="$data_dir/KEN_ALL.CSV"
+zip="$here/../../data/ken_all.zip"
 runs=${RUNS:-15}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Repeated rebuilds move their old files to a throw-away trash, never the user's.
 export XDG_DATA_HOME="$work/data-home"
-mkdir -p "$work/program"
-cp "$source" "$work/program/KEN_ALL.CSV"
+mkdir -p "$work/from-csv" "$work/from-zip"
+cp "$source" "$work/from-csv/KEN_ALL.CSV"
+cp "$zip" "$work/from-zip/ken_all.zip"
 
-echo "== rebuild of the data files from KEN_ALL.CSV ($(stat -c %s "$source") bytes) against iconv"
+echo "== rebuild of the data files from KEN_ALL.CSV ($(stat -c %s "$source") bytes) against iconv;" \
+    "from ken_all.zip ($(stat -c %s "$zip") bytes) against KEN_ALL.CSV"
 hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
-    --command-name "tovane-cli rebuild" "'$cli' rebuild --folder '$work/program'" \
-    --command-name "iconv CP932 to UTF-8" "iconv -f CP932 -t UTF-8 '$source' > /dev/null"
+    --command-name "tovane-cli rebuild" "'$cli' rebuild --folder '$work/from-csv'" \
+    --command-name "iconv CP932 to UTF-8" "iconv -f CP932 -t UTF-8 '$source' > /dev/null" \
+    --command-name "tovane-cli rebuild from the zip" "'$cli' rebuild --folder '$work/from-zip'"
 
 python3 - "$work/times.json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 rebuild = results["tovane-cli rebuild"]
 iconv = results["iconv CP932 to UTF-8"]
+zip = results["tovane-cli rebuild from the zip"]
 ms = lambda s: s * 1000
 print(f"median: rebuild {ms(rebuild['median']):.1f} ms, iconv {ms(iconv['median']):.1f} ms, "
       f"ratio {rebuild['median'] / iconv['median']:.2f} (goal: 1.00 or less)")
-print(f"cpu (user + system, mean): rebuild {ms(rebuild['user'] + rebuild['system']):.1f} ms, "
-      f"iconv {ms(iconv['user'] + iconv['system']):.1f} ms")
+print(f"median: rebuild from the zip {ms(zip['median']):.1f} ms, from KEN_ALL.CSV {ms(rebuild['median']):.1f} ms, "
+      f"ratio {zip['median'] / rebuild['median']:.2f} (goal: 1.30 or less)")
+cpu = lambda r: ms(r['user'] + r['system'])
+print(f"cpu (user + system, mean): rebuild {cpu(rebuild):.1f} ms, from the zip {cpu(zip):.1f} ms, "
+      f"iconv {cpu(iconv):.1f} ms")
 PY
 
 # Peak memory of one rebuild: GNU time when present, else a small getrusage wrapper.
-if [ -x /usr/bin/time ]; then
-    peak=$(/usr/bin/time -f %M "$cli" rebuild --folder "$work/program" 2>&1 >/dev/null | tail -n 1)
-else
-    peak=$(python3 -c '
+peak() {
+    if [ -x /usr/bin/time ]; then
+        /usr/bin/time -f %M "$cli" rebuild --folder "$1" 2>&1 >/dev/null | tail -n 1
+    else
+        python3 -c '
 import resource, subprocess, sys
 subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$cli" rebuild --folder "$work/program")
-fi
-echo "peak memory of the rebuild: ${peak} KiB (source $(($(stat -c %s "$source") / 1024)) KiB)"
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$cli" rebuild --folder "$1"
+    fi
+}
+echo "peak memory of the rebuild: $(peak "$work/from-csv") KiB from KEN_ALL.CSV," \
+    "$(peak "$work/from-zip") KiB from the zip (source $(($(stat -c %s "$source") / 1024)) KiB)"

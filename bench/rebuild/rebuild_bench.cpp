@@ -2,36 +2,44 @@
 #include "rebuild/number_index.h"
 #include "rebuild/rebuild.h"
 #include "rebuild/source_reader.h"
+#include "rebuild/zip_source.h"
 #include "store/data_files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 const std::string kSource = std::string(TOVANE_BENCH_DATA_DIR) + "KEN_ALL.CSV";
+const std::string kZip = TOVANE_SHIPPED_ZIP;
 
 // Old files are replaced, so repeated rebuilds leave nothing in a trash.
 class NoTrash : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
+// A data folder holding the source under the name the rebuild looks for.
 class ScratchFolder
 {
 public:
-    ScratchFolder()
+    explicit ScratchFolder(bool zip)
     {
         std::string pattern = std::filesystem::temp_directory_path().string() + "/tovane-bench-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr)
             std::abort();
         path = pattern + "/";
-        std::filesystem::copy_file(kSource, path + "KEN_ALL.CSV");
+        if (zip)
+            std::filesystem::copy_file(kZip, path + "ken_all.zip");
+        else
+            std::filesystem::copy_file(kSource, path + "KEN_ALL.CSV");
     }
     ~ScratchFolder()
     {
@@ -41,14 +49,15 @@ public:
     std::string path;
 };
 
-// The whole rebuild of the nationwide file; the argument says whether the new files are
-// forced to the disk before they replace the old ones.
+// The whole rebuild of the nationwide file, from KEN_ALL.CSV (zip 0) or from the shipped zip
+// read in place (zip 1); sync 1 is the default, the new files and the folder forced to the
+// disk, sync 0 skips that.
 void Rebuild(benchmark::State& state)
 {
-    ScratchFolder folder;
+    ScratchFolder folder(state.range(0) != 0);
     NoTrash trash;
     rebuild::RebuildOptions options;
-    options.syncBeforeReplace = state.range(0) != 0;
+    options.skipSync = state.range(1) == 0;
     for (auto _ : state) {
         const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
             store::DataFolder(folder.path), trash, [] {}, options);
@@ -59,14 +68,27 @@ void Rebuild(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(std::filesystem::file_size(kSource)));
 }
-BENCHMARK(Rebuild)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Rebuild)
+    ->ArgNames({"zip", "sync"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// Reading and checking every row without writing anything.
+// Reading and checking every row without writing anything, from KEN_ALL.CSV (zip 0) or from
+// the shipped zip unpacked on a thread of its own (zip 1).
 void ReadSource(benchmark::State& state)
 {
+    ScratchFolder folder(state.range(0) != 0);
     for (auto _ : state) {
         rebuild::SourceReader reader;
-        if (reader.Open(kSource))
+        rebuild::RebuildError error;
+        std::unique_ptr<rebuild::ByteSource> bytes =
+            state.range(0) != 0 ? rebuild::ReadAhead(rebuild::OpenZipEntry(folder.path + "ken_all.zip", "zip", error))
+                                : rebuild::OpenFileSource(folder.path + "KEN_ALL.CSV", "csv", error);
+        if (!bytes || reader.Open(std::move(bytes)))
             state.SkipWithError("cannot open the source");
         rebuild::SourceRow row;
         int64_t rows = 0;
@@ -75,7 +97,24 @@ void ReadSource(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(ReadSource)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadSource)->ArgName("zip")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unpacking the shipped zip's entry alone, the part of the zip's rebuild that the read-ahead
+// thread takes off the reader.
+void UnpackZip(benchmark::State& state)
+{
+    std::string buffer(std::size_t{1} << 20, '\0');
+    for (auto _ : state) {
+        rebuild::RebuildError error;
+        std::unique_ptr<rebuild::ByteSource> bytes = rebuild::OpenZipEntry(kZip, "zip", error);
+        std::size_t n = 0;
+        while (bytes && bytes->Read(buffer.data(), buffer.size(), n, error) && n > 0)
+            benchmark::DoNotOptimize(buffer.data());
+        if (error)
+            state.SkipWithError(rebuild::Describe(error).c_str());
+    }
+}
+BENCHMARK(UnpackZip)->Unit(benchmark::kMillisecond);
 
 std::vector<std::string> ShippedCodeFields()
 {

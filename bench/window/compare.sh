@@ -35,3 +35,4 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 a=$(median "${ours[@]}")
 b=$(median "${theirs[@]}")
 awk -v a="$a" -v b="$b" 'BEGIN { printf "window start, exec to mapped window: tovane %s ms, one-label Qt program %s ms, ratio %.2f (goal <= 1.2)\n", a, b, a / b }'
+bash "$(dirname "$0")/installed_start.sh" "$program_dir"

@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
+#include "platform/file_chooser.h"
 #include "platform/help.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/trash.h"
@@ -44,10 +45,16 @@ struct NoHelp final : platform::Help
 struct NoTrash final : platform::Trash
 {
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 struct NoWebPage final : platform::WebPage
 {
     bool Open(const std::string&) override { return false; }
+};
+
+struct NoFileChooser final : platform::FileChooser
+{
+    std::string ChooseDownloadedFile(const std::string&, const std::string&) override { return {}; }
 };
 
 struct Services
@@ -58,7 +65,8 @@ struct Services
     NoTrash trash;
     NoWebPage webPage;
     platform::qt::QtEventPump pump;
-    window::Services Get() { return window::Services{feedback, clipboard, help, trash, webPage, pump}; }
+    NoFileChooser fileChooser;
+    window::Services Get() { return window::Services{feedback, clipboard, help, trash, webPage, pump, fileChooser}; }
 };
 
 // The data files of the shipped file, built once in a folder of their own.

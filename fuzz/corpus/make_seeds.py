@@ -6,8 +6,10 @@ Files named found_* are inputs the fuzzers found and are kept as they are.
 KEN_ALL.CSV seeds are rows in the post office's layout, in code page 932; lookup seeds are the
 layout lookup_fuzz.cpp describes, around small data sets written as a rebuild writes them.
 """
+import io
 import os
 import struct
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -64,6 +66,24 @@ def source_seeds():
     for name, data in seeds.items():
         put("source_reader", name, data)
         put("rebuild", name, data)
+
+
+def zip_of(entries, compression=zipfile.ZIP_DEFLATED):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w") as archive:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2023, 8, 24, 19, 54, 52))
+            info.compress_type = compression
+            archive.writestr(info, data)
+    return out.getvalue()
+
+
+def zip_seeds():
+    """The post office's zip as the rebuild reads it in place (inputs that begin as a zip does)."""
+    good = sjis("".join(csv_line(r) for r in ROWS[:4]))
+    put("rebuild", "zip_good_rows", zip_of([("KEN_ALL.CSV", good)]))
+    put("rebuild", "zip_stored_in_a_folder", zip_of([("ken_all/ken_all.csv", good[:160])], zipfile.ZIP_STORED))
+    put("rebuild", "zip_without_ken_all", zip_of([("readme.txt", b"postcodes")]))
 
 
 def fit(text_bytes, width):
@@ -139,4 +159,5 @@ def lookup_seeds():
 
 
 source_seeds()
+zip_seeds()
 lookup_seeds()

@@ -1,8 +1,12 @@
 #include "cli/command_line.h"
 
 #include "cli/commands.h"
+#include "platform/freedesktop_trash.h"
+#include "rebuild/first_start.h"
+#include "store/program_folders.h"
 
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace cli {
@@ -97,7 +101,7 @@ int CommandLine::Run(int argc, const char* const* argv, std::FILE* out, std::FIL
 
 void AddFolderOption(CLI::App& command, std::string& folder)
 {
-    command.add_option("--folder", folder, "The program folder (default: this program's)")
+    command.add_option("--folder", folder, "The data folder (default: this program's or the user's)")
         ->type_name("DIR")
         ->option_text("DIR")
         ->check(CLI::Validator(
@@ -114,9 +118,28 @@ void AddFolderOption(CLI::App& command, std::string& folder)
             ""));
 }
 
-store::DataFolder ChosenFolder(const std::string& folder)
+std::optional<store::DataFolder> ChosenFolder(const std::string& folder, FirstStart firstStart, std::FILE* err)
 {
-    return store::DataFolder(folder.empty() ? store::ExecutableFolder() : folder);
+    const store::ProgramFolders folders =
+        store::ChooseProgramFolders(store::GatherFolderFacts(folder.empty() ? std::nullopt : std::optional(folder)));
+    if (folders.problem != store::FolderProblem::None) {
+        std::fprintf(err, "%s: no folder for the data: set HOME or XDG_DATA_HOME, or give --folder DIR\n", kProgram);
+        return std::nullopt;
+    }
+    if (const int error = store::MakeDataFolder(folders)) {
+        std::fprintf(err, "%s: cannot make the data folder %s: %s\n", kProgram, folders.dataFolder.c_str(),
+                     std::strerror(error));
+        return std::nullopt;
+    }
+    if (firstStart == FirstStart::Build) {
+        platform::FreedesktopTrash trash;
+        const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(folders, trash);
+        if (first.ran && !first.result.ok) {
+            std::fprintf(err, "%s: %s\n", kProgram, rebuild::Describe(first.result.error).c_str());
+            return std::nullopt;
+        }
+    }
+    return store::DataFolder(folders.dataFolder);
 }
 
 } // namespace cli

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace CLI {
@@ -44,7 +45,16 @@ private:
 
 // Adds "--folder DIR" to a command; the folder must exist. folder stays empty without it.
 void AddFolderOption(CLI::App& command, std::string& folder);
-// The data folder a command works on: the one given, else the folder of this program.
-store::DataFolder ChosenFolder(const std::string& folder);
+// Whether a command builds an installed program's missing data from the zip it installed.
+enum class FirstStart
+{
+    Build, // the searches: a new user's first search answers
+    Skip,  // the rebuild makes the data itself
+};
+
+// The data folder a command works on: the one given, else this program's (its own folder, or
+// for an installed program the user's data folder, made when missing). nullopt, after a
+// message on err, when there is none or its first data could not be built.
+std::optional<store::DataFolder> ChosenFolder(const std::string& folder, FirstStart firstStart, std::FILE* err);
 
 } // namespace cli

@@ -22,8 +22,9 @@ void AddNumberCommand(CommandLine& commandLine);
 void AddAddressCommand(CommandLine& commandLine);
 void AddLocateCommand(CommandLine& commandLine);
 
-// Rebuilds the four data files from KEN_ALL.CSV in the folder; one line of counts on out.
-int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err);
+// Rebuilds the four data files from the source file (empty: KEN_ALL.CSV in the folder, else
+// ken_all.zip there); one line of counts on out.
+int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, std::FILE* out, std::FILE* err);
 
 // The two searches of the window; one tab-separated UTF-8 line per row found on out:
 // record number, code, prefecture, city, town.

@@ -5,27 +5,64 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
 
 namespace cli {
 
+namespace {
+
+struct RebuildOptions
+{
+    std::string folder;
+    std::string source;
+};
+
+} // namespace
+
 void AddRebuildCommand(CommandLine& commandLine)
 {
-    auto folder = std::make_shared<std::string>();
+    auto options = std::make_shared<RebuildOptions>();
     CLI::App& command =
-        commandLine.Add("rebuild", "Turn KEN_ALL.CSV into the four data files",
-                        "Turns KEN_ALL.CSV in the program folder into the four data files (fuken.dat,\n"
-                        "city.dat, ubinno.dat, ubinind.dat); the old files go to the trash. Prints one line\n"
-                        "of counts.");
-    AddFolderOption(command, *folder);
-    command.callback([&commandLine, folder] {
-        commandLine.Choose([folder] { return RunRebuild(ChosenFolder(*folder), stdout, stderr); });
+        commandLine.Add("rebuild", "Turn the post office's file into the four data files",
+                        "Turns the post office's postcode file into the four data files (fuken.dat,\n"
+                        "city.dat, ubinno.dat, ubinind.dat): KEN_ALL.CSV in the program folder, or where\n"
+                        "it is not, the post office's zip ken_all.zip there, read as it is; --source\n"
+                        "names another file. The new files reach the disk before they take the old ones'\n"
+                        "place, all four at once, and carry the date of the post office's file; the old\n"
+                        "files go to the trash. A file that is refused leaves the data as it was. Prints\n"
+                        "one line of counts.");
+    AddFolderOption(command, options->folder);
+    command.add_option("--source", options->source, "KEN_ALL.CSV or the post office's zip (a name ending in .zip)")
+        ->type_name("FILE")
+        ->option_text("FILE")
+        ->check(CLI::Validator(
+            [](std::string& path) -> std::string {
+                struct stat st
+                {
+                };
+                if (::stat(path.c_str(), &st) != 0)
+                    return "there is no file '" + path + "'";
+                if (S_ISDIR(st.st_mode))
+                    return "'" + path + "' is a folder, not a file";
+                return {};
+            },
+            ""));
+    command.callback([&commandLine, options] {
+        commandLine.Choose([options] {
+            const std::optional<store::DataFolder> data = ChosenFolder(options->folder, FirstStart::Skip, stderr);
+            return data ? RunRebuild(*data, options->source, stdout, stderr) : kExitFailure;
+        });
     });
 }
 
-int RunRebuild(const store::DataFolder& folder, std::FILE* out, std::FILE* err)
+int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, std::FILE* out, std::FILE* err)
 {
     platform::FreedesktopTrash trash;
-    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(folder, trash, [] {});
+    rebuild::RebuildOptions options;
+    options.sourcePath = sourcePath;
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+        folder, trash, [] {}, options);
     if (!result.ok) {
         std::fprintf(err, "tovane-cli: %s\n", rebuild::Describe(result.error).c_str());
         return kExitFailure;

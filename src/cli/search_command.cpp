@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -113,7 +114,10 @@ void AddNumberCommand(CommandLine& commandLine)
         if (options->batch.batch && text->count() > 0)
             throw CLI::ValidationError("--batch reads the codes from standard input, not TEXT");
         commandLine.Choose([options] {
-            const store::DataFolder folder = ChosenFolder(options->folder).Pin();
+            const std::optional<store::DataFolder> chosen = ChosenFolder(options->folder, FirstStart::Build, stderr);
+            if (!chosen)
+                return kExitFailure;
+            const store::DataFolder folder = chosen->Pin();
             if (options->batch.batch)
                 return RunNumberBatch(folder, options->batch.format, ProcessStreams());
             return RunNumberSearch(folder, options->text, stdout, stderr);
@@ -132,8 +136,10 @@ void AddAddressCommand(CommandLine& commandLine)
     AddFolderOption(command, *folder);
     command.add_option("TEXT", *text, "Part of a city or town name")->type_name("")->required();
     command.callback([&commandLine, folder, text] {
-        commandLine.Choose(
-            [folder, text] { return RunAddressSearch(ChosenFolder(*folder).Pin(), *text, stdout, stderr); });
+        commandLine.Choose([folder, text] {
+            const std::optional<store::DataFolder> chosen = ChosenFolder(*folder, FirstStart::Build, stderr);
+            return chosen ? RunAddressSearch(chosen->Pin(), *text, stdout, stderr) : kExitFailure;
+        });
     });
 }
 
@@ -149,10 +155,12 @@ int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8
                      text::Utf16ToUtf8(searchText).c_str());
         return kExitRefused;
     }
-    if (!CheckDataFiles(folder, err))
+    // One set of the four files for the whole command, whatever a rebuild elsewhere renames.
+    const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
+    if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     PrintedRows rows(out);
-    return Finish(lookup::NumberSearch(folder, searchText, store::CountDataFiles(folder).indexCount, rows), out, err);
+    return Finish(lookup::NumberSearch(pinned, searchText, store::CountDataFiles(pinned).indexCount, rows), out, err);
 }
 
 int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
@@ -163,10 +171,11 @@ int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf
         std::fputs("tovane-cli: type part of a city or town name\n", err);
         return kExitRefused;
     }
-    if (!CheckDataFiles(folder, err))
+    const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
+    if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     PrintedRows rows(out);
-    return Finish(lookup::AddressSearch(folder, searchText, store::CountDataFiles(folder).postcodeCount, rows), out,
+    return Finish(lookup::AddressSearch(pinned, searchText, store::CountDataFiles(pinned).postcodeCount, rows), out,
                   err);
 }
 

@@ -110,14 +110,20 @@ std::string FreedesktopTrash::HomeTrashFolder()
 
 bool FreedesktopTrash::MoveToTrash(const std::string& path)
 {
+    return MoveToTrashAs(path, path);
+}
+
+bool FreedesktopTrash::MoveToTrashAs(const std::string& path, const std::string& originalPath)
+{
     const std::string trash = HomeTrashFolder();
-    const std::string original = AbsolutePath(path);
-    if (trash.empty() || original.empty())
+    const std::string current = AbsolutePath(path);
+    const std::string original = AbsolutePath(originalPath);
+    if (trash.empty() || current.empty() || original.empty())
         return false;
     struct stat st
     {
     };
-    if (::lstat(original.c_str(), &st) != 0)
+    if (::lstat(current.c_str(), &st) != 0)
         return false;
     const std::string files = trash + "/files";
     const std::string info = trash + "/info";
@@ -149,7 +155,7 @@ bool FreedesktopTrash::MoveToTrash(const std::string& path)
             continue;
         }
         // rename never copies: across file systems it fails with EXDEV and the file stays.
-        if (!written || !closed || ::rename(original.c_str(), target.c_str()) != 0) {
+        if (!written || !closed || ::rename(current.c_str(), target.c_str()) != 0) {
             ::unlink(infoPath.c_str());
             return false;
         }

@@ -14,6 +14,7 @@ class FreedesktopTrash final : public Trash
 {
 public:
     bool MoveToTrash(const std::string& path) override;
+    bool MoveToTrashAs(const std::string& path, const std::string& originalPath) override;
 
     // The folder the trash would use now; empty when neither XDG_DATA_HOME nor a home is known.
     static std::string HomeTrashFolder();

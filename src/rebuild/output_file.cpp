@@ -3,41 +3,123 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace rebuild {
 
+WriteBehind::~WriteBehind()
+{
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+uint64_t WriteBehind::Run(std::function<void()> job, bool start)
+{
+    if (start && !worker.joinable() && !startFailed) {
+        try {
+            worker = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+            startFailed = true; // jobs then run on the caller's thread
+        }
+    }
+    if (!worker.joinable()) {
+        job();
+        return done = ++handedOver;
+    }
+    uint64_t ticket = 0;
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        jobs.push_back(std::move(job));
+        ticket = ++handedOver;
+    }
+    changed.notify_all();
+    return ticket;
+}
+
+void WriteBehind::WaitFor(uint64_t ticket)
+{
+    if (!worker.joinable())
+        return; // every job ran at once
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return done >= ticket; });
+}
+
+void WriteBehind::Work()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return !jobs.empty() || stopping; });
+        if (jobs.empty())
+            return;
+        std::function<void()> job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+        ++done;
+        changed.notify_all();
+    }
+}
+
 OutputFile::~OutputFile()
 {
-    if (fd >= 0)
+    WaitForAll();
+    if (fd >= 0 && !finishing)
         ::close(fd);
 }
 
 bool OutputFile::Fail(int error)
 {
-    if (osError == 0)
-        osError = error != 0 ? error : EIO;
+    int none = 0;
+    osError.compare_exchange_strong(none, error != 0 ? error : EIO);
     return false;
 }
 
-bool OutputFile::Create(const std::string& filePath, bool startWritingEarly)
+bool OutputFile::Create(const std::string& filePath, bool startWritingEarly, WriteBehind* writeBehindThread)
 {
     path = filePath;
     writeBehind = startWritingEarly;
+    writer = writeBehindThread;
     // O_NOFOLLOW: a link left under this name must not redirect the write elsewhere.
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return Fail(errno);
     created = true;
-    buffer = std::make_unique<char[]>(kOutputBufferSize);
+    buffers[0] = std::make_unique_for_overwrite<char[]>(kOutputBufferSize); // the second with the first flush
     return true;
 }
 
-bool OutputFile::Flush()
+uint64_t OutputFile::Hand(std::function<void()> job, bool start)
 {
+    if (writer == nullptr) {
+        job();
+        return 0;
+    }
+    lastTicket = writer->Run(std::move(job), start);
+    return lastTicket;
+}
+
+void OutputFile::WaitForAll()
+{
+    if (writer != nullptr && lastTicket != 0)
+        writer->WaitFor(lastTicket);
+}
+
+bool OutputFile::WriteOut(const char* bytes, std::size_t size, std::size_t offset)
+{
+    if (osError.load() != 0)
+        return false;
     std::size_t done = 0;
-    while (done < used) {
-        const ssize_t n = ::write(fd, buffer.get() + done, used - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -47,20 +129,36 @@ bool OutputFile::Flush()
 #ifdef __linux__
     // A failure here only loses the head start.
     if (writeBehind)
-        ::sync_file_range(fd, static_cast<off_t>(written), static_cast<off_t>(used), SYNC_FILE_RANGE_WRITE);
+        ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
 #endif
+    return true;
+}
+
+bool OutputFile::Flush()
+{
+    const char* bytes = buffers[current].get();
+    const std::size_t size = used;
+    const std::size_t offset = written;
+    handedIn[current] = Hand([this, bytes, size, offset] { WriteOut(bytes, size, offset); }, true);
     written += used;
     used = 0;
-    return true;
+    current = 1 - current;
+    if (!buffers[current])
+        buffers[current] = std::make_unique_for_overwrite<char[]>(kOutputBufferSize);
+    if (writer != nullptr && handedIn[current] != 0)
+        writer->WaitFor(handedIn[current]);
+    return osError.load() == 0;
 }
 
 char* OutputFile::Reserve(std::size_t n)
 {
-    if (osError != 0 || fd < 0)
+    if (osError.load() != 0 || fd < 0 || finishing)
         return nullptr;
     if (kOutputBufferSize - used < n && !Flush())
         return nullptr;
-    char* slot = buffer.get() + used;
+    char* slot = buffers[current].get() + used;
     used += n;
     return slot;
 }
@@ -76,26 +174,63 @@ bool OutputFile::Append(const char* bytes, std::size_t n)
         bytes += part;
         n -= part;
     }
-    return osError == 0;
+    return osError.load() == 0;
 }
 
-bool OutputFile::Finish(bool sync)
+void OutputFile::StartFinish(bool sync, std::optional<int64_t> modifiedNs)
 {
-    if (fd < 0)
-        return Fail(EBADF);
-    if (osError == 0)
-        Flush();
-    if (osError == 0 && sync && ::fsync(fd) != 0)
-        Fail(errno);
-    // close can be the first to report a failed write on some file systems.
-    if (::close(fd) != 0)
-        Fail(errno);
-    fd = -1;
-    return osError == 0;
+    if (fd < 0 || finishing) {
+        Fail(EBADF);
+        return;
+    }
+    finishing = true;
+    if (used > 0) {
+        // A file of less than one buffer is written where the thread has not started.
+        const char* bytes = buffers[current].get();
+        const std::size_t size = used;
+        const std::size_t offset = written;
+        Hand([this, bytes, size, offset] { WriteOut(bytes, size, offset); }, false);
+        written += used;
+        used = 0;
+    }
+    Hand(
+        [this, sync, modifiedNs] {
+            if (osError.load() == 0 && modifiedNs) {
+                // After the last write, which would set the time again; before the sync, which
+                // then takes the time to the disk with the data.
+                timespec times[2] = {};
+                times[0].tv_nsec = UTIME_OMIT;
+                times[1].tv_sec = static_cast<time_t>(*modifiedNs / 1'000'000'000);
+                times[1].tv_nsec = static_cast<long>(*modifiedNs % 1'000'000'000);
+                if (times[1].tv_nsec < 0) {
+                    times[1].tv_nsec += 1'000'000'000;
+                    --times[1].tv_sec;
+                }
+                if (::futimens(fd, times) != 0)
+                    Fail(errno);
+            }
+            if (osError.load() == 0 && sync && ::fsync(fd) != 0)
+                Fail(errno);
+            // close can be the first to report a failed write on some file systems.
+            if (::close(fd) != 0)
+                Fail(errno);
+        },
+        false);
+}
+
+bool OutputFile::WaitFinished()
+{
+    WaitForAll();
+    if (finishing)
+        fd = -1; // closed by the finishing job
+    return osError.load() == 0;
 }
 
 void OutputFile::Discard()
 {
+    WaitForAll();
+    if (finishing)
+        fd = -1;
     if (fd >= 0)
         ::close(fd);
     fd = -1;

@@ -4,18 +4,31 @@
 #include "rebuild/number_index.h"
 #include "rebuild/output_file.h"
 #include "rebuild/source_reader.h"
+#include "rebuild/zip_source.h"
+#include "store/folder_lock.h"
 #include "store/records.h"
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace rebuild {
 namespace {
+
+RebuildError LockError(int osError)
+{
+    RebuildError error;
+    error.kind = RebuildErrorKind::CannotLock;
+    error.fileName = std::string(store::kLockFileName);
+    error.osError = osError;
+    return error;
+}
 
 RebuildError WriteError(store::DataFile file, int osError)
 {
@@ -38,8 +51,8 @@ void PutText(char* field, std::size_t width, std::string_view cp932)
     store::SetText(field, width, cp932);
 }
 
-// The four new files under their temporary names, and the swap with the old ones. Until
-// Commit succeeds the destructor puts everything back as it was.
+// The four new files under their temporary names, and the switch to them. Until Commit
+// succeeds the destructor puts everything back as it was.
 class NewDataFiles
 {
 public:
@@ -69,58 +82,46 @@ public:
             };
             if (::lstat(slot.finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
                 return ReplaceError(slot, EISDIR);
-            if (!slot.out.Create(slot.newPath, startWritingEarly))
+            // The index has a thread of its own: its writes need not wait behind the sync
+            // of the other three, which runs while it is sorted.
+            WriteBehind& thread = slot.file == store::DataFile::Index ? indexWriteBehind : writeBehind;
+            if (!slot.out.Create(slot.newPath, startWritingEarly, &thread))
                 return WriteError(slot.file, slot.out.OsError());
         }
         return {};
     }
 
-    RebuildError Finish(bool sync)
+    // Writes out the rest of a file, dates it and, with sync, forces it to the disk, while the
+    // rebuild goes on; Finished waits for all four.
+    void StartFinish(store::DataFile file, bool sync, int64_t modifiedNs)
     {
+        At(file).out.StartFinish(sync, modifiedNs);
+    }
+    RebuildError Finished()
+    {
+        RebuildError error;
         for (Slot& slot : slots)
-            if (!slot.out.Finish(sync))
-                return WriteError(slot.file, slot.out.OsError());
-        return {};
+            if (!slot.out.WaitFinished() && !error)
+                error = WriteError(slot.file, slot.out.OsError());
+        return error;
     }
 
-    // Puts the new files in place of the old ones; the old ones go to the trash.
-    RebuildError Commit(platform::Trash& trash, bool sync, const std::string& folderPath)
+    // Renames each new file over the old one, all four while readers are locked out, so that a
+    // reader finds the old set or the new one and never a name without a file. The old files
+    // then go to the trash.
+    RebuildError Commit(platform::Trash& trash, store::FolderLock& hold, bool sync, const std::string& folderPath)
     {
-        // Until all four new files stand, each old file keeps a name to go back to: a second
-        // name (hard link) beside it, or where the file system has none, the file moved aside.
-        for (Slot& slot : slots) {
-            struct stat st
-            {
-            };
-            if (::lstat(slot.finalPath.c_str(), &st) != 0)
-                continue;
-            ::unlink(slot.oldPath.c_str()); // left by a rebuild that was cut off
-            if (::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0) {
-                slot.kept = Kept::SecondName;
-                continue;
-            }
-            if (::rename(slot.finalPath.c_str(), slot.oldPath.c_str()) != 0)
-                return Abandon(slot, errno);
-            slot.kept = Kept::MovedAside;
-        }
-        DeleteDataFiles(trash);
-        for (Slot& slot : slots) {
-            if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0)
-                return Abandon(slot, errno);
-            slot.placed = true;
-        }
-        committed = true;
+        if (!hold.LockReadersOut())
+            return LockError(hold.OsError());
+        RebuildError error = Switch();
+        hold.LetReadersIn();
+        if (error)
+            return error;
+        if (sync)
+            SyncFolder(folderPath);
         for (Slot& slot : slots)
-            if (slot.kept != Kept::Nothing)
+            if (slot.kept != Kept::Nothing && !trash.MoveToTrashAs(slot.oldPath, slot.finalPath))
                 ::unlink(slot.oldPath.c_str());
-        if (sync) {
-            // Makes the renames themselves durable.
-            const int dir = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (dir >= 0) {
-                ::fsync(dir);
-                ::close(dir);
-            }
-        }
         return {};
     }
 
@@ -145,14 +146,43 @@ private:
 
     Slot& At(store::DataFile file) { return slots[static_cast<std::size_t>(file)]; }
 
-    // The old files go to the trash under their own names. A file the trash refuses stays
-    // where it is and the new file replaces it; one moved aside is deleted once the new files
-    // stand (a trash would record the wrong name for it).
-    void DeleteDataFiles(platform::Trash& trash)
+    RebuildError Switch()
     {
-        for (Slot& slot : slots)
-            if (slot.kept == Kept::SecondName)
-                trash.MoveToTrash(slot.finalPath);
+        // Until all four new files stand, each old file keeps a name to go back to: a second
+        // name (hard link) beside it, or where the file system has none, the file moved aside.
+        for (Slot& slot : slots) {
+            struct stat st
+            {
+            };
+            if (::lstat(slot.finalPath.c_str(), &st) != 0)
+                continue;
+            ::unlink(slot.oldPath.c_str()); // left by a rebuild that was cut off
+            if (::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0) {
+                slot.kept = Kept::SecondName;
+                continue;
+            }
+            if (::rename(slot.finalPath.c_str(), slot.oldPath.c_str()) != 0)
+                return Abandon(slot, errno);
+            slot.kept = Kept::MovedAside;
+        }
+        for (Slot& slot : slots) {
+            if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0)
+                return Abandon(slot, errno);
+            slot.placed = true;
+        }
+        committed = true;
+        return {};
+    }
+
+    // Makes the renames themselves durable. A failure leaves the new set in place; only a cut
+    // before the disk has the folder could bring the old set back, which is whole as well.
+    static void SyncFolder(const std::string& folderPath)
+    {
+        const int dir = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
     }
 
     RebuildError ReplaceError(const Slot& slot, int osError)
@@ -181,7 +211,7 @@ private:
         rolledBack = true;
         for (Slot& slot : slots) {
             if (slot.kept != Kept::Nothing) {
-                // After a refusal of the trash both names are still the same file; rename
+                // Before its new file was placed both names are still the same file; rename
                 // then does nothing and the unlink drops the second name.
                 if (::rename(slot.oldPath.c_str(), slot.finalPath.c_str()) == 0)
                     ::unlink(slot.oldPath.c_str());
@@ -196,6 +226,8 @@ private:
         return notRestored;
     }
 
+    WriteBehind writeBehind; // these two outlive the files that use them
+    WriteBehind indexWriteBehind;
     std::array<Slot, 4> slots;
     bool committed = false;
     bool rolledBack = false;
@@ -207,7 +239,9 @@ private:
 class RecordWriter
 {
 public:
-    RecordWriter(NewDataFiles& newFiles, NumberIndex& numberIndex) : files(newFiles), index(numberIndex) {}
+    RecordWriter(NewDataFiles& newFiles, NumberIndex& numberIndex, const SourceOrigin& sourceOrigin)
+        : files(newFiles), index(numberIndex), origin(sourceOrigin)
+    {}
 
     RebuildError AddRow(const SourceRow& row, int32_t lineNumber)
     {
@@ -289,11 +323,12 @@ private:
 
     RebuildError Failed(store::DataFile file) { return WriteError(file, files.Out(file).OsError()); }
 
-    static RebuildError RowError(RebuildErrorKind kind, int32_t lineNumber, int32_t field)
+    RebuildError RowError(RebuildErrorKind kind, int32_t lineNumber, int32_t field) const
     {
         RebuildError error;
         error.kind = kind;
-        error.fileName = std::string(kSourceFileName);
+        error.fileName = origin.fileName;
+        error.entryName = origin.entryName;
         error.lineNumber = lineNumber;
         error.fieldNumber = field;
         return error;
@@ -301,6 +336,7 @@ private:
 
     NewDataFiles& files;
     NumberIndex& index;
+    const SourceOrigin& origin;
     int32_t prefectureNumber = 0;
     int32_t cityNumber = 0;
     int32_t rowNumber = 0;
@@ -330,43 +366,100 @@ RebuildError BuildNumberIndex(NumberIndex& index, OutputFile& out)
     return {};
 }
 
+bool EndsWithZip(std::string_view path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending(path.substr(path.size() - 4));
+    for (char& c : ending)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return ending == ".zip";
+}
+
+// The source given by its path, told a zip by its name; else KEN_ALL.CSV in the data folder,
+// else ken_all.zip there. A zip of some size is unpacked on a thread of its own while its rows
+// are read; a small one is quicker without.
+std::unique_ptr<ByteSource> OpenSource(const store::DataFolder& folder, const std::string& sourcePath,
+                                       RebuildError& error)
+{
+    std::unique_ptr<ByteSource> bytes;
+    if (!sourcePath.empty()) {
+        bytes = EndsWithZip(sourcePath) ? OpenZipEntry(sourcePath, sourcePath, error)
+                                        : OpenFileSource(sourcePath, sourcePath, error);
+        if (!bytes && error.kind == RebuildErrorKind::SourceMissing)
+            error.kind = RebuildErrorKind::SourceFileMissing;
+    } else {
+        bytes = OpenFileSource(folder.PathOf(kSourceFileName), std::string(kSourceFileName), error);
+        if (!bytes && error.kind == RebuildErrorKind::SourceMissing) {
+            error = {};
+            bytes = OpenZipEntry(folder.PathOf(kZipFileName), std::string(kZipFileName), error);
+            if (!bytes && error.kind == RebuildErrorKind::SourceMissing) {
+                error.fileName = std::string(kSourceFileName);
+                error.detail = folder.Path();
+            }
+        }
+    }
+    constexpr uint64_t kWorthAThread = uint64_t{1} << 20;
+    if (bytes && !bytes->Origin().entryName.empty() && bytes->Origin().size >= kWorthAThread)
+        bytes = ReadAhead(std::move(bytes));
+    return bytes;
+}
+
 } // namespace
 
 RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
                                const std::function<void()>& letEventsRunOnce, const RebuildOptions& options)
 {
+    RebuildError opening;
+    std::unique_ptr<ByteSource> bytes = OpenSource(folder, options.sourcePath, opening);
+    if (!bytes)
+        return Failed(std::move(opening));
     SourceReader source;
-    if (RebuildError error = source.Open(folder.PathOf(kSourceFileName)))
+    if (RebuildError error = source.Open(std::move(bytes)))
         return Failed(std::move(error));
 
+    // Made before any new file, so that from here on every reader locks; it waits while
+    // another rebuild of the folder runs.
+    store::FolderLock hold(folder.Path(), store::FolderLock::Mode::Rebuild);
+    if (!hold.Held())
+        return Failed(LockError(hold.OsError()));
+
+    const bool sync = !options.skipSync;
     NewDataFiles files(folder);
-    if (RebuildError error = files.Create(options.syncBeforeReplace))
+    if (RebuildError error = files.Create(sync))
         return Failed(std::move(error));
 
     if (letEventsRunOnce)
         letEventsRunOnce();
 
     NumberIndex index;
-    RecordWriter writer(files, index);
+    RecordWriter writer(files, index, source.Origin());
     SourceRow row;
     while (source.Next(row))
         if (RebuildError error = writer.AddRow(row, source.LineNumber()))
-            return Failed(std::move(error));
+            return Failed(source.DamageBehind(std::move(error)));
     if (source.Error())
-        return Failed(source.Error());
+        return Failed(source.DamageBehind(source.Error()));
     if (writer.Rows() == 0) {
         RebuildError error;
         error.kind = RebuildErrorKind::SourceEmpty;
-        error.fileName = std::string(kSourceFileName);
+        error.fileName = source.Origin().fileName;
+        error.entryName = source.Origin().entryName;
         return Failed(std::move(error));
     }
     if (RebuildError error = writer.Finish())
         return Failed(std::move(error));
+    // Three files go to the disk while the index is sorted and written.
+    const int64_t date = source.Origin().modifiedNs;
+    for (store::DataFile file : {store::DataFile::Prefecture, store::DataFile::City, store::DataFile::Postcode})
+        files.StartFinish(file, sync, date);
     if (RebuildError error = BuildNumberIndex(index, files.Out(store::DataFile::Index)))
         return Failed(std::move(error));
-    if (RebuildError error = files.Finish(options.syncBeforeReplace))
+    files.StartFinish(store::DataFile::Index, sync, date);
+    if (RebuildError error = files.Finished())
         return Failed(std::move(error));
-    if (RebuildError error = files.Commit(trash, options.syncBeforeReplace, folder.Path()))
+    if (RebuildError error = files.Commit(trash, hold, sync, folder.Path()))
         return Failed(std::move(error));
 
     RebuildResult result;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -36,20 +37,27 @@ struct RebuildResult
 
 struct RebuildOptions
 {
-    // Waits until the new files are on the disk before they replace the old ones, so that even
-    // a power cut right after the rebuild cannot leave empty data files behind. Off by default:
-    // it makes the rebuild a third slower again, while the old files are kept in the trash and
-    // KEN_ALL.CSV stays for another rebuild.
-    bool syncBeforeReplace = false;
+    // The post office's zip (a name ending in ".zip") or KEN_ALL.CSV itself, anywhere; empty:
+    // KEN_ALL.CSV in the data folder, or where it is not, ken_all.zip there.
+    std::string sourcePath;
+    // For benchmarks and fuzzing only, which run rebuilds by the thousand. By default the four new files reach the disk
+    // before the first of them takes a data file's name, and the folder after the last, so that a power cut at any
+    // moment leaves the old set or the new one; skipped, a cut soon after a rebuild can leave
+    // the data files empty.
+    bool skipSync = false;
 };
 
-// Turns KEN_ALL.CSV in the folder into fuken.dat, city.dat, ubinno.dat and ubinind.dat.
-// The new files are written under other names beside the old ones and take their place only
-// once all four are complete; the old files go to the trash (a file the trash refuses is
-// replaced). On any failure the old files stay exactly as they were (for the one exception
-// see RebuildError) and no other file is left behind. letEventsRunOnce is called once, when
-// the source has passed its first checks and before its rows are read; not at all when the
-// rebuild is refused before that point.
+// Turns the source (see RebuildOptions::sourcePath) into fuken.dat, city.dat, ubinno.dat and
+// ubinind.dat. The new files are written under other names beside the old ones, and take their
+// names, each by a rename over the old file, once all four are complete; readers that pin the
+// folder (store::DataFolder::Pin) see the four renames as one switch, since the folder's lock
+// file keeps them out meanwhile. The old files keep a second name until they go to the trash (a
+// file the trash refuses is deleted). The new files carry the source's date (the file's or the
+// zip entry's), the date the post office made the data. On any failure the old files stay
+// exactly as they were (for the one exception see RebuildError) and nothing is left behind but
+// the lock file, which stays once made. letEventsRunOnce is called once, when the source has
+// passed its first checks and before its rows are read; not at all when the rebuild is refused
+// before that point. A second rebuild of the same folder waits until the first has ended.
 RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
                                const std::function<void()>& letEventsRunOnce, const RebuildOptions& options = {});
 

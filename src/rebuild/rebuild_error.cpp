@@ -6,8 +6,7 @@ namespace rebuild {
 namespace {
 
 const std::string kKept = "データファイルは元のままです。";
-const std::string kFetchAgain =
-    "郵便局のホームページから KEN_ALL.CSV をダウンロードし直し、解凍してプログラムと同じフォルダーに入れて下さい。";
+const std::string kFetchAgain = "郵便局のホームページから郵便番号データ（ken_all.zip）をダウンロードし直して下さい。";
 
 std::string Reason(int osError)
 {
@@ -16,10 +15,12 @@ std::string Reason(int osError)
     return "（" + std::string(std::strerror(osError)) + "）";
 }
 
-// 「KEN_ALL.CSV」の 12 行目、3 番目の項目
+// 「ken_all.zip」の「KEN_ALL.CSV」の 12 行目、3 番目の項目
 std::string Where(const RebuildError& error)
 {
     std::string where = "「" + error.fileName + "」";
+    if (!error.entryName.empty())
+        where += "の「" + error.entryName + "」";
     if (error.lineNumber > 0)
         where += "の " + std::to_string(error.lineNumber) + " 行目";
     if (error.fieldNumber > 0)
@@ -36,10 +37,12 @@ std::string Describe(const RebuildError& error)
     case RebuildErrorKind::None:
         return {};
     case RebuildErrorKind::SourceMissing:
-        return where +
-               "がプログラムと同じフォルダーにありません。郵便局のホームページからダウンロードしたファイルを解凍し、"
-               "ファイル名を KEN_ALL.CSV にしてプログラムと同じフォルダーに入れて下さい。" +
+        return "データのフォルダー" + (error.detail.empty() ? "" : "（" + error.detail + "）") +
+               "に「KEN_ALL.CSV」も「ken_all.zip」もありません。郵便局のホームページから郵便番号データ（ken_all.zip）を"
+               "ダウンロードし、このフォルダーに入れて下さい。" +
                kKept;
+    case RebuildErrorKind::SourceFileMissing:
+        return where + "が見つかりません。ファイルの名前と場所を確かめて下さい。" + kKept;
     case RebuildErrorKind::SourceUnreadable:
         return where + "を読み込めません" + Reason(error.osError) +
                "。ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。" + kKept;
@@ -77,17 +80,41 @@ std::string Describe(const RebuildError& error)
         return where +
                "が長すぎます（改行のないまま 64 MB を超えています）。郵便番号のファイルではないか、壊れています。" +
                kFetchAgain + kKept;
+    case RebuildErrorKind::ZipEntryMissing:
+        return where +
+               "に KEN_ALL.CSV が入っていません。郵便局のホームページからダウンロードした全国一括の郵便番号データ"
+               "（ken_all.zip）か、それを解凍した KEN_ALL.CSV を使って下さい。" +
+               kKept;
+    case RebuildErrorKind::ZipEntryAmbiguous:
+        return where + "に KEN_ALL.CSV が " + error.detail +
+               " 個入っていて、どれを読めばよいか分かりません。KEN_ALL.CSV が 1 つだけ入った zip "
+               "ファイルを使って下さい。" +
+               kKept;
+    case RebuildErrorKind::ZipEntryEncrypted:
+        return where + "はパスワードで暗号化されているので読めません。" + kFetchAgain + kKept;
+    case RebuildErrorKind::ZipTooLarge:
+        return where + "は解凍すると " + error.detail +
+               " バイトになり、郵便番号のファイルとして読める 256 MB を超えています。郵便番号のファイルではないか、"
+               "壊れています。" +
+               kFetchAgain + kKept;
+    case RebuildErrorKind::ZipDamaged:
+        return where + "が壊れています（" + error.detail + "）。" + kFetchAgain + kKept;
+    case RebuildErrorKind::ZipReaderMissing:
+        return "zip ファイルを読むためのライブラリ（" + error.detail + "）を読み込めないので、" + where +
+               "を読めません。libzip をインストールするか、zip ファイルを解凍した KEN_ALL.CSV を使って下さい。" + kKept;
+    case RebuildErrorKind::CannotLock:
+        return "データのフォルダーにロックファイル" + where + "を作れません" + Reason(error.osError) +
+               "。データのフォルダーへの書き込み権限と、同じ名前のフォルダーがないかを確かめて下さい。" + kKept;
     case RebuildErrorKind::CannotWrite:
         return "新しいデータファイル" + where + "を書き込めません" + Reason(error.osError) +
-               "。ディスクの空き容量と、プログラムのフォルダーへの書き込み権限を確かめて下さい。" + kKept;
+               "。ディスクの空き容量と、データのフォルダーへの書き込み権限を確かめて下さい。" + kKept;
     case RebuildErrorKind::CannotReplace:
         return "新しいデータファイル" + where + "を古いファイルと置き換えられません" + Reason(error.osError) +
-               "。プログラムのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。" +
-               (error.detail.empty()
-                    ? kKept
-                    : "古いファイル（" + error.detail +
-                          "）を元の名前に戻せませんでした。プログラムのフォルダーで、名前の後に「.old」"
-                          "が付いたファイルを元の名前に戻して下さい。");
+               "。データのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。" +
+               (error.detail.empty() ? kKept
+                                     : "古いファイル（" + error.detail +
+                                           "）を元の名前に戻せませんでした。データのフォルダーで、名前の後に「.old」"
+                                           "が付いたファイルを元の名前に戻して下さい。");
     }
     return {};
 }

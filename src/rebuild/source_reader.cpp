@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace rebuild {
 namespace {
@@ -196,16 +192,13 @@ bool SplitWellFormed(const char* from, const char* dataEnd, std::array<std::stri
 
 SourceReader::SourceReader() = default;
 
-SourceReader::~SourceReader()
-{
-    if (fd >= 0)
-        ::close(fd);
-}
+SourceReader::~SourceReader() = default;
 
 bool SourceReader::Fail(RebuildErrorKind kind, int32_t field, std::string detail, int osError)
 {
     error.kind = kind;
-    error.fileName = std::string(kSourceFileName);
+    error.fileName = origin.fileName;
+    error.entryName = origin.entryName;
     error.lineNumber = lineNumber;
     error.fieldNumber = field;
     error.osError = osError;
@@ -215,23 +208,21 @@ bool SourceReader::Fail(RebuildErrorKind kind, int32_t field, std::string detail
 
 RebuildError SourceReader::Open(const std::string& path)
 {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int openError = errno;
-        Fail(openError == ENOENT || openError == ENOTDIR ? RebuildErrorKind::SourceMissing
-                                                         : RebuildErrorKind::SourceUnreadable,
-             0, {}, openError);
+    RebuildError openError;
+    std::unique_ptr<ByteSource> file = OpenFileSource(path, std::string(kSourceFileName), openError);
+    if (!file) {
+        error = std::move(openError);
         return error;
     }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Fail(RebuildErrorKind::SourceUnreadable, 0, {}, S_ISDIR(st.st_mode) ? EISDIR : errno);
-        return error;
-    }
+    return Open(std::move(file));
+}
+
+RebuildError SourceReader::Open(std::unique_ptr<ByteSource> bytes)
+{
+    source = std::move(bytes);
+    origin = source->Origin();
     capacity = kInitialCapacity;
-    buffer = std::make_unique<char[]>(capacity + 1); // one readable byte past the data
+    buffer = std::make_unique_for_overwrite<char[]>(capacity + 1); // one readable byte past the data
     if (!Refill())
         return error;
     if (end == 0) {
@@ -243,6 +234,20 @@ RebuildError SourceReader::Open(const std::string& path)
     if (text::LooksLikeUtf8(std::string_view(buffer.get(), std::min(end, kEncodingSample))))
         Fail(RebuildErrorKind::Utf8Edition);
     return error;
+}
+
+RebuildError SourceReader::DamageBehind(RebuildError rowError)
+{
+    const bool readFailed =
+        rowError.kind == RebuildErrorKind::SourceUnreadable || rowError.kind == RebuildErrorKind::ZipDamaged;
+    if (!source || origin.entryName.empty() || readFailed)
+        return rowError;
+    // The entry's size is bounded, so this ends; the buffer's bytes are no longer needed.
+    RebuildError damage;
+    std::size_t n = 0;
+    while (source->Read(buffer.get(), capacity, n, damage) && n > 0) {
+    }
+    return damage.kind == RebuildErrorKind::ZipDamaged ? damage : rowError;
 }
 
 bool SourceReader::Refill()
@@ -257,26 +262,26 @@ bool SourceReader::Refill()
             ++lineNumber; // the line being read
             return Fail(RebuildErrorKind::LineTooLong);
         }
-        auto larger = std::make_unique<char[]>(capacity * 2 + 1);
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2 + 1);
         std::memcpy(larger.get(), buffer.get(), end);
         buffer = std::move(larger);
         capacity *= 2;
     }
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.get() + end, capacity - end);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int readError = errno;
-            ++lineNumber; // the line being read
-            return Fail(RebuildErrorKind::SourceUnreadable, 0, {}, readError);
-        }
-        if (n == 0)
-            atEof = true;
-        end += static_cast<std::size_t>(n);
-        buffer[end] = '\0';
-        return true;
+    std::size_t n = 0;
+    RebuildError readError;
+    if (!source->Read(buffer.get() + end, capacity - end, n, readError)) {
+        error = std::move(readError);
+        // A plain file's read error names the line being read; the damage of a zip's entry
+        // shows wherever its data ends, so it names none.
+        if (error.kind == RebuildErrorKind::SourceUnreadable)
+            error.lineNumber = lineNumber + 1;
+        return false;
     }
+    if (n == 0)
+        atEof = true;
+    end += n;
+    buffer[end] = '\0';
+    return true;
 }
 
 bool SourceReader::Next(SourceRow& row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rebuild/byte_source.h"
 #include "rebuild/rebuild_error.h"
 
 #include <array>
@@ -29,7 +30,8 @@ struct SourceRow
 
 // Reads KEN_ALL.CSV row by row through a fixed buffer, so memory does not grow with the file.
 // Every line must be a well-formed row of valid code page 932 text; the first one that is not
-// stops the reading with an error naming its line.
+// stops the reading with an error naming its line. The bytes come from a plain file or a zip's
+// entry (ByteSource); errors name the source as its origin does.
 class SourceReader
 {
 public:
@@ -39,12 +41,20 @@ public:
     SourceReader& operator=(const SourceReader&) = delete;
 
     // Opens the file and checks its start: there, readable, not empty, not the UTF-8 edition.
+    // Its errors name it KEN_ALL.CSV.
     RebuildError Open(const std::string& path);
+    // The same checks of a source already opened.
+    RebuildError Open(std::unique_ptr<ByteSource> bytes);
 
     // True with the next row; false at the end of the file or on an error (see Error()).
     bool Next(SourceRow& row);
 
     const RebuildError& Error() const { return error; }
+    // The error to report for a row refused: when the rest of a zip's entry turns out damaged
+    // (read to its end to see), that damage, which has most likely garbled the row; else the
+    // row's own error.
+    RebuildError DamageBehind(RebuildError rowError);
+    const SourceOrigin& Origin() const { return origin; }
     // Lines read so far; the line of the row Next returned last.
     int32_t LineNumber() const { return lineNumber; }
 
@@ -57,7 +67,8 @@ private:
     bool SplitCarefully(std::string_view line);
     bool FinishRow(SourceRow& row);
 
-    int fd = -1;
+    std::unique_ptr<ByteSource> source;
+    SourceOrigin origin;
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::size_t begin = 0; // first byte not yet parsed

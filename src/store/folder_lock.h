@@ -17,7 +17,11 @@ public:
     enum class Mode
     {
         Shared,    // readers: never creates the lock file
-        Exclusive, // the rebuild: creates the lock file when it is missing
+        Exclusive, // creates the lock file when it is missing
+        // The rebuild: creates the lock file, so that readers lock from then on, and keeps any
+        // other rebuild of the folder waiting (both would write the same new files). Readers
+        // are kept out only between LockReadersOut and LetReadersIn.
+        Rebuild,
     };
 
     FolderLock() = default;
@@ -34,6 +38,11 @@ public:
     // The OS error that kept the lock file from being made or locked; 0 when held or absent.
     int OsError() const { return osError; }
     void Release();
+
+    // Rebuild mode: waits until no reader holds the shared lock and keeps new ones waiting
+    // until LetReadersIn; false (with OsError) when that is refused.
+    bool LockReadersOut();
+    void LetReadersIn();
 
 private:
     int fd = -1;

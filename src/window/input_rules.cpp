@@ -71,4 +71,16 @@ std::string UpdateInformationText(const std::optional<store::Date>& indexDate, i
            "トヴァネ（Ver2.6）\n" + "Copyright © 2026 トヴァネ開発チーム";
 }
 
+std::string DisplayedFolder(const std::string& path)
+{
+    if (path.size() > 1 && path.back() == '/')
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+std::string UpdateInformationCaption(const std::string& dataFolder)
+{
+    return "更新情報 － " + DisplayedFolder(dataFolder);
+}
+
 } // namespace window

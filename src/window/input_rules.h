@@ -26,5 +26,9 @@ std::string GroupThousands(int32_t value);
 // The update-information box's seven lines, joined by line feeds.
 std::string UpdateInformationText(const std::optional<store::Date>& indexDate, int32_t prefectureCount,
                                   int32_t cityCount, int32_t indexCount);
+// The update-information box's caption; it names the data folder so that a user can find their files.
+std::string UpdateInformationCaption(const std::string& dataFolder);
+// A folder as messages show it: without the trailing slash the program keeps.
+std::string DisplayedFolder(const std::string& path);
 
 } // namespace window

@@ -1,5 +1,7 @@
 #include "window/launch_options.h"
 
+#include "store/program_folders.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -48,20 +50,73 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& arguments, const 
         const std::string& arg = arguments[i];
         if (arg == "--maintenance") {
             options.maintenanceMode = true;
+        } else if (arg == "--self-test") {
+            options.selfTest = true;
         } else if (arg == "--folder") {
             if (i + 1 >= arguments.size()) {
                 options.error = "--folder needs a folder";
                 break;
             }
-            options.programFolder = WithSlash(arguments[++i]);
+            options.folderOption = arguments[++i];
+            options.programFolder = WithSlash(*options.folderOption);
         } else if (arg.rfind("--folder=", 0) == 0) {
-            options.programFolder = WithSlash(arg.substr(9));
+            options.folderOption = arg.substr(9);
+            options.programFolder = WithSlash(*options.folderOption);
         } else {
             options.error = "unknown option: " + arg;
             break;
         }
     }
     return options;
+}
+
+std::string HelpFilePath(const LaunchOptions& options)
+{
+    return (options.sharedFolder.empty() ? options.programFolder : options.sharedFolder) +
+           std::string(store::kHelpFileName);
+}
+
+EarlyRequest FindEarlyRequest(const std::vector<std::string>& arguments)
+{
+    for (const std::string& arg : arguments) {
+        if (arg == "--help" || arg == "-h")
+            return EarlyRequest::Help;
+        if (arg == "--version")
+            return EarlyRequest::Version;
+    }
+    return EarlyRequest::None;
+}
+
+std::string UsageText()
+{
+    return R"(Usage: tovane [--folder DIR] [--maintenance] [--self-test]
+Look up Japanese postcodes in a window: browse by prefecture and city, search by the first
+digits of a code or by part of an address, and copy the code or the address to the clipboard.
+
+Options:
+  --folder DIR   keep the data files and tovane.ini in DIR (portable copies, tests)
+  --maintenance  enable the rebuild button for this run
+  --self-test    start up, print the prefectures listed and the chosen prefecture and city,
+                 and close as the close box does; exit status 1 when the window reported a
+                 problem (it is printed instead of shown)
+  --help         show this text and exit
+  --version      show the version and exit
+
+Folders:
+The data folder holds the four data files (fuken.dat, city.dat, ubinno.dat, ubinind.dat)
+with the remembered list positions, and KEN_ALL.CSV or ken_all.zip for a rebuild; the
+settings folder holds tovane.ini. The program's own folder is both when it holds the data
+files or KEN_ALL.CSV, or when it may be written and is no installed program (the build
+tree, portable copies). An installed program uses $XDG_DATA_HOME/tovane (default
+~/.local/share/tovane) and $XDG_CONFIG_HOME/tovane (default ~/.config/tovane), and on its
+first start builds the data from the ken_all.zip that it installs in ../share/tovane
+beside its own folder. --folder DIR is both, whatever else holds.
+)";
+}
+
+std::string VersionText()
+{
+    return "tovane " TOVANE_VERSION "\n";
 }
 
 void ApplySettingsFile(const std::string& fileText, LaunchOptions& options, bool maintenanceFromCommandLine)

@@ -10,8 +10,15 @@ namespace window {
 // and no command line itself.
 struct LaunchOptions
 {
-    std::string programFolder; // ends in "/"
+    // The data folder: the data files, KEN_ALL.CSV, ken_all.zip and the remembered positions.
+    // The folder to show the user when they look for their files. Ends in "/".
+    std::string programFolder;
+    // Where tovane.ini is read from, and the help file's folder; empty: the program folder.
+    std::string settingsFolder;
+    std::string sharedFolder;
+    std::optional<std::string> folderOption; // --folder DIR as given
     bool maintenanceMode = false;
+    bool selfTest = false;
     std::string downloadPageAddress;
     std::string error; // a command line we do not understand; empty when fine
 };
@@ -19,8 +26,22 @@ struct LaunchOptions
 inline constexpr const char* kDefaultDownloadPageAddress = "https://www.post.japanpost.jp/zipcode/dl/kogaki-zip.html";
 inline constexpr const char* kSettingsFileName = "tovane.ini";
 
-// Reads `--folder DIR` (or `--folder=DIR`) and `--maintenance` from the arguments after the
-// program name; the toolkit has already taken its own.
+// The help file: in the shared folder of an installed program, otherwise in the program folder.
+std::string HelpFilePath(const LaunchOptions& options);
+
+// --help and --version are answered before the toolkit starts, so that they need no display.
+enum class EarlyRequest
+{
+    None,
+    Help,
+    Version,
+};
+EarlyRequest FindEarlyRequest(const std::vector<std::string>& arguments);
+std::string UsageText();
+std::string VersionText();
+
+// Reads `--folder DIR` (or `--folder=DIR`), `--maintenance` and `--self-test` from the
+// arguments after the program name; the toolkit has already taken its own.
 LaunchOptions ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
 
 // Applies the settings file's keys `maintenanceMode` and `downloadPageAddress` (lines of

@@ -9,6 +9,7 @@
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
+#include "platform/file_chooser.h"
 #include "platform/help.h"
 #include "platform/qt/list_box.h"
 #include "platform/trash.h"
@@ -494,8 +495,9 @@ void MainWindow::ShowDataMissing()
 {
     services.feedback.ShowMessage(
         "郵便番号データがありません（fuken.dat, city.dat, ubinno.dat, ubinind.dat が見つからないか空です）。"
-        "郵便局のホームページからダウンロードした KEN_ALL.CSV を解凍してプログラムと同じフォルダーに入れ、"
-        "「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。");
+        "郵便局のホームページからダウンロードした ken_all.zip（または解凍した KEN_ALL.CSV）をデータのフォルダー「" +
+        DisplayedFolder(folder.Path()) +
+        "」に入れ、「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。");
 }
 
 // One command of the window. Commands run one at a time: input that arrives while one runs
@@ -567,7 +569,7 @@ void MainWindow::StartUp()
         Option2->setChecked(true);
         Command3->setEnabled(true);
     }
-    helpFilePath = folder.Path() + "TOVANE.HLP";
+    helpFilePath = HelpFilePath(options);
     services.help.Register(helpFilePath);
 
     const store::DataFolder pinned = folder.Pin();
@@ -717,10 +719,25 @@ void MainWindow::Command3Click()
     const Command command(*this, Command::Kind::Rebuild);
     if (!command)
         return;
-    services.eventPump.ShowBusyCursor();
-    const rebuild::RebuildResult result =
-        rebuild::RebuildDataFiles(folder, services.trash, [this] { services.eventPump.LetEventsRun(); });
-    services.eventPump.RestoreCursor();
+    const auto rebuildFrom = [this](const std::string& sourcePath) {
+        rebuild::RebuildOptions rebuildOptions;
+        rebuildOptions.sourcePath = sourcePath;
+        services.eventPump.ShowBusyCursor();
+        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+            folder, services.trash, [this] { services.eventPump.LetEventsRun(); }, rebuildOptions);
+        services.eventPump.RestoreCursor();
+        return result;
+    };
+    rebuild::RebuildResult result = rebuildFrom({});
+    if (!result.ok && result.error.kind == rebuild::RebuildErrorKind::SourceMissing) {
+        // Nothing in the data folder: the user most likely has the zip in the download folder.
+        const std::string chosen = services.fileChooser.ChooseDownloadedFile(
+            "郵便番号データ（ken_all.zip または KEN_ALL.CSV）を選んで下さい",
+            "郵便番号データ (*.zip *.ZIP *.csv *.CSV);;すべてのファイル (*)");
+        if (chosen.empty())
+            return; // cancelled: the data stays as it was, as the user saw it
+        result = rebuildFrom(chosen);
+    }
     if (result.ok)
         StartUp();
     else
@@ -922,7 +939,7 @@ void MainWindow::HelpTopics()
         break;
     case platform::HelpResult::Missing:
         services.feedback.ShowMessage(
-            "ヘルプファイル「TOVANE.HLP」が見つかりません。プログラムと同じフォルダーに置いて下さい。");
+            "ヘルプファイル「" + helpFilePath + "」が見つかりません。トヴァネを入れ直して下さい。");
         break;
     case platform::HelpResult::Unreadable:
         services.feedback.ShowMessage(
@@ -936,7 +953,7 @@ void MainWindow::UpdateInformation()
     services.feedback.ShowPlainMessage(UpdateInformationText(store::ModifiedDate(folder, store::DataFile::Index),
                                                              counts.prefectureCount, counts.cityCount,
                                                              counts.indexCount),
-                                       "更新情報");
+                                       UpdateInformationCaption(folder.Path()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -23,6 +23,7 @@ namespace platform {
 class Clipboard;
 class EventPump;
 class Feedback;
+class FileChooser;
 class Help;
 class Trash;
 class WebPage;
@@ -50,6 +51,7 @@ struct Services
     platform::Trash& trash;
     platform::WebPage& webPage;
     platform::EventPump& eventPump;
+    platform::FileChooser& fileChooser;
 };
 
 // The one window, frmTovane. Controls carry the names of the layout as their object names.

@@ -1,19 +1,28 @@
+#include "rebuild/rebuild.h"
+#include "rebuild/source_text.h"
 #include "store/fault.h"
+#include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
+#include "support/zip_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace testsupport;
+using namespace std::chrono_literals;
 
 struct CliRun
 {
@@ -173,7 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"number", "--folder", "/nonexistent/tovane", "100"},
                    "no folder '/nonexistent/tovane'",
                    "tovane-cli number"},
-        MisuseCase{"FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "is not a folder", "tovane-cli rebuild"}),
+        MisuseCase{"FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "is not a folder", "tovane-cli rebuild"},
+        MisuseCase{"SourceThatDoesNotExist",
+                   {"rebuild", "--folder", "DATA", "--source", "/nonexistent/ken_all.zip"},
+                   "no file '/nonexistent/ken_all.zip'",
+                   "tovane-cli rebuild"},
+        MisuseCase{"SourceThatIsAFolder", {"rebuild", "--source", "DATA"}, "is a folder", "tovane-cli rebuild"},
+        MisuseCase{"SourceWithoutItsValue", {"rebuild", "--source"}, "--source", "tovane-cli rebuild"}),
     testsupport::CaseName());
 
 struct HelpCase
@@ -205,6 +220,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHelpTest,
                                            HelpCase{"HelpWinsOverAMissingText", {"number", "--help"}, "TEXT"},
                                            HelpCase{"HelpOfLocate", {"locate", "--help"}, "best first"},
                                            HelpCase{"Version", {"--version"}, "tovane-cli " TOVANE_VERSION "\n"}),
+                         testsupport::CaseName());
+
+struct CliRebuildCase
+{
+    const char* name;
+    const char* inFolder; // "KEN_ALL.CSV", "ken_all.zip" or "" beside the old data
+    const char* source;   // what --source names in another folder ("" for no --source)
+    int status;
+    const char* errPart; // a part of the message when refused; the data then stays as it was
+};
+
+class CliRebuildTest : public ::testing::TestWithParam<CliRebuildCase>
+{
+protected:
+    TempFolder data;
+    TempFolder downloads;
+    TempFolder scratch;
+};
+
+const std::vector<Row> kNewRows = {{"沖縄県", "那覇市", "泉崎", "9000021"}, {"沖縄県", "那覇市", "松尾", "9000014"}};
+
+// Writes the new rows as the file names it: a zip of them, a damaged zip, or KEN_ALL.CSV.
+void WriteSource(const std::string& path)
+{
+    const std::string rows = buildtest::SourceText(kNewRows);
+    if (path.find("damaged") != std::string::npos) {
+        std::string zip = ZipBytes({ZipEntry{"KEN_ALL.CSV", rows}});
+        Put32(zip, kLocalCrc, Get32(zip, kLocalCrc) ^ 1u);
+        Put32(zip, CentralRecord(zip) + kCentralCrc, Get32(zip, CentralRecord(zip) + kCentralCrc) ^ 1u);
+        WriteFile(path, zip);
+    } else if (path.size() > 4 && path.substr(path.size() - 4) == ".zip") {
+        WriteFile(path, ZipBytes({ZipEntry{"KEN_ALL.CSV", rows}}));
+    } else {
+        WriteFile(path, rows);
+    }
+}
+
+TEST_P(CliRebuildTest, BuildsFromTheSourceOrSaysWhyNot)
+{
+    const CliRebuildCase& c = GetParam();
+    WriteDataSet(data.Path(), SmallCountry());
+    if (*c.inFolder != '\0')
+        WriteSource(data.PathOf(c.inFolder));
+    std::vector<std::string> args = {"rebuild", "--folder", data.Path()};
+    if (*c.source != '\0') {
+        WriteSource(downloads.PathOf(c.source));
+        args.insert(args.end(), {"--source", downloads.PathOf(c.source)});
+    }
+    const FolderSnapshot before = Snapshot(data.Path());
+
+    const CliRun run = RunCli(scratch, args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {
+        EXPECT_EQ(run.out, "prefectureCount 2, cityCount 1, postcodeCount 2, indexCount 2\n");
+        EXPECT_EQ(run.err, "");
+        const CliRun search = RunCli(scratch, {"number", "--folder", data.Path(), "900"});
+        EXPECT_EQ(search.out, "2\t9000014\t沖縄県\t那覇市\t松尾\n1\t9000021\t沖縄県\t那覇市\t泉崎\n");
+        return;
+    }
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("tovane-cli: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("データファイルは元のままです。"), std::string::npos) << run.err;
+    EXPECT_EQ(SnapshotDifference(WithLockFile(before), WithLockFile(Snapshot(data.Path()))), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRebuildTest,
+                         ::testing::Values(CliRebuildCase{"CsvInTheFolder", "KEN_ALL.CSV", "", 0, ""},
+                                           CliRebuildCase{"ZipInTheFolder", "ken_all.zip", "", 0, ""},
+                                           CliRebuildCase{"ZipGiven", "", "ken_all (1).zip", 0, ""},
+                                           CliRebuildCase{"CsvGiven", "", "KEN_ALL.CSV", 0, ""},
+                                           CliRebuildCase{"NothingInTheFolder", "", "", 1, "「ken_all.zip」も"},
+                                           CliRebuildCase{"DamagedZipGiven", "", "damaged.zip", 1,
+                                                          "damaged.zip」の「KEN_ALL.CSV」が壊れています"}),
                          testsupport::CaseName());
 
 TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCount)
@@ -324,6 +413,193 @@ TEST(CliTest, CappedSearchPrintsAThousandRowsAndTheMessage)
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1000) << command;
         EXPECT_NE(run.err.find("件数が多いので絞り込んで再度検索して下さい。"), std::string::npos);
     }
+}
+
+// The other set the concurrent rebuilds switch to: other rows, other order, other lengths.
+std::vector<Row> OtherCountry()
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({i < 20 ? "沖縄県" : "北海道", "市" + std::to_string(i / 7), "町" + std::to_string(i),
+                        std::to_string(1000000 + (i * 7919) % 90000)});
+    return rows;
+}
+
+// A rebuild in another process, over and over, alternately from a zip and from a plain file;
+// its progress comes through a pipe, one byte per rebuild ('+' built, '!' refused).
+class RebuildingProcess
+{
+public:
+    RebuildingProcess(const std::string& folder, const std::vector<std::string>& sources)
+    {
+        if (::pipe(progress) != 0 || ::pipe(stop) != 0)
+            std::abort();
+        child = ::fork();
+        if (child == 0) {
+            ::close(progress[0]);
+            ::close(stop[1]);
+            testsupport::FakeTrash trash;
+            for (std::size_t round = 0;; ++round) {
+                rebuild::RebuildOptions options;
+                options.sourcePath = sources[round % sources.size()];
+                options.skipSync = true; // more switches while the searches run
+                const bool ok = rebuild::RebuildDataFiles(store::DataFolder(folder), trash, {}, options).ok;
+                const char mark = ok ? '+' : '!';
+                if (::write(progress[1], &mark, 1) != 1)
+                    ::_exit(1);
+                pollfd told{stop[0], POLLIN, 0};
+                if (::poll(&told, 1, 0) != 0)
+                    ::_exit(0);
+            }
+        }
+        ::close(progress[1]);
+        ::close(stop[0]);
+    }
+    RebuildingProcess(const RebuildingProcess&) = delete;
+    RebuildingProcess& operator=(const RebuildingProcess&) = delete;
+
+    // Waits for the next rebuild to end.
+    void WaitForOne()
+    {
+        char mark = 0;
+        if (::read(progress[0], &mark, 1) == 1)
+            marks += mark;
+    }
+    // Stops the loop after the current rebuild; every mark it made.
+    std::string Stop()
+    {
+        ::close(stop[1]);
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(progress[0], buffer, sizeof buffer)) > 0)
+            marks.append(buffer, static_cast<std::size_t>(n));
+        ::close(progress[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return marks;
+    }
+
+private:
+    int progress[2] = {-1, -1};
+    int stop[2] = {-1, -1};
+    pid_t child = -1;
+    std::string marks;
+};
+
+// Searches of tovane-cli while another process rebuilds the same folder again and again from
+// two sources: every search answers from one whole set, old or new: no missing file, no
+// mix of the two, no false damage.
+TEST(CliTest, SearchesDuringRebuildsAnswerFromOneWholeSet)
+{
+    TempFolder data, sources, scratch;
+    const std::string zip = sources.PathOf("ken_all.zip");
+    const std::string csv = sources.PathOf("KEN_ALL.CSV");
+    WriteFile(zip, ZipBytes({ZipEntry{"KEN_ALL.CSV", buildtest::SourceText(SmallCountry())}}));
+    WriteFile(csv, buildtest::SourceText(OtherCountry()));
+    const std::vector<std::vector<std::string>> searches = {
+        {"number", "--folder", data.Path(), "1"},
+        {"number", "--folder", data.Path(), "0"},
+        {"address", "--folder", data.Path(), "町"},
+        {"address", "--folder", data.Path(), "市"},
+    };
+    // What each search answers from each set alone.
+    std::vector<std::string> answersA, answersB;
+    testsupport::FakeTrash trash;
+    for (const std::string& source : {zip, csv}) {
+        rebuild::RebuildOptions options;
+        options.sourcePath = source;
+        ASSERT_TRUE(rebuild::RebuildDataFiles(store::DataFolder(data.Path()), trash, {}, options).ok);
+        for (const auto& search : searches) {
+            const CliRun run = RunCli(scratch, search);
+            ASSERT_EQ(run.status, 0) << run.err;
+            (source == zip ? answersA : answersB).push_back(run.out);
+        }
+    }
+    for (std::size_t i = 0; i < searches.size(); ++i)
+        ASSERT_NE(answersA[i], answersB[i]) << "search " << i << " tells the sets apart";
+
+    RebuildingProcess rebuilding(data.Path(), {zip, csv});
+    rebuilding.WaitForOne();
+    int fromA = 0;
+    int fromB = 0;
+    // 160 searches; fewer where each is slow (sanitizers), but never less than 40.
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 160 && (round < 40 || std::chrono::steady_clock::now() - start < 20s); ++round) {
+        const std::size_t which = static_cast<std::size_t>(round) % searches.size();
+        const CliRun run = RunCli(scratch, searches[which]);
+        ASSERT_EQ(run.status, 0) << "search " << round << ": " << run.err;
+        ASSERT_EQ(run.err, "") << "search " << round;
+        if (run.out == answersA[which])
+            ++fromA;
+        else if (run.out == answersB[which])
+            ++fromB;
+        else
+            FAIL() << "search " << round << " answered from neither set:\n" << run.out;
+    }
+    const std::string marks = rebuilding.Stop();
+    std::printf("%zu rebuilds during the searches; %d searches answered from the zip's set, %d from the other\n",
+                marks.size(), fromA, fromB);
+    EXPECT_EQ(marks.find('!'), std::string::npos) << marks;
+    EXPECT_GE(marks.size(), 10u) << "too few rebuilds ran during the searches to show anything";
+    EXPECT_GT(fromA, 0);
+    EXPECT_GT(fromB, 0);
+}
+
+// One rebuild of tovane-cli as the system sees it: the four new files are forced to the disk
+// before the first of them takes a data file's name, the four renames happen while readers
+// are locked out, and the folder is forced to the disk after the last.
+TEST(CliTest, RebuildSyncsTheNewFilesBeforeTheSwitchAndTheFolderAfter)
+{
+    TempFolder data, scratch;
+    if (std::system(("strace -qq -o '" + scratch.PathOf("probe") + "' true >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "strace is missing or cannot trace here";
+    WriteDataSet(data.Path(), SmallCountry());
+    WriteFile(data.PathOf("KEN_ALL.CSV"), buildtest::SourceText(OtherCountry()));
+    const std::string trace = scratch.PathOf("trace");
+    // LeakSanitizer, where it is built in, cannot run under a tracer.
+    const std::string command = "XDG_DATA_HOME='" + scratch.PathOf("home") +
+                                "' ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -o '" + trace +
+                                "' -e trace=fsync,fdatasync,rename,renameat,renameat2,flock '" + TOVANE_CLI +
+                                "' rebuild --folder '" + data.Path() + "' >/dev/null 2>'" + scratch.PathOf("err") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(scratch.PathOf("err"));
+
+    // The calls that matter, in order, as "sync NAME", "rename NAME", "lock" and "unlock".
+    std::vector<std::string> calls;
+    const std::string folder = data.Path().substr(0, data.Path().size() - 1);
+    std::istringstream lines(ReadFile(trace));
+    for (std::string line; std::getline(lines, line);) {
+        const auto argument = [&](std::size_t from) {
+            const std::size_t open = line.find('<', from);
+            const std::size_t close = line.find('>', open);
+            return open == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+        };
+        if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos) {
+            const std::string path = argument(0);
+            calls.push_back("sync " + (path == folder ? std::string("folder") : path.substr(folder.size() + 1)));
+        } else if (line.find("rename") != std::string::npos && line.find(".new\"") != std::string::npos) {
+            const std::size_t name = line.find(folder + "/") + folder.size() + 1;
+            calls.push_back("rename " + line.substr(name, line.find('"', name) - name));
+        } else if (line.find("flock(") != std::string::npos && line.find("tovane.lock") != std::string::npos) {
+            calls.push_back(line.find("LOCK_UN") != std::string::npos ? "unlock" : "lock");
+        }
+    }
+    const auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    std::string shown;
+    for (const std::string& call : calls)
+        shown += call + "\n";
+    const auto firstRename = at("rename fuken.dat.new");
+    const auto lastRename = at("rename ubinind.dat.new");
+    ASSERT_LT(lastRename, static_cast<std::ptrdiff_t>(calls.size())) << shown;
+    for (const char* name : {"fuken.dat.new", "city.dat.new", "ubinno.dat.new", "ubinind.dat.new"}) {
+        EXPECT_LT(at(std::string("sync ") + name), firstRename) << name << "\n" << shown;
+        EXPECT_LE(at(std::string("rename ") + name), lastRename) << name << "\n" << shown;
+    }
+    EXPECT_LT(at("lock"), firstRename) << shown;
+    EXPECT_GT(at("unlock"), lastRename) << shown;
+    const auto folderSync = std::find(calls.begin() + lastRename, calls.end(), "sync folder");
+    EXPECT_NE(folderSync, calls.end()) << shown;
 }
 
 } // namespace

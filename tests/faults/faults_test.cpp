@@ -121,7 +121,7 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
     EXPECT_NE(rebuild::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
     // The old files as they were and nothing left behind; only the source is shorter.
     after.erase("KEN_ALL.CSV");
-    Snapshot expected = before;
+    Snapshot expected = testsupport::WithLockFile(before);
     expected.erase("KEN_ALL.CSV");
     EXPECT_EQ(testsupport::SnapshotDifference(expected, after), "");
     EXPECT_TRUE(trash.trashed.empty());
@@ -151,7 +151,8 @@ TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
                result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.trashed.empty();
     });
     EXPECT_TRUE(failedAsExpected) << "the rebuild did not stop at ubinno.dat with EFBIG";
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(testsupport::WithLockFile(before), testsupport::Snapshot(folder.Path())),
+              "");
 }
 
 // A file of another program under the source's name, without a line feed in a gigabyte (here
@@ -172,7 +173,9 @@ TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
     const std::string message = rebuild::Describe(result.error);
     EXPECT_NE(message.find("「KEN_ALL.CSV」の 1 行目が長すぎます"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV")), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(testsupport::WithLockFile(before),
+                                              testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV")),
+              "");
 }
 
 // A link left under a new file's name (by accident or by another user) never redirects the
@@ -196,7 +199,9 @@ TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
     if (!result.ok) {
         EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite) << rebuild::Describe(result.error);
         EXPECT_EQ(result.error.fileName, "ubinno.dat");
-        EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+        EXPECT_EQ(
+            testsupport::SnapshotDifference(testsupport::WithLockFile(before), testsupport::Snapshot(folder.Path())),
+            "");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/trash.h"
 #include "source_text.h"
 #include "store/data_files.h"
+#include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
 #include "support/permissions.h"
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,14 +31,16 @@ namespace {
 using rebuild::RebuildErrorKind;
 using testsupport::Row;
 
-// Moves each file into a folder of its own, as the desktop's trash does.
+// Moves each file into a folder of its own, as the desktop's trash does, under the name it is
+// listed by.
 class FolderTrash : public platform::Trash
 {
 public:
-    bool MoveToTrash(const std::string& path) override
+    bool MoveToTrash(const std::string& path) override { return MoveToTrashAs(path, path); }
+    bool MoveToTrashAs(const std::string& path, const std::string& originalPath) override
     {
-        paths.push_back(path);
-        const std::string name = std::to_string(paths.size()) + "-" + path.substr(path.rfind('/') + 1);
+        paths.push_back(originalPath);
+        const std::string name = std::to_string(paths.size()) + "-" + originalPath.substr(originalPath.rfind('/') + 1);
         return ::rename(path.c_str(), bin.PathOf(name).c_str()) == 0;
     }
 
@@ -47,9 +51,10 @@ public:
 class RefusingTrash : public platform::Trash
 {
 public:
-    bool MoveToTrash(const std::string& path) override
+    bool MoveToTrash(const std::string& path) override { return MoveToTrashAs(path, path); }
+    bool MoveToTrashAs(const std::string&, const std::string& originalPath) override
     {
-        paths.push_back(path);
+        paths.push_back(originalPath);
         return false;
     }
 
@@ -57,6 +62,7 @@ public:
 };
 
 using Snapshot = testsupport::FolderSnapshot;
+using testsupport::WithLockFile;
 
 std::vector<std::string> DataFileNames()
 {
@@ -209,7 +215,8 @@ TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
                                               testsupport::Snapshot(trash.bin.Path())),
               "");
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
@@ -223,7 +230,8 @@ TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(trash.paths.size(), 4u);
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
@@ -273,7 +281,7 @@ TEST_P(RebuildRefusesMalformedSource, NamesTheLineAndKeepsTheOldFiles)
     EXPECT_NE(message.find("「KEN_ALL.CSV」"), std::string::npos) << message;
     EXPECT_NE(message.find(" " + std::to_string(GetParam().line) + " 行目"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
 const std::string kNumbers = ",0,0,1,0,0,0\r\n";
@@ -402,11 +410,12 @@ TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
         result = Run();
     }
     ::chmod(folder.Path().c_str(), 0755);
-    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotWrite);
-    EXPECT_EQ(result.error.fileName, "fuken.dat");
+    // The lock file is the first thing the rebuild makes.
+    EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotLock);
+    EXPECT_EQ(result.error.fileName, "tovane.lock");
     EXPECT_EQ(result.error.osError, EACCES);
     const std::string message = rebuild::Describe(result.error);
-    EXPECT_NE(message.find("「fuken.dat」"), std::string::npos) << message;
+    EXPECT_NE(message.find("「tovane.lock」"), std::string::npos) << message;
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
@@ -427,41 +436,26 @@ TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
                result.error.fileName == "ubinno.dat" && result.error.osError == EFBIG && trash.paths.empty();
     });
     EXPECT_TRUE(failedAsExpected) << "the rebuild did not fail on ubinno.dat with EFBIG";
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
-// Takes the old files like a trash and loses one new file before it is put in place.
-class LosingTrash : public FolderTrash
-{
-public:
-    explicit LosingTrash(std::string lost) : lostPath(std::move(lost)) {}
-    bool MoveToTrash(const std::string& path) override
-    {
-        const bool moved = FolderTrash::MoveToTrash(path);
-        if (paths.size() == 4)
-            ::unlink(lostPath.c_str());
-        return moved;
-    }
-
-private:
-    std::string lostPath;
-};
-
-TEST_F(Rebuild, FailedSwapPutsTheOldFilesBack)
+TEST_F(Rebuild, FailedSwitchPutsTheOldFilesBack)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     WriteSource(kGoodTwo);
     const Snapshot before = testsupport::Snapshot(folder.Path());
 
     // The first three new files are in place when the fourth turns out to be gone.
-    LosingTrash trash(folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix));
-    const rebuild::RebuildResult result = Run(trash);
+    FolderTrash trash;
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+        data, trash, [&] { ::unlink((folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix)).c_str()); });
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "ubinind.dat");
     EXPECT_EQ(result.error.osError, ENOENT);
     EXPECT_EQ(result.error.detail, "");
     EXPECT_NE(rebuild::Describe(result.error).find("データファイルは元のままです。"), std::string::npos);
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
+    EXPECT_TRUE(trash.paths.empty());
 }
 
 TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
@@ -475,7 +469,8 @@ TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
 
     const rebuild::RebuildResult result = Run();
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
@@ -489,7 +484,7 @@ TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
     const rebuild::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "city.dat");
-    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
 // The index numbers records in six characters: 999,999 rows are the most a source may hold.
@@ -521,6 +516,49 @@ TEST_F(Rebuild, RowCapIsReachedExactly)
     EXPECT_EQ(refused.error.kind, RebuildErrorKind::TooManyRows);
     EXPECT_EQ(refused.error.lineNumber, kRows + 1);
     EXPECT_EQ(testsupport::SnapshotDifference(withLongerSource, testsupport::Snapshot(folder.Path())), "");
+}
+
+// Two rebuilds of one folder at once (two windows, a script beside a window) would write the
+// same new files: the second waits for the first, and the folder ends with one whole set.
+TEST(RebuildsAtOnce, EndWithOneWholeSet)
+{
+    testsupport::TempFolder folder;
+    testsupport::TempFolder sources;
+    std::vector<std::vector<Row>> sets(2);
+    for (int i = 0; i < 3000; ++i) { // enough that each rebuild takes a while
+        sets[0].push_back(
+            {"沖縄県", "市" + std::to_string(i / 50), "町" + std::to_string(i), std::to_string(9000000 + i)});
+        sets[1].push_back(
+            {"北海道", "区" + std::to_string(i / 70), "丁目" + std::to_string(i), std::to_string(1000000 + i)});
+    }
+    std::vector<Snapshot> expected;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        testsupport::WriteFile(sources.PathOf(std::to_string(i) + ".csv"), buildtest::SourceText(sets[i]));
+        testsupport::TempFolder alone;
+        testsupport::WriteDataSet(alone.Path(), sets[i]);
+        expected.push_back(testsupport::Snapshot(alone.Path()));
+    }
+    const store::DataFolder data(folder.Path());
+    for (int round = 0; round < 10; ++round) {
+        rebuild::RebuildResult results[2];
+        auto run = [&](std::size_t which) {
+            testsupport::FakeTrash trash;
+            trash.refuse = true;
+            rebuild::RebuildOptions options;
+            options.sourcePath = sources.PathOf(std::to_string(which) + ".csv");
+            results[which] = rebuild::RebuildDataFiles(data, trash, {}, options);
+        };
+        std::thread first(run, 0);
+        run(1);
+        first.join();
+        ASSERT_TRUE(results[0].ok) << rebuild::Describe(results[0].error);
+        ASSERT_TRUE(results[1].ok) << rebuild::Describe(results[1].error);
+        Snapshot files = testsupport::Snapshot(folder.Path());
+        ASSERT_EQ(files.erase("tovane.lock"), 1u);
+        ASSERT_TRUE(files == expected[0] || files == expected[1])
+            << "round " << round << ": " << testsupport::ListFolder(folder.Path()) << "\n"
+            << testsupport::SnapshotDifference(expected[0], files);
+    }
 }
 
 } // namespace

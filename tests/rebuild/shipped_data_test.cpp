@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -17,6 +19,7 @@ class NoTrash : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string&) override { return false; }
+    bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
 // The post office's nationwide file as shipped: 47 prefectures, 124,629 rows.
@@ -87,7 +90,41 @@ TEST(ShippedData, RebuildsConsistentFiles)
         ASSERT_LT(previousEntry, entry) << "index record " << p + 1;
         previousEntry = entry;
     }
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "KEN_ALL.CSV city.dat fuken.dat ubinind.dat ubinno.dat");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()),
+              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
+}
+
+// The shipped zip read in place gives the very files of its unpacked KEN_ALL.CSV, dated the
+// day the post office made them.
+TEST(ShippedData, ZipBuildsTheFilesOfItsCsvWithThePostOfficesDate)
+{
+    testsupport::TempFolder fromZip;
+    testsupport::TempFolder fromCsv;
+    std::filesystem::copy_file(TOVANE_SHIPPED_ZIP, fromZip.PathOf("ken_all.zip"));
+    std::filesystem::copy_file(TOVANE_SHIPPED_SOURCE, fromCsv.PathOf("KEN_ALL.CSV"));
+    NoTrash trash;
+    const rebuild::RebuildResult zip = rebuild::RebuildDataFiles(store::DataFolder(fromZip.Path()), trash, {});
+    ASSERT_TRUE(zip.ok) << rebuild::Describe(zip.error);
+    const rebuild::RebuildResult csv = rebuild::RebuildDataFiles(store::DataFolder(fromCsv.Path()), trash, {});
+    ASSERT_TRUE(csv.ok) << rebuild::Describe(csv.error);
+
+    for (const char* name : {"fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"}) {
+        EXPECT_EQ(testsupport::FirstDifference(testsupport::ReadFile(fromCsv.PathOf(name)),
+                                               testsupport::ReadFile(fromZip.PathOf(name))),
+                  "")
+            << name;
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(fromZip.PathOf(name).c_str(), &st), 0);
+        char date[16];
+        std::tm local{};
+        ::localtime_r(&st.st_mtim.tv_sec, &local);
+        std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+        EXPECT_STREQ(date, "2023-08-24") << name;
+    }
+    EXPECT_EQ(testsupport::ListFolder(fromZip.Path()),
+              "city.dat fuken.dat ken_all.zip tovane.lock ubinind.dat ubinno.dat");
 }
 
 } // namespace

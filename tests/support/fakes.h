@@ -3,6 +3,7 @@
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
+#include "platform/file_chooser.h"
 #include "platform/help.h"
 #include "platform/trash.h"
 #include "platform/web_page.h"
@@ -80,6 +81,8 @@ class FakeTrash final : public platform::Trash
 {
 public:
     bool MoveToTrash(const std::string& path) override;
+    // Records the original path, as the trash lists the file.
+    bool MoveToTrashAs(const std::string& path, const std::string& originalPath) override;
 
     bool refuse = false;
     std::vector<std::string> trashed;
@@ -112,6 +115,20 @@ public:
     int busyCursors = 0;
     int restoredCursors = 0;
     std::function<void()> onPass; // what the user does while events run
+};
+
+// Answers with the path set beforehand; empty is the user cancelling.
+class FakeFileChooser final : public platform::FileChooser
+{
+public:
+    std::string ChooseDownloadedFile(const std::string& caption, const std::string& filter) override
+    {
+        asked.push_back({caption, filter});
+        return answer;
+    }
+
+    std::string answer;
+    std::vector<std::pair<std::string, std::string>> asked; // caption, filter
 };
 
 } // namespace testsupport

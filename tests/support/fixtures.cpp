@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include "store/data_files.h"
+#include "store/folder_lock.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -103,6 +104,12 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
     WriteRecords(data.PathOf(store::DataFile::City), cities);
     WriteRecords(data.PathOf(store::DataFile::Postcode), postcodes);
     WriteRecords(data.PathOf(store::DataFile::Index), index);
+}
+
+FolderSnapshot WithLockFile(FolderSnapshot files)
+{
+    files[std::string(store::kLockFileName)] = "";
+    return files;
 }
 
 std::vector<Row> SmallCountry()

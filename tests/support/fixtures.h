@@ -20,8 +20,7 @@ store::PostcodeRecord Postcode(std::string_view code, std::string_view prefectur
                                std::string_view townUtf8);
 store::IndexRecord Index(std::string_view code, int32_t postcodeRecord);
 
-template <typename Record>
-std::string Bytes(const std::vector<Record>& records)
+template <typename Record> std::string Bytes(const std::vector<Record>& records)
 {
     std::string out(records.size() * static_cast<std::size_t>(store::kRecordSize<Record>), '\0');
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -29,14 +28,12 @@ std::string Bytes(const std::vector<Record>& records)
     return out;
 }
 
-template <typename Record>
-void WriteRecords(const std::string& path, const std::vector<Record>& records)
+template <typename Record> void WriteRecords(const std::string& path, const std::vector<Record>& records)
 {
     WriteFile(path, Bytes(records));
 }
 
-template <typename Record>
-std::vector<Record> ReadRecords(const std::string& path)
+template <typename Record> std::vector<Record> ReadRecords(const std::string& path)
 {
     const std::string bytes = ReadFile(path);
     const auto size = static_cast<std::size_t>(store::kRecordSize<Record>);
@@ -60,6 +57,9 @@ struct Row
 // Written here independently of the rebuild so tests of the readers do not depend on it.
 void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32_t savedPrefectureIndex = 0,
                   int32_t savedCityIndex = 0);
+
+// The folder as it was, with the (empty) lock file a rebuild makes before it writes anything.
+FolderSnapshot WithLockFile(FolderSnapshot files);
 
 // A small country of ten rows: 北海道 (札幌市中央区 with 3 towns, 函館市 with 2), 青森県
 // (青森市 with 1), 東京都 (千代田区 with 2, 中央区 with 1, 港区 with 1). Codes are distinct

@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/window_test.h"
+#include "support/zip_files.h"
 #include "window/main_window.h"
 
 #include <QAction>
@@ -67,6 +68,7 @@ private slots:
     void linkShowsItsThreeLooksAndOpensOnlyWebAddresses();
     void menusShowHelpAndUpdateInformation();
     void rebuildShowsTheNewDataAndKeepsTheOldOnFailure();
+    void rebuildWithoutSourceAsksForTheDownloadedFile();
 
 private:
     ListBox* List3() { return List("List3"); }
@@ -407,7 +409,10 @@ void CommandsTest::menusShowHelpAndUpdateInformation()
     Find<QAction>("mnuHelpJyoho")->trigger();
     QCOMPARE(feedback.messages.size(), size_t{2});
     const Message& box = feedback.messages[1];
-    QCOMPARE(box.caption, std::string("更新情報"));
+    std::string shownFolder = folder->Path();
+    if (shownFolder.back() == '/')
+        shownFolder.pop_back();
+    QCOMPARE(box.caption, "更新情報 － " + shownFolder);
     QVERIFY(box.plain);
     QVERIFY(box.text.find("都道府県データ数＝3\n市郡町村データ数＝6\n全郵便番号データ＝10\n\nトヴァネ（Ver2.6）\n") !=
             std::string::npos);
@@ -440,6 +445,40 @@ void CommandsTest::rebuildShowsTheNewDataAndKeepsTheOldOnFailure()
     QVERIFY(Find<QPushButton>("Command3")->isEnabled());
     QCOMPARE(window->RecordCounts().postcodeCount, 2);
     QCOMPARE(trash.trashed.size(), size_t{4});
+}
+
+// Neither KEN_ALL.CSV nor ken_all.zip in the data folder: the user picks the downloaded file.
+void CommandsTest::rebuildWithoutSourceAsksForTheDownloadedFile()
+{
+    Start(true);
+    const std::string oldPostcodes = ReadFile(folder->PathOf("ubinno.dat"));
+    const Strings oldPrefectures = Rows(Find<ListBox>("List1"));
+
+    Find<QPushButton>("Command3")->click(); // cancelled
+    QCOMPARE(fileChooser.asked.size(), size_t{1});
+    QVERIFY(fileChooser.asked[0].second.find("*.zip") != std::string::npos);
+    QVERIFY(fileChooser.asked[0].second.find("*.csv") != std::string::npos);
+    QVERIFY(feedback.messages.empty());
+    QVERIFY(ReadFile(folder->PathOf("ubinno.dat")) == oldPostcodes);
+    QVERIFY(trash.trashed.empty());
+
+    const TempFolder downloads;
+    fileChooser.answer = downloads.PathOf("gone.zip");
+    Find<QPushButton>("Command3")->click();
+    QCOMPARE(feedback.messages.size(), size_t{1});
+    QVERIFY(feedback.messages[0].text.find(fileChooser.answer) != std::string::npos);
+    QVERIFY(ReadFile(folder->PathOf("ubinno.dat")) == oldPostcodes);
+    QCOMPARE(Rows(Find<ListBox>("List1")), oldPrefectures);
+
+    fileChooser.answer = downloads.PathOf("ken_all.zip");
+    WriteFile(fileChooser.answer, ZipBytes({{"KEN_ALL.CSV", SourceLine({"沖縄県", "那覇市", "泉崎", "9000021"})}}));
+    Find<QPushButton>("Command3")->click();
+    QCOMPARE(fileChooser.asked.size(), size_t{3});
+    QCOMPARE(feedback.messages.size(), size_t{1});
+    QCOMPARE(Rows(Find<ListBox>("List1")), Strings{"沖縄県  "});
+    QCOMPARE(Rows(List3()), Strings{"9000021  那覇市　泉崎"});
+    QVERIFY(FileExists(fileChooser.answer)); // read in place, left where the user keeps it
+    QVERIFY(!FileExists(folder->PathOf("KEN_ALL.CSV")));
 }
 
 QTEST_MAIN(CommandsTest)

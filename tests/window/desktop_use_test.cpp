@@ -284,9 +284,8 @@ void DesktopUseTest::enterPressesTheFocusedButton()
     if (button == QStringLiteral("Command1")) {
         QCOMPARE(clipboard.text.value_or(""), std::string("札幌市中央区 旭ケ丘"));
     } else if (button == QStringLiteral("Command3")) {
-        // No KEN_ALL.CSV beside the data: the rebuild says so and keeps the data.
-        QCOMPARE(feedback.messages.size(), size_t{1});
-        QVERIFY(feedback.messages[0].text.find("KEN_ALL.CSV") != std::string::npos);
+        // No source beside the data: the rebuild asks for the downloaded file.
+        QCOMPARE(fileChooser.asked.size(), size_t{1});
     } else {
         QVERIFY(window->ListHoldsSearchRows());
         QCOMPARE(Rows(List3()).back(),

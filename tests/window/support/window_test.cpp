@@ -30,7 +30,7 @@ window::MainWindow* WindowTest::Make(bool maintenance, std::string address)
     options.maintenanceMode = maintenance;
     options.downloadPageAddress = std::move(address);
     window = std::make_unique<window::MainWindow>(
-        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump});
+        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
     return window.get();
 }
 

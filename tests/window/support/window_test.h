@@ -43,6 +43,7 @@ protected:
     FakeTrash trash;
     FakeWebPage webPage;
     FakeEventPump eventPump;
+    FakeFileChooser fileChooser;
     std::unique_ptr<window::MainWindow> window;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/file_chooser.h"
+
+class QWidget;
+
+namespace platform::qt {
+
+class QtFileChooser final : public FileChooser
+{
+public:
+    explicit QtFileChooser(QWidget* ownerWindow = nullptr) : owner(ownerWindow) {}
+    void SetOwner(QWidget* window) { owner = window; }
+
+    std::string ChooseDownloadedFile(const std::string& caption, const std::string& filter) override;
+
+private:
+    QWidget* owner;
+};
+
+} // namespace platform::qt

@@ -1,0 +1,289 @@
+#include "rebuild/zip_source.h"
+
+#include <cerrno>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <zip.h>
+
+namespace rebuild {
+namespace {
+
+// The functions of libzip used here.
+// clang-format off
+#define TOVANE_LIBZIP_FUNCTIONS(X) \
+    X(fdopen) X(discard) X(get_num_entries) X(get_name) X(stat_init) X(stat_index) X(get_error) \
+    X(error_code_zip) X(error_code_system) X(error_init_with_code) X(error_strerror) X(error_fini) \
+    X(fopen_index) X(fread) X(fclose) X(file_get_error)
+// clang-format on
+
+struct Libzip
+{
+#define TOVANE_LIBZIP_MEMBER(name) decltype(&::zip_##name) name = nullptr;
+    TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_MEMBER)
+#undef TOVANE_LIBZIP_MEMBER
+};
+
+#ifdef TOVANE_LIBZIP_SONAME
+// libzip is loaded when the first zip is read: linked, it and what it pulls in (OpenSSL) would
+// cost every run of tovane-cli, searches included, a millisecond before main.
+template <typename Function> bool Find(void* library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+constexpr const char* kLibzipFile = TOVANE_LIBZIP_SONAME;
+
+// The library, or nullptr when it cannot be loaded; loaded once and kept.
+const Libzip* LoadLibzip()
+{
+    static const Libzip* const loaded = []() -> const Libzip* {
+        void* library = ::dlopen(TOVANE_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        static Libzip zip;
+        bool found = true;
+#define TOVANE_LIBZIP_FIND(name) found = found && Find(library, "zip_" #name, zip.name);
+        TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_FIND)
+#undef TOVANE_LIBZIP_FIND
+        return found ? &zip : nullptr;
+    }();
+    return loaded;
+}
+#else
+constexpr const char* kLibzipFile = "libzip";
+
+// Linked: the functions themselves.
+const Libzip* LoadLibzip()
+{
+    static const Libzip zip = [] {
+        Libzip linked;
+#define TOVANE_LIBZIP_TAKE(name) linked.name = &::zip_##name;
+        TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_TAKE)
+#undef TOVANE_LIBZIP_TAKE
+        return linked;
+    }();
+    return &zip;
+}
+#endif
+
+RebuildError ZipError(RebuildErrorKind kind, const SourceOrigin& origin, std::string detail = {}, int osError = 0)
+{
+    RebuildError error;
+    error.kind = kind;
+    error.fileName = origin.fileName;
+    error.entryName = origin.entryName;
+    error.detail = std::move(detail);
+    error.osError = osError;
+    return error;
+}
+
+// 314572800 → "314,572,800"
+std::string Grouped(uint64_t number)
+{
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    return digits;
+}
+
+// What libzip found wrong, for the user: a failed read of the file is the file's, everything
+// else is damage.
+RebuildError FromLibzip(const Libzip& zip, int zipError, int systemError, const SourceOrigin& origin)
+{
+    switch (zipError) {
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_MEMORY:
+    case ZIP_ER_TELL:
+        return ZipError(RebuildErrorKind::SourceUnreadable, origin, {}, systemError);
+    case ZIP_ER_NOZIP:
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "zip ファイルの形になっていません");
+    case ZIP_ER_CRC:
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "中身が記録された CRC と合いません");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "圧縮されたデータを元に戻せません");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "zip ファイルの中の記録が食い違っています");
+    case ZIP_ER_COMPNOTSUPP:
+        return ZipError(RebuildErrorKind::ZipDamaged, origin, "対応していない圧縮方式です");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return ZipError(RebuildErrorKind::ZipEntryEncrypted, origin);
+    default:
+        break;
+    }
+    zip_error_t described;
+    zip.error_init_with_code(&described, zipError);
+    std::string text = "libzip: ";
+    text += zip.error_strerror(&described);
+    zip.error_fini(&described);
+    return ZipError(RebuildErrorKind::ZipDamaged, origin, std::move(text));
+}
+
+class ZipEntrySource final : public ByteSource
+{
+public:
+    ZipEntrySource(const Libzip& library, zip_t* openArchive, zip_file_t* openEntry, uint64_t size, SourceOrigin from)
+        : zip(library), archive(openArchive), entry(openEntry), statedSize(size)
+    {
+        origin = std::move(from);
+    }
+    ~ZipEntrySource() override
+    {
+        zip.fclose(entry);
+        zip.discard(archive);
+    }
+    ZipEntrySource(const ZipEntrySource&) = delete;
+    ZipEntrySource& operator=(const ZipEntrySource&) = delete;
+
+    bool Read(char* to, std::size_t n, std::size_t& count, RebuildError& error) override
+    {
+        count = 0;
+        const zip_int64_t got = zip.fread(entry, to, n);
+        if (got < 0) {
+            zip_error_t* failure = zip.file_get_error(entry);
+            error = FromLibzip(zip, zip.error_code_zip(failure), zip.error_code_system(failure), origin);
+            return false;
+        }
+        // libzip unpacks until the data ends, whatever size the entry states: the count keeps
+        // a zip that states a small size from unpacking without end.
+        unpacked += static_cast<uint64_t>(got);
+        if (unpacked > statedSize || (got == 0 && unpacked != statedSize)) {
+            error = ZipError(RebuildErrorKind::ZipDamaged, origin,
+                             "記録された大きさ（" + Grouped(statedSize) + " バイト）と中身の大きさが違います");
+            return false;
+        }
+        count = static_cast<std::size_t>(got);
+        return true;
+    }
+
+private:
+    const Libzip& zip;
+    zip_t* archive;
+    zip_file_t* entry;
+    uint64_t statedSize;
+    uint64_t unpacked = 0;
+};
+
+} // namespace
+
+bool IsSourceEntryName(std::string_view name)
+{
+    constexpr std::string_view kName = "KEN_ALL.CSV";
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (name.size() != kName.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != kName[i])
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::string& fileName, RebuildError& error,
+                                         uint64_t maxSize)
+{
+    SourceOrigin origin;
+    origin.fileName = fileName;
+    const Libzip* library = LoadLibzip();
+    if (library == nullptr) {
+        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
+        return nullptr;
+    }
+    const Libzip& zip = *library;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        error = ZipError(openError == ENOENT || openError == ENOTDIR ? RebuildErrorKind::SourceMissing
+                                                                     : RebuildErrorKind::SourceUnreadable,
+                         origin, {}, openError);
+        return nullptr;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int statError = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        error = ZipError(RebuildErrorKind::SourceUnreadable, origin, {}, statError);
+        return nullptr;
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
+        error = ZipError(RebuildErrorKind::SourceEmpty, origin);
+        return nullptr;
+    }
+    // The stricter checks compare each entry's local header with the central directory, where a
+    // damaged or forged size shows before anything is unpacked.
+    int openError = 0;
+    zip_t* archive = zip.fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &openError);
+    if (archive == nullptr) {
+        const int systemError = errno;
+        ::close(fd);
+        error = FromLibzip(zip, openError, systemError, origin);
+        return nullptr;
+    }
+    auto refuse = [&](RebuildError refusal) -> std::unique_ptr<ByteSource> {
+        zip.discard(archive);
+        error = std::move(refusal);
+        return nullptr;
+    };
+
+    const zip_int64_t entries = zip.get_num_entries(archive, 0);
+    zip_uint64_t found = 0;
+    int matches = 0;
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* name = zip.get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        if (name != nullptr && IsSourceEntryName(name)) {
+            if (matches++ == 0)
+                found = static_cast<zip_uint64_t>(i);
+        }
+    }
+    if (matches == 0)
+        return refuse(ZipError(RebuildErrorKind::ZipEntryMissing, origin));
+    if (matches > 1)
+        return refuse(ZipError(RebuildErrorKind::ZipEntryAmbiguous, origin, std::to_string(matches)));
+
+    zip_stat_t entryStat;
+    zip.stat_init(&entryStat);
+    if (zip.stat_index(archive, found, 0, &entryStat) != 0) {
+        zip_error_t* failure = zip.get_error(archive);
+        return refuse(FromLibzip(zip, zip.error_code_zip(failure), zip.error_code_system(failure), origin));
+    }
+    if ((entryStat.valid & ZIP_STAT_NAME) != 0)
+        origin.entryName = entryStat.name;
+    if ((entryStat.valid & ZIP_STAT_MTIME) != 0)
+        origin.modifiedNs = static_cast<int64_t>(entryStat.mtime) * 1'000'000'000;
+    if ((entryStat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && entryStat.encryption_method != ZIP_EM_NONE)
+        return refuse(ZipError(RebuildErrorKind::ZipEntryEncrypted, origin));
+    if ((entryStat.valid & ZIP_STAT_SIZE) == 0)
+        return refuse(ZipError(RebuildErrorKind::ZipDamaged, origin, "大きさが記録されていません"));
+    if (entryStat.size > maxSize)
+        return refuse(ZipError(RebuildErrorKind::ZipTooLarge, origin, Grouped(entryStat.size)));
+    if (entryStat.size == 0)
+        return refuse(ZipError(RebuildErrorKind::SourceEmpty, origin));
+    origin.size = entryStat.size;
+
+    zip_file_t* entry = zip.fopen_index(archive, found, 0);
+    if (entry == nullptr) {
+        zip_error_t* failure = zip.get_error(archive);
+        return refuse(FromLibzip(zip, zip.error_code_zip(failure), zip.error_code_system(failure), origin));
+    }
+    return std::make_unique<ZipEntrySource>(zip, archive, entry, entryStat.size, std::move(origin));
+}
+
+} // namespace rebuild

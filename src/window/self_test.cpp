@@ -1,0 +1,53 @@
+#include "window/self_test.h"
+
+#include "platform/qt/list_box.h"
+#include "text/codec.h"
+
+#include <QString>
+#include <QWidget>
+
+namespace window {
+namespace {
+
+std::string RowText(const platform::qt::ListBox* list, int row)
+{
+    if (list == nullptr || row < 0 || row >= list->count())
+        return "-";
+    std::string text = text::ToUtf8(list->RowBytes(row));
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void PrintedFeedback::ShowMessage(const std::string& text, const std::string& caption)
+{
+    ++reported;
+    std::fprintf(err, "tovane: [%s] %s\n", caption.c_str(), text.c_str());
+}
+
+void PrintedFeedback::ShowPlainMessage(const std::string& text, const std::string& caption)
+{
+    ShowMessage(text, caption);
+}
+
+void PrintListedRows(const QWidget& mainWindow, std::FILE* out)
+{
+    auto list = [&](const char* name) {
+        return mainWindow.findChild<const platform::qt::ListBox*>(QString::fromLatin1(name));
+    };
+    const platform::qt::ListBox* prefectures = list("List1");
+    const platform::qt::ListBox* cities = list("List2");
+    const platform::qt::ListBox* towns = list("List3");
+    const int count = prefectures != nullptr ? prefectures->count() : 0;
+    for (int row = 0; row < count; ++row)
+        std::fprintf(out, "prefecture %s\n", RowText(prefectures, row).c_str());
+    std::fprintf(out, "prefectures %d\n", count);
+    std::fprintf(out, "selected %s / %s\n", RowText(prefectures, prefectures ? prefectures->SelectedRow() : -1).c_str(),
+                 RowText(cities, cities ? cities->SelectedRow() : -1).c_str());
+    std::fprintf(out, "towns %d\n", towns != nullptr ? towns->count() : 0);
+    std::fflush(out);
+}
+
+} // namespace window
