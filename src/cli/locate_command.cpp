@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,10 @@ void AddLocateCommand(CommandLine& commandLine)
         if (options->batch.batch && address->count() > 0)
             throw CLI::ValidationError("--batch reads the addresses from standard input, not ADDRESS");
         commandLine.Choose([options] {
-            const store::DataFolder folder = ChosenFolder(options->folder).Pin();
+            const std::optional<store::DataFolder> chosen = ChosenFolder(options->folder, FirstStart::Build, stderr);
+            if (!chosen)
+                return kExitFailure;
+            const store::DataFolder folder = chosen->Pin();
             if (options->batch.batch)
                 return RunLocateBatch(folder, options->batch.format, ProcessStreams());
             return RunLocate(folder, options->address, stdout, stderr);
