@@ -408,6 +408,14 @@ void AddBatchOptions(CLI::App& command, BatchOptions& options)
         ->needs(batch);
 }
 
+void RequireInputOrBatch(const BatchOptions& options, const CLI::Option& input, const char* inputName)
+{
+    if (!options.batch && input.count() == 0)
+        throw CLI::RequiredError(inputName);
+    if (options.batch && input.count() > 0)
+        throw CLI::ValidationError(std::string("--batch reads the lines from standard input, not ") + inputName);
+}
+
 std::string BatchHelp(std::string_view answer)
 {
     return "With --batch, reads one line per entry from standard input (UTF-8, lines ending in\n"

@@ -10,6 +10,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 // Batch mode: one line in, one line out, in order. A line that cannot be read as text gets an
@@ -74,6 +75,9 @@ struct BatchOptions
     BatchFormat format = BatchFormat::Text;
 };
 void AddBatchOptions(CLI::App& command, BatchOptions& options);
+// A command with a batch mode takes its input one way: input (the option named inputName) or
+// --batch, never both, never neither. Throws CLI11's error for the misuse.
+void RequireInputOrBatch(const BatchOptions& options, const CLI::Option& input, const char* inputName);
 std::string BatchHelp(std::string_view answer);
 
 } // namespace cli

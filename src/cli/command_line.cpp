@@ -118,7 +118,9 @@ void AddFolderOption(CLI::App& command, std::string& folder)
             ""));
 }
 
-std::optional<store::DataFolder> ChosenFolder(const std::string& folder, FirstStart firstStart, std::FILE* err)
+namespace {
+
+std::optional<store::ProgramFolders> MadeFolders(const std::string& folder, std::FILE* err)
 {
     const store::ProgramFolders folders =
         store::ChooseProgramFolders(store::GatherFolderFacts(folder.empty() ? std::nullopt : std::optional(folder)));
@@ -131,15 +133,31 @@ std::optional<store::DataFolder> ChosenFolder(const std::string& folder, FirstSt
                      std::strerror(error));
         return std::nullopt;
     }
-    if (firstStart == FirstStart::Build) {
-        platform::FreedesktopTrash trash;
-        const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(folders, trash);
-        if (first.ran && !first.result.ok) {
-            std::fprintf(err, "%s: %s\n", kProgram, rebuild::Describe(first.result.error).c_str());
-            return std::nullopt;
-        }
+    return folders;
+}
+
+} // namespace
+
+std::optional<store::DataFolder> ChosenFolder(const std::string& folder, std::FILE* err)
+{
+    const std::optional<store::ProgramFolders> folders = MadeFolders(folder, err);
+    if (!folders)
+        return std::nullopt;
+    return store::DataFolder(folders->dataFolder);
+}
+
+std::optional<store::DataFolder> SearchedFolder(const std::string& folder, std::FILE* err)
+{
+    const std::optional<store::ProgramFolders> folders = MadeFolders(folder, err);
+    if (!folders)
+        return std::nullopt;
+    platform::FreedesktopTrash trash;
+    const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(*folders, trash);
+    if (first.ran && !first.result.ok) {
+        std::fprintf(err, "%s: %s\n", kProgram, rebuild::Describe(first.result.error).c_str());
+        return std::nullopt;
     }
-    return store::DataFolder(folders.dataFolder);
+    return store::DataFolder(folders->dataFolder).Pin();
 }
 
 } // namespace cli

@@ -45,16 +45,13 @@ private:
 
 // Adds "--folder DIR" to a command; the folder must exist. folder stays empty without it.
 void AddFolderOption(CLI::App& command, std::string& folder);
-// Whether a command builds an installed program's missing data from the zip it installed.
-enum class FirstStart
-{
-    Build, // the searches: a new user's first search answers
-    Skip,  // the rebuild makes the data itself
-};
-
 // The data folder a command works on: the one given, else this program's (its own folder, or
 // for an installed program the user's data folder, made when missing). nullopt, after a
-// message on err, when there is none or its first data could not be built.
-std::optional<store::DataFolder> ChosenFolder(const std::string& folder, FirstStart firstStart, std::FILE* err);
+// message on err, when there is none.
+std::optional<store::DataFolder> ChosenFolder(const std::string& folder, std::FILE* err);
+// The chosen folder as a search reads it: an installed program's missing data built first from
+// the zip it installed, so that a new user's first search answers, and the four files pinned as
+// one set. nullopt, after a message on err, when there is no folder or its data could not be built.
+std::optional<store::DataFolder> SearchedFolder(const std::string& folder, std::FILE* err);
 
 } // namespace cli

@@ -88,18 +88,14 @@ void AddLocateCommand(CommandLine& commandLine)
         command.add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")->type_name("");
     AddBatchOptions(command, options->batch);
     command.callback([&commandLine, options, address] {
-        if (!options->batch.batch && address->count() == 0)
-            throw CLI::RequiredError("ADDRESS");
-        if (options->batch.batch && address->count() > 0)
-            throw CLI::ValidationError("--batch reads the addresses from standard input, not ADDRESS");
+        RequireInputOrBatch(options->batch, *address, "ADDRESS");
         commandLine.Choose([options] {
-            const std::optional<store::DataFolder> chosen = ChosenFolder(options->folder, FirstStart::Build, stderr);
-            if (!chosen)
+            const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
+            if (!folder)
                 return kExitFailure;
-            const store::DataFolder folder = chosen->Pin();
             if (options->batch.batch)
-                return RunLocateBatch(folder, options->batch.format, ProcessStreams());
-            return RunLocate(folder, options->address, stdout, stderr);
+                return RunLocateBatch(*folder, options->batch.format, ProcessStreams());
+            return RunLocate(*folder, options->address, stdout, stderr);
         });
     });
 }

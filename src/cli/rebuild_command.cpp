@@ -50,7 +50,7 @@ void AddRebuildCommand(CommandLine& commandLine)
             ""));
     command.callback([&commandLine, options] {
         commandLine.Choose([options] {
-            const std::optional<store::DataFolder> data = ChosenFolder(options->folder, FirstStart::Skip, stderr);
+            const std::optional<store::DataFolder> data = ChosenFolder(options->folder, stderr);
             return data ? RunRebuild(*data, options->source, stdout, stderr) : kExitFailure;
         });
     });

@@ -109,18 +109,14 @@ void AddNumberCommand(CommandLine& commandLine)
     CLI::Option* text = command.add_option("TEXT", options->text, "The first digits of a postcode")->type_name("");
     AddBatchOptions(command, options->batch);
     command.callback([&commandLine, options, text] {
-        if (!options->batch.batch && text->count() == 0)
-            throw CLI::RequiredError("TEXT");
-        if (options->batch.batch && text->count() > 0)
-            throw CLI::ValidationError("--batch reads the codes from standard input, not TEXT");
+        RequireInputOrBatch(options->batch, *text, "TEXT");
         commandLine.Choose([options] {
-            const std::optional<store::DataFolder> chosen = ChosenFolder(options->folder, FirstStart::Build, stderr);
-            if (!chosen)
+            const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
+            if (!folder)
                 return kExitFailure;
-            const store::DataFolder folder = chosen->Pin();
             if (options->batch.batch)
-                return RunNumberBatch(folder, options->batch.format, ProcessStreams());
-            return RunNumberSearch(folder, options->text, stdout, stderr);
+                return RunNumberBatch(*folder, options->batch.format, ProcessStreams());
+            return RunNumberSearch(*folder, options->text, stdout, stderr);
         });
     });
 }
@@ -137,8 +133,8 @@ void AddAddressCommand(CommandLine& commandLine)
     command.add_option("TEXT", *text, "Part of a city or town name")->type_name("")->required();
     command.callback([&commandLine, folder, text] {
         commandLine.Choose([folder, text] {
-            const std::optional<store::DataFolder> chosen = ChosenFolder(*folder, FirstStart::Build, stderr);
-            return chosen ? RunAddressSearch(chosen->Pin(), *text, stdout, stderr) : kExitFailure;
+            const std::optional<store::DataFolder> searched = SearchedFolder(*folder, stderr);
+            return searched ? RunAddressSearch(*searched, *text, stdout, stderr) : kExitFailure;
         });
     });
 }
