@@ -33,12 +33,13 @@ struct CliRun
 
 // Runs tovane-cli with the arguments (each quoted for the shell) and collects what it printed.
 // Its standard input is what the shell command feed writes, or nothing; the shell runs setUp
-// first (such as a limit for the whole pipeline).
+// first (such as a limit for the whole pipeline). Its data home is in the scratch folder, so
+// that the files a rebuild replaces go to a trash there, never to the user's.
 CliRun RunCli(const TempFolder& scratch, const std::vector<std::string>& args, const std::string& feed = {},
               const std::string& setUp = {})
 {
     std::string command = setUp + (feed.empty() ? std::string() : "(" + feed + ") | ");
-    command += std::string("'") + TOVANE_CLI + "'";
+    command += "XDG_DATA_HOME='" + scratch.PathOf("data-home") + "' '" + TOVANE_CLI + "'";
     for (const std::string& arg : args)
         command += " '" + arg + "'";
     command += " >'" + scratch.PathOf("out") + "' 2>'" + scratch.PathOf("err") + "'";
