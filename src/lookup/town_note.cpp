@@ -86,10 +86,10 @@ struct RawRange
 };
 
 // Parses "第2地割", "3丁目1番～282番", "4の2・4・6", "1750-1～2228-18", "200番以上".
-class SpecParser
+class NumberRangeParser
 {
 public:
-    explicit SpecParser(std::u16string_view spec) : s(spec) {}
+    explicit NumberRangeParser(std::u16string_view text) : s(text) {}
 
     // All of the text as ranges; false when some of it is not numbers.
     bool ReadAll(std::vector<RawRange>& ranges)
@@ -253,7 +253,7 @@ RawItem ParseItem(std::u16string_view item)
            !(rest[q] == u'第' && q + 1 < rest.size() && IsAsciiDigit(rest[q + 1])))
         ++q;
     std::vector<RawRange> ranges;
-    if (q < rest.size() && SpecParser(std::u16string_view(rest).substr(q)).ReadAll(ranges)) {
+    if (q < rest.size() && NumberRangeParser(std::u16string_view(rest).substr(q)).ReadAll(ranges)) {
         raw.name = FoldName(std::u16string_view(rest).substr(0, q));
         raw.ranges = std::move(ranges);
     } else {

@@ -29,7 +29,7 @@ enum class FontKind
     Link,    // the proportional font at 9 points, underlined
 };
 
-struct ControlSpec
+struct ControlPlace
 {
     std::string_view name;
     ControlKind kind;
@@ -51,7 +51,7 @@ inline constexpr int kLinkReleasedHeightTwips = 6050;
 // Where StartUp and the option buttons of Frame1 put the format frame that is shown.
 inline constexpr TwipsRect kFormatFramePlace{3800, 580, 1800, 1600};
 
-std::span<const ControlSpec> Controls();
+std::span<const ControlPlace> Controls();
 
 // Label2's instructions (UTF-8).
 std::string_view InstructionsText();

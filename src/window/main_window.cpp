@@ -313,17 +313,17 @@ void MainWindow::CreateControls()
     setCentralWidget(client);
 
     std::map<std::string_view, QWidget*> made;
-    for (const ControlSpec& spec : Controls()) {
-        QWidget* parent = spec.parent.empty() ? client : made.at(spec.parent);
-        const QString caption = QString::fromUtf8(spec.caption.data(), static_cast<qsizetype>(spec.caption.size()));
+    for (const ControlPlace& entry : Controls()) {
+        QWidget* parent = entry.parent.empty() ? client : made.at(entry.parent);
+        const QString caption = QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
         QWidget* control = nullptr;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case ControlKind::Frame:
             control = new QGroupBox(parent);
             break;
         case ControlKind::Option: {
             auto* option = new QRadioButton(caption, parent);
-            option->setChecked(spec.checked);
+            option->setChecked(entry.checked);
             control = option;
             break;
         }
@@ -362,13 +362,13 @@ void MainWindow::CreateControls()
             control = new DottedRectangle(parent);
             break;
         }
-        control->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
-        if (spec.font != FontKind::Window)
-            control->setFont(FontOf(spec.font));
-        if (!spec.tooltip.empty())
-            control->setToolTip(QString::fromUtf8(spec.tooltip.data(), static_cast<qsizetype>(spec.tooltip.size())));
-        Place(control, spec.place);
-        made.emplace(spec.name, control);
+        control->setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
+        if (entry.font != FontKind::Window)
+            control->setFont(FontOf(entry.font));
+        if (!entry.tooltip.empty())
+            control->setToolTip(QString::fromUtf8(entry.tooltip.data(), static_cast<qsizetype>(entry.tooltip.size())));
+        Place(control, entry.place);
+        made.emplace(entry.name, control);
     }
     auto find = [&]<typename T>(T*& member, std::string_view name) { member = static_cast<T*>(made.at(name)); };
     find(Frame1, "Frame1");
@@ -731,9 +731,9 @@ void MainWindow::Command3Click()
     rebuild::RebuildResult result = rebuildFrom({});
     if (!result.ok && result.error.kind == rebuild::RebuildErrorKind::SourceMissing) {
         // Nothing in the data folder: the user most likely has the zip in the download folder.
-        const std::string chosen = services.fileChooser.ChooseDownloadedFile(
-            "郵便番号データ（ken_all.zip または KEN_ALL.CSV）を選んで下さい",
-            "郵便番号データ (*.zip *.ZIP *.csv *.CSV);;すべてのファイル (*)");
+        const std::string chosen =
+            services.fileChooser.ChooseDownloadedFile("郵便番号データ（ken_all.zip または KEN_ALL.CSV）を選んで下さい",
+                                                      "郵便番号データ (*.zip *.ZIP *.csv *.CSV);;すべてのファイル (*)");
         if (chosen.empty())
             return; // cancelled: the data stays as it was, as the user saw it
         result = rebuildFrom(chosen);
@@ -938,8 +938,8 @@ void MainWindow::HelpTopics()
     case platform::HelpResult::Shown:
         break;
     case platform::HelpResult::Missing:
-        services.feedback.ShowMessage(
-            "ヘルプファイル「" + helpFilePath + "」が見つかりません。トヴァネを入れ直して下さい。");
+        services.feedback.ShowMessage("ヘルプファイル「" + helpFilePath +
+                                      "」が見つかりません。トヴァネを入れ直して下さい。");
         break;
     case platform::HelpResult::Unreadable:
         services.feedback.ShowMessage(

@@ -37,14 +37,14 @@ private slots:
     void controlsLieInsideTheirParentsWithoutOverlapping()
     {
         std::map<std::string_view, window::TwipsRect> places;
-        for (const window::ControlSpec& spec : window::Controls()) {
+        for (const window::ControlPlace& entry : window::Controls()) {
             const window::TwipsRect parent =
-                spec.parent.empty() ? window::TwipsRect{0, 0, window::kClientWidthTwips, window::kClientHeightTwips}
-                                    : places.at(spec.parent);
-            const window::TwipsRect& p = spec.place;
+                entry.parent.empty() ? window::TwipsRect{0, 0, window::kClientWidthTwips, window::kClientHeightTwips}
+                                     : places.at(entry.parent);
+            const window::TwipsRect& p = entry.place;
             QVERIFY2(p.left >= 0 && p.top >= 0 && p.left + p.width <= parent.width && p.top + p.height <= parent.height,
-                     std::string(spec.name).c_str());
-            places.emplace(spec.name, p);
+                     std::string(entry.name).c_str());
+            places.emplace(entry.name, p);
         }
         // Where the layout lets controls overlap: option buttons stacked closer than their
         // height, and the pressed look drawn around the link, reaching into the instructions.
@@ -65,14 +65,14 @@ private slots:
     void textsFitTheirControlsAtTheStartSize()
     {
         Start(false, "https://www.post.japanpost.jp/zipcode/dl/kogaki-zip.html?a-much-longer-address=1234567890");
-        for (const window::ControlSpec& spec : window::Controls()) {
-            auto* control = Find<QWidget>(std::string(spec.name).c_str());
+        for (const window::ControlPlace& entry : window::Controls()) {
+            auto* control = Find<QWidget>(std::string(entry.name).c_str());
             QVERIFY(control != nullptr);
             const QFontMetrics metrics = control->fontMetrics();
-            const QString name = QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size()));
+            const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
             QStyle* style = control->style();
             int needed = 0;
-            switch (spec.kind) {
+            switch (entry.kind) {
             case window::ControlKind::Option:
                 needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control) +
