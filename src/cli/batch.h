@@ -11,7 +11,7 @@
 namespace CLI {
 class App;
 class Option;
-}
+} // namespace CLI
 
 // Batch mode: one line in, one line out, in order. A line that cannot be read as text gets an
 // empty answer and never stops the batch.

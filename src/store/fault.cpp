@@ -17,7 +17,8 @@ std::string Reason(int osError)
 std::string Describe(const Fault& fault)
 {
     const std::string name = "「" + fault.fileName + "」";
-    const std::string rebuild = "ken_all.zip（または KEN_ALL.CSV）をデータのフォルダーに入れ、郵便番号ファイルを更新して下さい。";
+    const std::string rebuild =
+        "ken_all.zip（または KEN_ALL.CSV）をデータのフォルダーに入れ、郵便番号ファイルを更新して下さい。";
     switch (fault.kind) {
     case FaultKind::None:
         return {};

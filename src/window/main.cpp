@@ -101,8 +101,8 @@ int main(int argc, char** argv)
     platform::qt::QtWebPage webPage;
     platform::qt::QtEventPump eventPump;
     platform::qt::QtFileChooser fileChooser;
-    window::MainWindow mainWindow(
-        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
+    window::MainWindow mainWindow(options,
+                                  window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
     boxes.SetOwner(&mainWindow);
     fileChooser.SetOwner(&mainWindow);
     help.SetOwner(&mainWindow);
