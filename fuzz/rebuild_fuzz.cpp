@@ -13,6 +13,7 @@
 #include "rebuild/zip_source.h"
 #include "reference_source.h"
 #include "store/data_files.h"
+#include "support/zip_files.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -83,29 +84,6 @@ const char* const kGoodSource =
     "13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\",\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\",0,0,0,0,0,0\r\n"
     "13102,\"104  \",\"1040061\",\"ﾄｳｷｮｳﾄ\",\"ﾁｭｳｵｳｸ\",\"ｷﾞﾝｻﾞ\",\"東京都\",\"中央区\",\"銀座\",0,0,1,0,0,0\r\n";
 
-// A zip holding the bytes as its one entry KEN_ALL.CSV.
-std::string ZipOf(const std::string& bytes)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* zip = buffer != nullptr ? zip_open_from_source(buffer, ZIP_TRUNCATE, &error) : nullptr;
-    FUZZ_CHECK(zip != nullptr);
-    zip_source_keep(buffer);
-    zip_source_t* entry = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    FUZZ_CHECK(entry != nullptr && zip_file_add(zip, "KEN_ALL.CSV", entry, 0) == 0);
-    FUZZ_CHECK(zip_close(zip) == 0);
-    std::string out;
-    FUZZ_CHECK(zip_source_open(buffer) == 0);
-    char chunk[4096];
-    zip_int64_t n;
-    while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
-        out.append(chunk, static_cast<std::size_t>(n));
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    return out;
-}
-
 // The bytes of the zip's one KEN_ALL.CSV entry as libzip unpacks them; nothing when it has no
 // such entry, or more than one, or its data cannot be read whole.
 std::optional<std::string> EntryOf(const std::string& zipBytes)
@@ -169,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const bool wrapped = !rawZip && size % 5 == 2;
     const std::string& program = scratch->program;
     const std::string sourceName = rawZip || wrapped ? "ken_all.zip" : "KEN_ALL.CSV";
-    const std::string sourceBytes = wrapped ? ZipOf(input) : input;
+    const std::string sourceBytes = wrapped ? testsupport::ZipBytes({{"KEN_ALL.CSV", input}}) : input;
     // The rows read: the input, or the entry of a zip given as it is (nothing when unreadable).
     const std::optional<std::string> source = rawZip ? EntryOf(input) : std::optional<std::string>(input);
 
