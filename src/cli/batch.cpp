@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "text/utf8.h"
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
@@ -40,33 +42,6 @@ std::string_view RefusalName(Refusal refusal)
     return {};
 }
 
-// Bytes of the well-formed UTF-8 sequence at p[i], or 0 (Unicode's table of well-formed
-// byte sequences: no overlong forms, no surrogates, nothing above U+10FFFF).
-std::size_t SequenceLength(const unsigned char* p, std::size_t i, std::size_t n)
-{
-    const unsigned char b = p[i];
-    auto next = [&](std::size_t k, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i + k < n && p[i + k] >= low && p[i + k] <= high;
-    };
-    if (b < 0x80)
-        return 1;
-    if (b >= 0xC2 && b <= 0xDF)
-        return next(1) ? 2 : 0;
-    if (b == 0xE0)
-        return next(1, 0xA0) && next(2) ? 3 : 0;
-    if (b == 0xED)
-        return next(1, 0x80, 0x9F) && next(2) ? 3 : 0;
-    if (b >= 0xE1 && b <= 0xEF)
-        return next(1) && next(2) ? 3 : 0;
-    if (b == 0xF0)
-        return next(1, 0x90) && next(2) && next(3) ? 4 : 0;
-    if (b >= 0xF1 && b <= 0xF3)
-        return next(1) && next(2) && next(3) ? 4 : 0;
-    if (b == 0xF4)
-        return next(1, 0x80, 0x8F) && next(2) && next(3) ? 4 : 0;
-    return 0;
-}
-
 Refusal Check(std::string_view line)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
@@ -74,7 +49,7 @@ Refusal Check(std::string_view line)
     Refusal refusal = Refusal::None;
     for (std::size_t i = 0; i < n;) {
         if (p[i] >= 0x80) {
-            const std::size_t length = SequenceLength(p, i, n);
+            const std::size_t length = text::Utf8SequenceLength(line, i);
             if (length == 0)
                 return Refusal::InvalidUtf8;
             i += length;
@@ -106,10 +81,11 @@ std::string Echo(std::string_view held, bool cut)
             break;
         }
     }
+    const std::string_view kept(held.data(), n);
     std::string echo;
     echo.reserve(n + 8);
     for (std::size_t i = 0; i < n;) {
-        const std::size_t length = SequenceLength(p, i, n);
+        const std::size_t length = text::Utf8SequenceLength(kept, i);
         if (length == 0 || p[i] == 0) {
             echo += kReplacement;
             ++i;
