@@ -14,6 +14,7 @@
 #include "lookup/positions.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
+#include "lookup/typed_text.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"

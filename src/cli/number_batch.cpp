@@ -1,7 +1,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "lookup/index_entries.h"
-#include "lookup/pasted_code.h"
+#include "lookup/typed_text.h"
 #include "store/data_files.h"
 #include "store/records.h"
 #include "text/codec.h"

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "lookup/search.h"
+#include "lookup/typed_text.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
@@ -141,12 +142,14 @@ void AddAddressCommand(CommandLine& commandLine)
 
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
 {
-    const std::u16string searchText = lookup::CleanNumberText(text::Utf8ToUtf16(textUtf8));
-    if (searchText.empty()) {
+    const lookup::TypedSearch typed =
+        lookup::RouteTypedText(text::Utf8ToUtf16(textUtf8), lookup::SearchAsked::NumberButton);
+    const std::u16string& searchText = typed.searchText;
+    if (typed.action == lookup::TypedAction::Beep) {
         std::fputs("tovane-cli: type the first digits of a postcode (dashes are ignored)\n", err);
         return kExitRefused;
     }
-    if (lookup::HasNonDigit(searchText)) {
+    if (typed.action != lookup::TypedAction::NumberSearch) {
         std::fprintf(err, "tovane-cli: a number search takes digits only, not '%s'; search other text with 'address'\n",
                      text::Utf16ToUtf8(searchText).c_str());
         return kExitRefused;
@@ -161,9 +164,10 @@ int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8
 
 int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
 {
-    const std::u16string decoded = text::Utf8ToUtf16(textUtf8);
-    const std::u16string_view searchText = lookup::CleanAddressText(decoded);
-    if (searchText.empty()) {
+    const lookup::TypedSearch typed =
+        lookup::RouteTypedText(text::Utf8ToUtf16(textUtf8), lookup::SearchAsked::AddressButton);
+    const std::u16string& searchText = typed.searchText;
+    if (typed.action != lookup::TypedAction::AddressSearch) {
         std::fputs("tovane-cli: type part of a city or town name\n", err);
         return kExitRefused;
     }

@@ -30,4 +30,22 @@ SearchResult ListLocatedRecords(const LocateResult& located, SearchSink& sink)
     return result;
 }
 
+SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16string_view searchText,
+                                   int32_t postcodeCount, SearchSink& sink, std::unique_ptr<AddressResolver>& resolver)
+{
+    const SearchResult result = AddressSearch(folder, searchText, postcodeCount, sink);
+    if (result.rowCount > 0 || result.fault)
+        return result;
+    // No row contains the text: it may be a whole address, as people paste one.
+    if (!resolver)
+        resolver = std::make_unique<AddressResolver>(folder);
+    const LocateResult located = resolver->Locate(searchText);
+    if (located.fault) {
+        SearchResult failed = result;
+        failed.fault = located.fault;
+        return failed;
+    }
+    return located.records.empty() ? result : ListLocatedRecords(located, sink);
+}
+
 } // namespace lookup

@@ -4,7 +4,6 @@
 #include "lookup/index_entries.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"
-#include "text/width_mapping.h"
 
 #include <algorithm>
 #include <bitset>
@@ -59,24 +58,6 @@ std::string SummaryRow(int32_t count)
     // ＊＊＊＊, two blanks | count | " 件 見つかりました　＊＊＊＊"
     return "\x81\x96\x81\x96\x81\x96\x81\x96  " + std::to_string(count) +
            " \x8C\x8F \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x40\x81\x96\x81\x96\x81\x96\x81\x96";
-}
-
-bool HasNonDigit(std::u16string_view text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](char16_t c) { return !((c >= u'0' && c <= u'9') || (c >= u'\uFF10' && c <= u'\uFF19')); });
-}
-
-std::u16string CleanNumberText(std::u16string_view typed)
-{
-    std::u16string text = text::ToHalfWidth(typed);
-    std::erase(text, u'-');
-    return text;
-}
-
-std::u16string_view CleanAddressText(std::u16string_view typed)
-{
-    return text::CleanField(typed);
 }
 
 // ---------------------------------------------------------------------------------------------

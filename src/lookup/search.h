@@ -27,13 +27,6 @@ std::string SearchRow(const store::PostcodeRecord& record, int32_t recordNumber)
 // "＊＊＊＊  <count> 件 見つかりました　＊＊＊＊" in code page 932.
 std::string SummaryRow(int32_t count);
 
-// True when some character is neither "0".."9" nor "０".."９". False for the empty text.
-bool HasNonDigit(std::u16string_view text);
-// The typed number text as searched: half-width forms, every "-" removed.
-std::u16string CleanNumberText(std::u16string_view typed);
-// The typed address text as searched: without half-width blanks at either end.
-std::u16string_view CleanAddressText(std::u16string_view typed);
-
 // Receives the rows of a search in list order.
 class SearchSink
 {

@@ -5,19 +5,6 @@
 
 namespace window {
 
-std::u16string RemoveCodeDashes(std::u16string_view text)
-{
-    std::u16string out(text);
-    if (out.size() < 4)
-        return out;
-    const char16_t fourth = out[3];
-    if (fourth != u'-' && fourth != u'\u30FC' && fourth != u'\uFF0D')
-        return out;
-    for (const char16_t dash : {u'-', u'\u30FC', u'\uFF0D'})
-        std::erase(out, dash);
-    return out;
-}
-
 bool EndsLineOrIsTab(char16_t c)
 {
     switch (c) {

@@ -10,10 +10,6 @@
 // Rules of the window that need no toolkit.
 namespace window {
 
-// Enter in the input box: when the 4th character is "-", "ー" or "－", every "-", then every
-// "ー", then every "－" is removed (dashes elsewhere go too); otherwise the text stays.
-std::u16string RemoveCodeDashes(std::u16string_view text);
-
 // Line breaks (CR, LF, NEL, the line and paragraph separators, vertical tab, form feed) and tabs.
 bool EndsLineOrIsTab(char16_t c);
 // The text as a one-line box holds it: without line breaks and tabs, which a line copied from a

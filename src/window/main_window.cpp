@@ -2,10 +2,10 @@
 
 #include "lookup/copy.h"
 #include "lookup/located_rows.h"
-#include "lookup/pasted_code.h"
 #include "lookup/positions.h"
 #include "lookup/rows.h"
 #include "lookup/search.h"
+#include "lookup/typed_text.h"
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
@@ -744,7 +744,7 @@ void MainWindow::Command3Click()
         services.feedback.ShowMessage(rebuild::Describe(result.error));
 }
 
-template <typename Search> void MainWindow::RunSearch(const Command& command, Search search)
+template <typename Run> void MainWindow::RunSearch(const Command& command, Run search)
 {
     List3->Clear();
     services.eventPump.ShowBusyCursor();
@@ -756,53 +756,54 @@ template <typename Search> void MainWindow::RunSearch(const Command& command, Se
 
 void MainWindow::Command2Click()
 {
-    const Command command(*this, Command::Kind::Search);
-    if (!command)
-        return;
-    searchText = lookup::CleanNumberText(Text1->text().toStdU16String());
-    Text1->setText(QString::fromStdU16String(searchText));
-    if (searchText.empty()) {
-        services.feedback.Beep();
-        return;
-    }
-    if (lookup::HasNonDigit(searchText)) {
-        Text1->setFocus();
-        services.feedback.Beep();
-        return;
-    }
-    RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
-        const lookup::SearchResult result = lookup::NumberSearch(files, searchText, counts.indexCount, sink);
-        if (!result.found && !result.fault)
-            services.feedback.Beep();
-        return result;
-    });
+    Search(lookup::SearchAsked::NumberButton);
 }
 
 void MainWindow::Command4Click()
 {
+    Search(lookup::SearchAsked::AddressButton);
+}
+
+void MainWindow::Text1Enter()
+{
+    Search(lookup::SearchAsked::Enter);
+}
+
+void MainWindow::Search(lookup::SearchAsked asked)
+{
+    const lookup::TypedSearch typed = lookup::RouteTypedText(Text1->text().toStdU16String(), asked);
+    if (typed.action == lookup::TypedAction::Nothing)
+        return;
     const Command command(*this, Command::Kind::Search);
     if (!command)
         return;
-    searchText = std::u16string(lookup::CleanAddressText(Text1->text().toStdU16String()));
-    if (searchText.empty()) {
+    if (typed.shown != Text1->text().toStdU16String())
+        Text1->setText(QString::fromStdU16String(typed.shown));
+    searchText = typed.searchText;
+    switch (typed.action) {
+    case lookup::TypedAction::Nothing:
+        return;
+    case lookup::TypedAction::Beep:
         services.feedback.Beep();
         return;
-    }
-    RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
-        const lookup::SearchResult result = lookup::AddressSearch(files, searchText, counts.postcodeCount, sink);
-        if (result.rowCount > 0 || result.fault)
+    case lookup::TypedAction::NotANumber:
+        Text1->setFocus();
+        services.feedback.Beep();
+        return;
+    case lookup::TypedAction::NumberSearch:
+        RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
+            const lookup::SearchResult result = lookup::NumberSearch(files, searchText, counts.indexCount, sink);
+            if (!result.found && !result.fault)
+                services.feedback.Beep();
             return result;
-        // No row contains the text: it may be a whole address, as people paste one.
-        if (!resolver)
-            resolver = std::make_unique<lookup::AddressResolver>(files);
-        const lookup::LocateResult located = resolver->Locate(searchText);
-        if (located.fault) {
-            lookup::SearchResult failed = result;
-            failed.fault = located.fault;
-            return failed;
-        }
-        return located.records.empty() ? result : lookup::ListLocatedRecords(located, sink);
-    });
+        });
+        return;
+    case lookup::TypedAction::AddressSearch:
+        RunSearch(command, [this](const store::DataFolder& files, lookup::SearchSink& sink) {
+            return lookup::AddressSearchOrLocate(files, searchText, counts.postcodeCount, sink, resolver);
+        });
+        return;
+    }
 }
 
 void MainWindow::FinishSearch(const lookup::SearchResult& result)
@@ -819,27 +820,6 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     services.eventPump.RestoreCursor();
     if (List3->count() > 0)
         List3->scrollToItem(List3->item(List3->count() - 1), QAbstractItemView::PositionAtTop);
-}
-
-void MainWindow::Text1Enter()
-{
-    if (Text1->text().isEmpty())
-        return;
-    const std::u16string text = Text1->text().toStdU16String();
-    const std::u16string cleaned = RemoveCodeDashes(text);
-    if (cleaned != text)
-        Text1->setText(QString::fromStdU16String(cleaned));
-    if (!lookup::HasNonDigit(cleaned)) {
-        Command2Click();
-        return;
-    }
-    // A code as people paste it (〒, a blank for the dash, blanks around it) is still a code.
-    if (const std::optional<std::u16string> code = lookup::PostcodeFromPastedText(text)) {
-        Text1->setText(QString::fromStdU16String(*code));
-        Command2Click();
-        return;
-    }
-    Command4Click();
 }
 
 void MainWindow::FocusChanged(QWidget* old, QWidget* now)

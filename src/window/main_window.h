@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/browse.h"
+#include "lookup/typed_text.h"
 #include "store/data_files.h"
 #include "window/launch_options.h"
 #include "window/twips.h"
@@ -108,6 +109,8 @@ private:
     void Command3Click();
     void Command4Click();
     void Text1Enter();
+    // Reads the input box once and runs the search it asks for.
+    void Search(lookup::SearchAsked asked);
     void Timer1Tick();
     void Label3Press();
     void Label3Release();
@@ -120,7 +123,7 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
 
     // Clears List3 and runs a search into it under the hourglass, then adds the summary row.
-    template <typename Search> void RunSearch(const Command& command, Search search);
+    template <typename Run> void RunSearch(const Command& command, Run search);
     void FinishSearch(const lookup::SearchResult& result);
 
     LaunchOptions options;

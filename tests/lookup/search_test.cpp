@@ -2,6 +2,7 @@
 
 #include "lookup/copy.h"
 #include "lookup/find_bytes.h"
+#include "lookup/typed_text.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
 #include "text/codec.h"
@@ -30,11 +31,6 @@ struct Found : lookup::SearchSink
         numbers.push_back(recordNumber);
     }
 };
-
-std::u16string U16(std::string_view utf8)
-{
-    return text::Utf8ToUtf16(utf8);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rows and texts
@@ -66,50 +62,6 @@ TEST(SearchRowTest, SummaryRowCountsAndNamesNoRecord)
     EXPECT_EQ(lookup::SummaryRow(0), Sjis("＊＊＊＊  0 件 見つかりました　＊＊＊＊"));
     EXPECT_EQ(lookup::SummaryRow(1000), Sjis("＊＊＊＊  1000 件 見つかりました　＊＊＊＊"));
     EXPECT_FALSE(lookup::SearchRowRecordNumber(lookup::SummaryRow(12)).has_value());
-}
-
-struct TextCase
-{
-    const char* name;
-    const char* typed;
-    const char* cleaned;
-    bool hasNonDigit;
-};
-
-class NumberTextTest : public ::testing::TestWithParam<TextCase>
-{
-};
-
-TEST_P(NumberTextTest, CleansAndTests)
-{
-    const TextCase& c = GetParam();
-    const std::u16string cleaned = lookup::CleanNumberText(U16(c.typed));
-    EXPECT_EQ(text::Utf16ToUtf8(cleaned), c.cleaned);
-    EXPECT_EQ(lookup::HasNonDigit(cleaned), c.hasNonDigit);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, NumberTextTest,
-                         ::testing::Values(TextCase{"HalfWidthDash", "100-0001", "1000001", false},
-                                           TextCase{"FullWidthDigitsAndDash", "１００－０００１", "1000001", false},
-                                           TextCase{"DashesOnly", "-－-", "", false},
-                                           TextCase{"Letter", "10a", "10a", true},
-                                           TextCase{"Blank", "100 1", "100 1", true},
-                                           TextCase{"IdeographicBlankBecomesBlank", "100　", "100 ", true},
-                                           TextCase{"LongVowelMark", "10ー", "10ｰ", true}),
-                         testsupport::CaseName());
-
-TEST(NumberTextTest, FullWidthDigitsAreDigits)
-{
-    EXPECT_FALSE(lookup::HasNonDigit(u"０９09"));
-    EXPECT_FALSE(lookup::HasNonDigit(u""));
-    EXPECT_TRUE(lookup::HasNonDigit(u"０９/"));
-}
-
-TEST(AddressTextTest, TrimsHalfWidthBlanksAtTheEndsOnly)
-{
-    EXPECT_EQ(lookup::CleanAddressText(u"  千代 田  "), u"千代 田");
-    EXPECT_EQ(lookup::CleanAddressText(u"　千代田　"), u"　千代田　");
-    EXPECT_EQ(lookup::CleanAddressText(u"   "), u"");
 }
 
 TEST(FindBytesTest, AgreesWithFindAtEveryOffsetAndLength)

@@ -8,33 +8,6 @@
 
 namespace {
 
-struct DashCase
-{
-    const char* name;
-    std::u16string typed;
-    std::u16string expected;
-};
-
-class RemoveCodeDashesTest : public ::testing::TestWithParam<DashCase>
-{
-};
-
-TEST_P(RemoveCodeDashesTest, RemovesDashesOnlyWhenTheFourthCharacterIsOne)
-{
-    EXPECT_EQ(window::RemoveCodeDashes(GetParam().typed), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemoveCodeDashesTest,
-    ::testing::Values(DashCase{"HalfWidthCode", u"100-0001", u"1000001"},
-                      DashCase{"FullWidthWithLongVowelMark", u"１００ー０００１", u"１０００００１"},
-                      DashCase{"HyphenThirdIsKept", u"10-0001", u"10-0001"},
-                      DashCase{"EveryHyphenGoes", u"100-00-01", u"1000001"},
-                      DashCase{"LongVowelFourthAlsoRemovesFullWidthHyphen", u"千代田ー丸の内－１", u"千代田丸の内１"},
-                      DashCase{"FourHyphensLeaveNothing", u"----", u""},
-                      DashCase{"ShortTextIsNeverChanged", u"1-2", u"1-2"}, DashCase{"Empty", u"", u""}),
-    testsupport::CaseName());
-
 TEST(GroupThousandsTest, GroupsInThreesAndLeavesZeroEmpty)
 {
     EXPECT_EQ(window::GroupThousands(123456), "123,456");
