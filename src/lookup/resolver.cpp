@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -75,7 +74,7 @@ struct CityTowns
     // What a found record is given back from: its code and town, and the prefecture and city
     // fields its city's records share.
     std::string stored;
-    std::array<char, 40> prefectureAndCity{};
+    std::array<char, store::kPostcodeCity.End()> prefectureAndCity{};
     bool sameCity = true;
 
     std::u16string_view Name(const Town& town) const
@@ -220,30 +219,6 @@ std::u16string Decode(std::string_view cp932)
     return text::ToUtf16(cp932);
 }
 
-// The bytes of a field without the blanks that fill it, eight at a time while it can: this
-// runs for every town of the data, whose fields are mostly blanks.
-std::size_t FilledLength(const char* field, std::size_t width)
-{
-    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    while (width >= 8 && std::memcmp(field + width - 8, kBlanks, 8) == 0)
-        width -= 8;
-    while (width > 0 && field[width - 1] == ' ')
-        --width;
-    return width;
-}
-
-// A field's value as store::Text gives it: up to the first NUL, without blanks at its ends.
-std::string_view FieldText(const char* field, std::size_t width)
-{
-    std::size_t end = FilledLength(field, width);
-    if (const void* nul = std::memchr(field, '\0', end))
-        end = FilledLength(field, static_cast<std::size_t>(static_cast<const char*>(nul) - field));
-    std::size_t begin = 0;
-    while (begin < end && field[begin] == ' ')
-        ++begin;
-    return std::string_view(field + begin, end - begin);
-}
-
 // Names longer than this are never looked up (the data's longest is 40 characters).
 constexpr std::size_t kLongestName = 64;
 
@@ -323,7 +298,8 @@ store::Fault AddressResolver::Impl::Start()
     std::vector<int32_t> prefectureOf(static_cast<std::size_t>(cityCount), -1);
     for (std::size_t p = 0; p < prefectureRecords.size(); ++p) {
         prefectures.push_back(FoldName(Decode(store::Text(prefectureRecords[p].name))));
-        const RecordRange range = ClampRange(prefectureRecords[p].firstCity, prefectureRecords[p].lastCity, cityCount);
+        const store::RecordRange range =
+            store::ClampRange(prefectureRecords[p].firstCity, prefectureRecords[p].lastCity, cityCount);
         if (range.damaged)
             return fault = Damaged(DataFile::Prefecture);
         for (int32_t c = range.first; c <= range.last; ++c)
@@ -333,7 +309,7 @@ store::Fault AddressResolver::Impl::Start()
     for (int32_t c = 0; c < cityCount; ++c) {
         store::CityRecord record;
         store::Decode(records.data() + static_cast<std::size_t>(c) * store::kCityRecordSize, record);
-        const RecordRange range = ClampRange(record.firstPostcode, record.lastPostcode, postcodeCount);
+        const store::RecordRange range = store::ClampRange(record.firstPostcode, record.lastPostcode, postcodeCount);
         if (range.damaged)
             return fault = Damaged(DataFile::City);
         City city;
@@ -377,14 +353,14 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
     const auto recordAt = [&](int32_t i) {
         return buffer.get() + static_cast<std::size_t>(i) * store::kPostcodeRecordSize;
     };
-    constexpr std::size_t kTownAt = 40, kTownWidth = 80, kCodeAt = 120, kCodeWidth = 10;
+    using store::kPostcodeCode, store::kPostcodeTown;
 
     // The city's town fields decoded at once, one line each (no double-byte character of code
     // page 932 holds a line feed).
     std::string joined;
     joined.reserve(static_cast<std::size_t>(count) * 16);
     for (int32_t i = 0; i < count; ++i) {
-        joined += FieldText(recordAt(i) + kTownAt, kTownWidth);
+        joined += store::Text(store::FieldBytes(recordAt(i), kPostcodeTown));
         joined += '\n';
     }
     const std::u16string decoded = Decode(joined);
@@ -425,18 +401,18 @@ store::Fault AddressResolver::Impl::LoadTowns(City& city)
         Entry entry;
         entry.record = city.firstRecord + i;
         entry.storedAt = static_cast<uint32_t>(towns->stored.size());
-        const std::string_view townField(recordAt(i) + kTownAt, kTownWidth);
-        const std::size_t townBytes = FilledLength(townField.data(), townField.size());
+        const std::string_view townField = store::FieldBytes(recordAt(i), kPostcodeTown);
+        const std::size_t townBytes = store::FilledLength(townField.data(), townField.size());
         entry.storedTown = static_cast<uint8_t>(townBytes);
-        towns->stored.append(recordAt(i) + kCodeAt, kCodeWidth);
+        towns->stored.append(store::FieldBytes(recordAt(i), kPostcodeCode));
         towns->stored.append(townField.substr(0, townBytes));
         town.assign(fields[static_cast<std::size_t>(i)]);
         // A note the post office continued on the next rows (same code) is joined here.
-        const std::string_view code(recordAt(i) + kCodeAt, kCodeWidth);
+        const std::string_view code = store::FieldBytes(recordAt(i), kPostcodeCode);
         int32_t next = i + 1;
         const bool noteOpen = town.find(u'（') != std::u16string::npos && town.find(u'）') == std::u16string::npos;
         while (noteOpen && next < count && next - i < kMostJoinedRows && town.find(u'）') == std::u16string::npos &&
-               std::string_view(recordAt(next) + kCodeAt, kCodeWidth) == code) {
+               store::FieldBytes(recordAt(next), kPostcodeCode) == code) {
             town += fields[static_cast<std::size_t>(next)];
             ++next;
         }
