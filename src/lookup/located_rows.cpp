@@ -13,11 +13,14 @@ std::string LocatedSummaryRow(int32_t count)
            text::FromUtf8("件 住所として読み取って見つかりました　＊＊＊＊").value_or(std::string());
 }
 
-SearchResult ListLocatedRecords(const LocateResult& located, SearchSink& sink)
+// The resolver stops at the searches' own cap.
+static_assert(locate::kMaxLocatedRecords == kMaxSearchRows);
+
+SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink)
 {
     SearchResult result;
     result.located = true;
-    for (const LocatedRecord& found : located.records) {
+    for (const locate::LocatedRecord& found : located.records) {
         if (result.rowCount == kMaxSearchRows) {
             result.capped = true;
             break;

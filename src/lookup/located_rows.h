@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 #include "lookup/search.h"
 
 #include <cstdint>
@@ -17,6 +17,6 @@ std::string LocatedSummaryRow(int32_t count);
 
 // Hands the records to the sink as search rows, best first, at most kMaxSearchRows; the result
 // counts them as a search does, with `located` set.
-SearchResult ListLocatedRecords(const LocateResult& located, SearchSink& sink);
+SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink);
 
 } // namespace lookup

@@ -794,8 +794,8 @@ void MainWindow::Command4Click()
             return result;
         // No row contains the text: it may be a whole address, as people paste one.
         if (!resolver)
-            resolver = std::make_unique<lookup::AddressResolver>(files);
-        const lookup::LocateResult located = resolver->Locate(searchText);
+            resolver = std::make_unique<locate::AddressResolver>(files);
+        const locate::LocateResult located = resolver->Locate(searchText);
         if (located.fault) {
             lookup::SearchResult failed = result;
             failed.fault = located.fault;
