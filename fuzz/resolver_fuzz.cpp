@@ -5,7 +5,7 @@
 // and asking again gives the same answer.
 
 #include "fuzz_support.h"
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 #include "lookup/search.h"
 #include "store/data_files.h"
 #include "store/records.h"
@@ -21,7 +21,7 @@ namespace {
 
 struct Data
 {
-    lookup::AddressResolver resolver{store::DataFolder(TOVANE_FUZZ_DATA_DIR).Pin()};
+    locate::AddressResolver resolver{store::DataFolder(TOVANE_FUZZ_DATA_DIR).Pin()};
     std::string ubinno = fuzzsupport::ReadFile(std::string(TOVANE_FUZZ_DATA_DIR) + "ubinno.dat");
     std::set<std::string> codes;
 
@@ -44,10 +44,10 @@ Data& TheData()
     return *data;
 }
 
-std::string Describe(const lookup::LocateResult& result)
+std::string Describe(const locate::LocateResult& result)
 {
     std::string out = result.refused ? "refused;" : "";
-    for (const lookup::LocatedRecord& r : result.records)
+    for (const locate::LocatedRecord& r : result.records)
         out += " " + std::to_string(r.recordNumber);
     return out;
 }
@@ -60,18 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     const std::u16string address = text::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), size));
 
     const auto start = std::chrono::steady_clock::now();
-    const lookup::LocateResult result = data.resolver.Locate(address);
+    const locate::LocateResult result = data.resolver.Locate(address);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     FUZZ_CHECK(elapsed < std::chrono::seconds(1),
                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) + " ms");
     FUZZ_CHECK(!result.fault, store::Describe(result.fault));
-    if (address.size() > lookup::kMaxAddressLength)
+    if (address.size() > locate::kMaxAddressLength)
         FUZZ_CHECK(result.refused);
     FUZZ_CHECK(!result.refused || result.records.empty());
-    FUZZ_CHECK(result.records.size() <= static_cast<std::size_t>(lookup::kMaxSearchRows));
+    FUZZ_CHECK(result.records.size() <= static_cast<std::size_t>(locate::kMaxLocatedRecords));
 
     std::set<int32_t> listed;
-    for (const lookup::LocatedRecord& located : result.records) {
+    for (const locate::LocatedRecord& located : result.records) {
         const int32_t n = located.recordNumber;
         FUZZ_CHECK(n >= 1 && n <= data.RecordCount(), std::to_string(n));
         FUZZ_CHECK(listed.insert(n).second, "record " + std::to_string(n) + " listed twice");
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         FUZZ_CHECK(data.codes.count(std::string(store::RawText(located.record.code))) == 1);
     }
 
-    const lookup::LocateResult again = data.resolver.Locate(address);
+    const locate::LocateResult again = data.resolver.Locate(address);
     FUZZ_CHECK(Describe(again) == Describe(result), Describe(result) + " then" + Describe(again));
     return 0;
 }

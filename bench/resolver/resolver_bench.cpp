@@ -2,7 +2,7 @@
 // (which reads the tables of one city), and addresses per second once the tables are built,
 // over the benchmark's 10,000 generated addresses.
 #include "address_forms.h"
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 #include "text/codec.h"
 
 #include <benchmark/benchmark.h>
@@ -43,10 +43,10 @@ void BuildTables(benchmark::State& state)
     // the tables keep.
     static const double peakBefore = PeakKiB();
     double kept = 0;
-    lookup::ResolverTables tables;
+    locate::ResolverTables tables;
     for (auto _ : state) {
         const double heapBefore = HeapBytes();
-        lookup::AddressResolver resolver(Folder().Pin());
+        locate::AddressResolver resolver(Folder().Pin());
         if (const store::Fault fault = resolver.LoadAll()) {
             state.SkipWithError(store::Describe(fault).c_str());
             return;
@@ -65,8 +65,8 @@ BENCHMARK(BuildTables)->Unit(benchmark::kMillisecond);
 void FirstAddress(benchmark::State& state)
 {
     for (auto _ : state) {
-        lookup::AddressResolver resolver(Folder().Pin());
-        const lookup::LocateResult result = resolver.Locate(u"東京都港区六本木6-10-1 六本木ヒルズ森タワー45階");
+        locate::AddressResolver resolver(Folder().Pin());
+        const locate::LocateResult result = resolver.Locate(u"東京都港区六本木6-10-1 六本木ヒルズ森タワー45階");
         if (result.records.empty())
             state.SkipWithError("nothing found");
         benchmark::DoNotOptimize(result.records.data());
@@ -84,7 +84,7 @@ void AddressesOnceBuilt(benchmark::State& state)
     std::vector<std::u16string> addresses;
     for (const std::string& line : generated.lines)
         addresses.push_back(text::Utf8ToUtf16(line));
-    lookup::AddressResolver resolver(Folder().Pin());
+    locate::AddressResolver resolver(Folder().Pin());
     if (const store::Fault fault = resolver.LoadAll()) {
         state.SkipWithError(store::Describe(fault).c_str());
         return;

@@ -1,7 +1,7 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
@@ -26,7 +26,7 @@ constexpr const char* kDetails = "Lists the postcode rows that a whole address b
                                  "candidate is listed. Put -- before an ADDRESS that begins with a dash. Unlike\n"
                                  "the searches, locate exits with status 2 when it finds nothing.";
 
-void PrintRow(const lookup::LocatedRecord& found, std::FILE* out)
+void PrintRow(const locate::LocatedRecord& found, std::FILE* out)
 {
     std::string line = std::to_string(found.recordNumber);
     for (std::string_view field : {store::Text(found.record.code), store::Text(found.record.prefecture),
@@ -51,7 +51,7 @@ public:
 
     BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
     {
-        const lookup::LocateResult result = resolver.Locate(text::Utf8ToUtf16(line));
+        const locate::LocateResult result = resolver.Locate(text::Utf8ToUtf16(line));
         if (result.fault) {
             failure = store::Describe(result.fault);
             return BatchOutcome::Failed;
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    lookup::AddressResolver resolver;
+    locate::AddressResolver resolver;
 };
 
 } // namespace
@@ -102,16 +102,16 @@ void AddLocateCommand(CommandLine& commandLine)
 
 int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err)
 {
-    lookup::AddressResolver resolver(folder);
+    locate::AddressResolver resolver(folder);
     const std::u16string address = text::Utf8ToUtf16(addressUtf8);
-    const lookup::LocateResult result = resolver.Locate(address);
+    const locate::LocateResult result = resolver.Locate(address);
     if (result.fault) {
         std::fprintf(err, "tovane-cli: %s\n", store::Describe(result.fault).c_str());
         return kExitFailure;
     }
     if (result.refused) {
-        if (address.size() > lookup::kMaxAddressLength)
-            std::fprintf(err, "tovane-cli: an address is at most %zu characters long\n", lookup::kMaxAddressLength);
+        if (address.size() > locate::kMaxAddressLength)
+            std::fprintf(err, "tovane-cli: an address is at most %zu characters long\n", locate::kMaxAddressLength);
         else
             std::fputs("tovane-cli: type a whole address, e.g. 東京都港区六本木3-7-1\n", err);
         return kExitRefused;
@@ -120,7 +120,7 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
         std::fprintf(err, "tovane-cli: no postcode found for '%s'; check the city's name\n", addressUtf8.c_str());
         return kExitRefused;
     }
-    for (const lookup::LocatedRecord& found : result.records)
+    for (const locate::LocatedRecord& found : result.records)
         PrintRow(found, out);
     std::fflush(out);
     return kExitOk;

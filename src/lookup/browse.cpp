@@ -1,5 +1,6 @@
 #include "lookup/browse.h"
 
+#include "store/records.h"
 #include "text/fixed_width.h"
 
 #include <algorithm>
@@ -10,26 +11,11 @@ namespace lookup {
 
 using store::DataFile;
 
-RecordRange ClampRange(int32_t first, int32_t last, int32_t recordCount)
-{
-    RecordRange range;
-    if (first > last)
-        return range;
-    range.first = std::max(first, 1);
-    range.last = std::min(last, recordCount);
-    range.damaged = range.first != first || range.last != last;
-    if (range.first > range.last) {
-        range.first = 1;
-        range.last = 0;
-    }
-    return range;
-}
-
 namespace {
 
 // Reads records of one file in slices so that a city of any size costs bounded memory.
 template <typename Record, typename Visit>
-store::Fault ForEachRecord(const store::RecordFile& file, const RecordRange& range, Visit visit)
+store::Fault ForEachRecord(const store::RecordFile& file, const store::RecordRange& range, Visit visit)
 {
     constexpr int64_t kSlice = 1024;
     std::vector<char> buffer(static_cast<std::size_t>(kSlice) * store::kRecordSize<Record>);
@@ -68,7 +54,7 @@ FillResult ListPrefectures(const store::DataFolder& folder, int32_t prefectureCo
     if ((result.fault = files.OpenDataFile(store::PrefectureFile)))
         return result;
     const store::RecordFile& file = files.File(DataFile::Prefecture);
-    const RecordRange range = ClampRange(1, prefectureCount - 1, file.RecordCount());
+    const store::RecordRange range = store::ClampRange(1, prefectureCount - 1, file.RecordCount());
     result.fault = ForEachRecord<store::PrefectureRecord>(file, range, [&](const store::PrefectureRecord& r) {
         list1.AddRow(PrefectureRow(r));
         ++result.rowCount;
@@ -107,7 +93,7 @@ FillResult BrowseStep2(const store::DataFolder& folder, BrowseState& state, RowS
     if ((result.fault = files.OpenDataFile(store::CityFile)))
         return result;
     const store::RecordFile& file = files.File(DataFile::City);
-    const RecordRange range = ClampRange(state.firstCity, state.lastCity, file.RecordCount());
+    const store::RecordRange range = store::ClampRange(state.firstCity, state.lastCity, file.RecordCount());
     if (range.damaged && range.Count() > 0)
         state.firstCity = range.first; // List2's rows start here, so positions stay true
     result.fault = ForEachRecord<store::CityRecord>(file, range, [&](const store::CityRecord& r) {
@@ -139,7 +125,7 @@ FillResult BrowseStep3(const store::DataFolder& folder, BrowseState& state, RowS
     if ((result.fault = files.OpenDataFile(store::PostcodeFile)))
         return result;
     const store::RecordFile& file = files.File(DataFile::Postcode);
-    const RecordRange range = ClampRange(state.firstPostcode, state.lastPostcode, file.RecordCount());
+    const store::RecordRange range = store::ClampRange(state.firstPostcode, state.lastPostcode, file.RecordCount());
     if (range.damaged && range.Count() > 0)
         state.firstPostcode = range.first; // Copy finds a row's record from here
     result.fault = ForEachRecord<store::PostcodeRecord>(file, range, [&](const store::PostcodeRecord& r) {

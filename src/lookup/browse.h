@@ -24,7 +24,7 @@ struct BrowseState
 
 struct FillResult
 {
-    store::Fault fault;        // Damaged when a link pointed outside its file
+    store::Fault fault; // Damaged when a link pointed outside its file
     int32_t rowCount = 0;
     int32_t longestLength = 0; // in characters
 };
@@ -42,16 +42,5 @@ FillResult BrowseStep2(const store::DataFolder& folder, BrowseState& state, RowS
 
 // Step 3: the towns of city record firstCity + cityIndex go to List3 as browse rows.
 FillResult BrowseStep3(const store::DataFolder& folder, BrowseState& state, RowSink& list3);
-
-// A stored link range cut down to the records the file holds. `damaged` is set when the
-// range reached outside the file; an empty range (first > last) is no damage.
-struct RecordRange
-{
-    int32_t first = 1;
-    int32_t last = 0;
-    bool damaged = false;
-    int32_t Count() const { return last >= first ? last - first + 1 : 0; }
-};
-RecordRange ClampRange(int32_t first, int32_t last, int32_t recordCount);
 
 } // namespace lookup

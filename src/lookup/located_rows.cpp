@@ -13,11 +13,14 @@ std::string LocatedSummaryRow(int32_t count)
            text::FromUtf8("件 住所として読み取って見つかりました　＊＊＊＊").value_or(std::string());
 }
 
-SearchResult ListLocatedRecords(const LocateResult& located, SearchSink& sink)
+// The resolver stops at the searches' own cap.
+static_assert(locate::kMaxLocatedRecords == kMaxSearchRows);
+
+SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink)
 {
     SearchResult result;
     result.located = true;
-    for (const LocatedRecord& found : located.records) {
+    for (const locate::LocatedRecord& found : located.records) {
         if (result.rowCount == kMaxSearchRows) {
             result.capped = true;
             break;
@@ -31,15 +34,16 @@ SearchResult ListLocatedRecords(const LocateResult& located, SearchSink& sink)
 }
 
 SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16string_view searchText,
-                                   int32_t postcodeCount, SearchSink& sink, std::unique_ptr<AddressResolver>& resolver)
+                                   int32_t postcodeCount, SearchSink& sink,
+                                   std::unique_ptr<locate::AddressResolver>& resolver)
 {
     const SearchResult result = AddressSearch(folder, searchText, postcodeCount, sink);
     if (result.rowCount > 0 || result.fault)
         return result;
     // No row contains the text: it may be a whole address, as people paste one.
     if (!resolver)
-        resolver = std::make_unique<AddressResolver>(folder);
-    const LocateResult located = resolver->Locate(searchText);
+        resolver = std::make_unique<locate::AddressResolver>(folder);
+    const locate::LocateResult located = resolver->Locate(searchText);
     if (located.fault) {
         SearchResult failed = result;
         failed.fault = located.fault;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 #include "lookup/search.h"
 
 #include <cstdint>
@@ -19,13 +19,14 @@ std::string LocatedSummaryRow(int32_t count);
 
 // Hands the records to the sink as search rows, best first, at most kMaxSearchRows; the result
 // counts them as a search does, with `located` set.
-SearchResult ListLocatedRecords(const LocateResult& located, SearchSink& sink);
+SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink);
 
 // The address search; when no row contains the text, the text read as a whole address: the
 // rows of the records it belongs to, with `located` set. The resolver is made at its first use
 // and kept by the caller for the next search of the same set, since its tables take long to
 // build.
 SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16string_view searchText,
-                                   int32_t postcodeCount, SearchSink& sink, std::unique_ptr<AddressResolver>& resolver);
+                                   int32_t postcodeCount, SearchSink& sink,
+                                   std::unique_ptr<locate::AddressResolver>& resolver);
 
 } // namespace lookup

@@ -25,8 +25,8 @@ store::Fault CityRows(const store::DataFolder& folder, int32_t prefectureRow, in
         return fault;
     if (store::Fault fault = files.OpenDataFile(store::CityFile))
         return fault;
-    rows =
-        ClampRange(prefecture.firstCity, prefecture.lastCity, files.File(store::DataFile::City).RecordCount()).Count();
+    rows = store::ClampRange(prefecture.firstCity, prefecture.lastCity, files.File(store::DataFile::City).RecordCount())
+               .Count();
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "lookup/find_bytes.h"
 #include "lookup/index_entries.h"
+#include "store/records.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"
 
@@ -144,12 +145,12 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
 
 namespace {
 
-// The searched bytes of a postcode record: city (offset 10, 30 bytes) directly followed by
-// town (offset 40, 80 bytes).
+// The searched bytes of a postcode record: the city field directly followed by the town field.
 constexpr std::size_t kRecordSize = store::kPostcodeRecordSize;
-constexpr std::size_t kCityStart = 10;
-constexpr std::size_t kTownStart = 40;
-constexpr std::size_t kTownEnd = 120;
+constexpr std::size_t kCityStart = store::kPostcodeCity.at;
+constexpr std::size_t kTownStart = store::kPostcodeTown.at;
+constexpr std::size_t kTownEnd = store::kPostcodeTown.End();
+static_assert(store::kPostcodeCity.End() == kTownStart);
 
 // Records read per slice: 64 KB, whole records. A slice that stays in the cache while it is
 // searched makes the scan several times faster than larger ones.

@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -37,18 +36,6 @@ RebuildError WriteError(store::DataFile file, int osError)
     error.fileName = std::string(store::FileName(file));
     error.osError = osError;
     return error;
-}
-
-// The writing rule of the record files without a heap allocation for the usual field that
-// fits and holds no NUL; cuts and NULs take the shared rule.
-void PutText(char* field, std::size_t width, std::string_view cp932)
-{
-    if (cp932.size() <= width && std::memchr(cp932.data(), '\0', cp932.size()) == nullptr) {
-        std::memcpy(field, cp932.data(), cp932.size());
-        std::memset(field + cp932.size(), ' ', width - cp932.size());
-        return;
-    }
-    store::SetText(field, width, cp932);
 }
 
 // The four new files under their temporary names, and the switch to them. Until Commit
@@ -261,7 +248,7 @@ public:
             ++prefectureNumber;
             previousPrefectureName.assign(row.prefecture);
             openPrefecture = store::PrefectureRecord{};
-            PutText(openPrefecture.name.data(), openPrefecture.name.size(), row.prefecture);
+            store::SetText(openPrefecture.name, row.prefecture);
             openPrefecture.firstCity = cityNumber + 1;
         }
         // A new prefecture always opens a new city, even one named like the last row's city,
@@ -275,18 +262,19 @@ public:
             ++cityNumber;
             previousCityName.assign(row.city);
             openCity = store::CityRecord{};
-            PutText(openCity.name.data(), openCity.name.size(), row.city);
+            store::SetText(openCity.name, row.city);
             openCity.firstPostcode = rowNumber;
         }
 
         char* out = files.Out(store::DataFile::Postcode).Reserve(store::kPostcodeRecordSize);
         if (out == nullptr)
             return Failed(store::DataFile::Postcode);
-        PutText(out, 10, row.prefecture);
-        PutText(out + 10, 30, row.city);
-        PutText(out + 40, 80, row.town);
-        PutText(out + 120, 10, row.code);
-        index.Add(std::string_view(out + 120, 10), rowNumber);
+        using store::kPostcodeCity, store::kPostcodeCode, store::kPostcodePrefecture, store::kPostcodeTown;
+        store::SetText(out + kPostcodePrefecture.at, kPostcodePrefecture.width, row.prefecture);
+        store::SetText(out + kPostcodeCity.at, kPostcodeCity.width, row.city);
+        store::SetText(out + kPostcodeTown.at, kPostcodeTown.width, row.town);
+        store::SetText(out + kPostcodeCode.at, kPostcodeCode.width, row.code);
+        index.Add(store::FieldBytes(out, kPostcodeCode), rowNumber);
         return {};
     }
 

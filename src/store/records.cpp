@@ -2,19 +2,41 @@
 
 #include "text/fixed_width.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace store {
 
 void SetText(char* field, std::size_t width, std::string_view cp932)
 {
+    if (cp932.size() <= width && std::memchr(cp932.data(), '\0', cp932.size()) == nullptr) {
+        std::memcpy(field, cp932.data(), cp932.size());
+        std::memset(field + cp932.size(), ' ', width - cp932.size());
+        return;
+    }
     const std::string fitted = text::FitToWidth(cp932, static_cast<int32_t>(width));
     std::memcpy(field, fitted.data(), width);
 }
 
+std::size_t FilledLength(const char* field, std::size_t width)
+{
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    while (width >= 8 && std::memcmp(field + width - 8, kBlanks, 8) == 0)
+        width -= 8;
+    while (width > 0 && field[width - 1] == ' ')
+        --width;
+    return width;
+}
+
 std::string_view Text(const char* field, std::size_t width)
 {
-    return text::CleanField(std::string_view(field, width));
+    std::size_t end = FilledLength(field, width);
+    if (const void* nul = std::memchr(field, '\0', end))
+        end = FilledLength(field, static_cast<std::size_t>(static_cast<const char*>(nul) - field));
+    std::size_t begin = 0;
+    while (begin < end && field[begin] == ' ')
+        ++begin;
+    return std::string_view(field + begin, end - begin);
 }
 
 void PutInt32(char* out, int32_t value)
@@ -34,90 +56,103 @@ int32_t GetInt32(const char* in)
     return static_cast<int32_t>(u);
 }
 
-namespace {
-
-template <std::size_t N> char* Put(char* out, const TextField<N>& field)
+RecordRange ClampRange(int32_t first, int32_t last, int32_t recordCount)
 {
-    std::memcpy(out, field.data(), N);
-    return out + N;
+    RecordRange range;
+    if (first > last)
+        return range;
+    range.first = std::max(first, 1);
+    range.last = std::min(last, recordCount);
+    range.damaged = range.first != first || range.last != last;
+    if (range.first > range.last) {
+        range.first = 1;
+        range.last = 0;
+    }
+    return range;
 }
 
-template <std::size_t N> const char* Get(const char* in, TextField<N>& field)
+namespace {
+
+template <std::size_t N> void Put(char* record, FieldSpan span, const TextField<N>& field)
 {
-    std::memcpy(field.data(), in, N);
-    return in + N;
+    std::memcpy(record + span.at, field.data(), N);
+}
+
+template <std::size_t N> void Get(const char* record, FieldSpan span, TextField<N>& field)
+{
+    std::memcpy(field.data(), record + span.at, N);
 }
 
 } // namespace
 
 void Encode(const PrefectureRecord& r, char* out)
 {
-    out = Put(out, r.name);
-    PutInt32(out, r.firstCity);
-    PutInt32(out + 4, r.lastCity);
+    Put(out, kPrefectureName, r.name);
+    PutInt32(out + kPrefectureFirstCity.at, r.firstCity);
+    PutInt32(out + kPrefectureLastCity.at, r.lastCity);
 }
 
 void Encode(const SettingsRecord& r, char* out)
 {
-    out = Put(out, r.name);
-    PutInt32(out, r.savedPrefectureIndex);
-    PutInt32(out + 4, r.savedCityIndex);
+    Put(out, kPrefectureName, r.name);
+    PutInt32(out + kPrefectureFirstCity.at, r.savedPrefectureIndex);
+    PutInt32(out + kPrefectureLastCity.at, r.savedCityIndex);
 }
 
 void Encode(const CityRecord& r, char* out)
 {
-    out = Put(out, r.name);
-    PutInt32(out, r.firstPostcode);
-    PutInt32(out + 4, r.lastPostcode);
+    Put(out, kCityName, r.name);
+    PutInt32(out + kCityFirstPostcode.at, r.firstPostcode);
+    PutInt32(out + kCityLastPostcode.at, r.lastPostcode);
 }
 
 void Encode(const PostcodeRecord& r, char* out)
 {
-    out = Put(out, r.prefecture);
-    out = Put(out, r.city);
-    out = Put(out, r.town);
-    Put(out, r.code);
+    Put(out, kPostcodePrefecture, r.prefecture);
+    Put(out, kPostcodeCity, r.city);
+    Put(out, kPostcodeTown, r.town);
+    Put(out, kPostcodeCode, r.code);
 }
 
 void Encode(const IndexRecord& r, char* out)
 {
-    out = Put(out, r.code);
-    PutInt32(out, r.postcodeRecord);
+    Put(out, kIndexCode, r.code);
+    PutInt32(out + kIndexPostcodeRecord.at, r.postcodeRecord);
 }
 
 void Decode(const char* in, PrefectureRecord& r)
 {
-    in = Get(in, r.name);
-    r.firstCity = GetInt32(in);
-    r.lastCity = GetInt32(in + 4);
+    Get(in, kPrefectureName, r.name);
+    r.firstCity = GetInt32(in + kPrefectureFirstCity.at);
+    r.lastCity = GetInt32(in + kPrefectureLastCity.at);
 }
 
 void Decode(const char* in, SettingsRecord& r)
 {
-    in = Get(in, r.name);
-    r.savedPrefectureIndex = GetInt32(in);
-    r.savedCityIndex = GetInt32(in + 4);
+    Get(in, kPrefectureName, r.name);
+    r.savedPrefectureIndex = GetInt32(in + kPrefectureFirstCity.at);
+    r.savedCityIndex = GetInt32(in + kPrefectureLastCity.at);
 }
 
 void Decode(const char* in, CityRecord& r)
 {
-    in = Get(in, r.name);
-    r.firstPostcode = GetInt32(in);
-    r.lastPostcode = GetInt32(in + 4);
+    Get(in, kCityName, r.name);
+    r.firstPostcode = GetInt32(in + kCityFirstPostcode.at);
+    r.lastPostcode = GetInt32(in + kCityLastPostcode.at);
 }
 
 void Decode(const char* in, PostcodeRecord& r)
 {
-    in = Get(in, r.prefecture);
-    in = Get(in, r.city);
-    in = Get(in, r.town);
-    Get(in, r.code);
+    Get(in, kPostcodePrefecture, r.prefecture);
+    Get(in, kPostcodeCity, r.city);
+    Get(in, kPostcodeTown, r.town);
+    Get(in, kPostcodeCode, r.code);
 }
 
 void Decode(const char* in, IndexRecord& r)
 {
-    in = Get(in, r.code);
-    r.postcodeRecord = GetInt32(in);
+    Get(in, kIndexCode, r.code);
+    r.postcodeRecord = GetInt32(in + kIndexPostcodeRecord.at);
 }
 
 } // namespace store

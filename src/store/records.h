@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 // Byte layouts of the four record files. Texts are code page 932, left-aligned and filled
@@ -56,8 +57,75 @@ struct IndexRecord
     int32_t postcodeRecord = 0;
 };
 
+// Where a field lies in its record, in bytes. Code that works on records as read, without
+// decoding them into the structs above, finds its fields through these.
+struct FieldSpan
+{
+    std::size_t at = 0;
+    std::size_t width = 0;
+    constexpr std::size_t End() const { return at + width; }
+};
+
+// PrefectureRecord, and the SettingsRecord that shares its bytes.
+inline constexpr FieldSpan kPrefectureName{0, 10};
+inline constexpr FieldSpan kPrefectureFirstCity{10, 4};
+inline constexpr FieldSpan kPrefectureLastCity{14, 4};
+// CityRecord.
+inline constexpr FieldSpan kCityName{0, 30};
+inline constexpr FieldSpan kCityFirstPostcode{30, 4};
+inline constexpr FieldSpan kCityLastPostcode{34, 4};
+// PostcodeRecord.
+inline constexpr FieldSpan kPostcodePrefecture{0, 10};
+inline constexpr FieldSpan kPostcodeCity{10, 30};
+inline constexpr FieldSpan kPostcodeTown{40, 80};
+inline constexpr FieldSpan kPostcodeCode{120, 10};
+// IndexRecord.
+inline constexpr FieldSpan kIndexCode{0, 10};
+inline constexpr FieldSpan kIndexPostcodeRecord{10, 4};
+
+// True when the fields follow one another without a gap and the last ends with the record.
+constexpr bool Packed(std::initializer_list<FieldSpan> fields, int32_t recordSize)
+{
+    std::size_t end = 0;
+    for (const FieldSpan& field : fields) {
+        if (field.at != end)
+            return false;
+        end = field.End();
+    }
+    return end == static_cast<std::size_t>(recordSize);
+}
+
+static_assert(Packed({kPrefectureName, kPrefectureFirstCity, kPrefectureLastCity}, kPrefectureRecordSize));
+static_assert(Packed({kCityName, kCityFirstPostcode, kCityLastPostcode}, kCityRecordSize));
+static_assert(Packed({kPostcodePrefecture, kPostcodeCity, kPostcodeTown, kPostcodeCode}, kPostcodeRecordSize));
+static_assert(Packed({kIndexCode, kIndexPostcodeRecord}, kIndexRecordSize));
+
+static_assert(kPrefectureName.width == sizeof(PrefectureRecord::name));
+static_assert(kPrefectureFirstCity.width == sizeof(PrefectureRecord::firstCity));
+static_assert(kPrefectureLastCity.width == sizeof(PrefectureRecord::lastCity));
+static_assert(kPrefectureName.width == sizeof(SettingsRecord::name));
+static_assert(kPrefectureFirstCity.width == sizeof(SettingsRecord::savedPrefectureIndex));
+static_assert(kPrefectureLastCity.width == sizeof(SettingsRecord::savedCityIndex));
+static_assert(kCityName.width == sizeof(CityRecord::name));
+static_assert(kCityFirstPostcode.width == sizeof(CityRecord::firstPostcode));
+static_assert(kCityLastPostcode.width == sizeof(CityRecord::lastPostcode));
+static_assert(kPostcodePrefecture.width == sizeof(PostcodeRecord::prefecture));
+static_assert(kPostcodeCity.width == sizeof(PostcodeRecord::city));
+static_assert(kPostcodeTown.width == sizeof(PostcodeRecord::town));
+static_assert(kPostcodeCode.width == sizeof(PostcodeRecord::code));
+static_assert(kIndexCode.width == sizeof(IndexRecord::code));
+static_assert(kIndexPostcodeRecord.width == sizeof(IndexRecord::postcodeRecord));
+
+// The bytes of one field of a record as stored.
+inline std::string_view FieldBytes(const char* record, FieldSpan field)
+{
+    return std::string_view(record + field.at, field.width);
+}
+
 // Writing rule: left-aligned, blank-filled, cut to the field without splitting a
-// double-byte character (the byte left over becomes a blank), nothing after a NUL.
+// double-byte character (the byte left over becomes a blank), nothing after a NUL. The usual
+// text, which fits and holds no NUL, is put without a heap allocation: the rebuild writes
+// four fields of every row.
 void SetText(char* field, std::size_t width, std::string_view cp932);
 template <std::size_t N> void SetText(TextField<N>& field, std::string_view cp932)
 {
@@ -70,8 +138,17 @@ template <std::size_t N> std::string_view RawText(const TextField<N>& field)
     return std::string_view(field.data(), N);
 }
 
-// The field's value: up to its first NUL, without half-width blanks at either end.
+// The bytes of a field without the blanks that fill it, counted from its start.
+std::size_t FilledLength(const char* field, std::size_t width);
+
+// The field's value: up to its first NUL, without half-width blanks at either end. Blanks are
+// skipped eight at a time: the resolver runs this over every town of the data, whose fields are
+// mostly blanks.
 std::string_view Text(const char* field, std::size_t width);
+inline std::string_view Text(std::string_view field)
+{
+    return Text(field.data(), field.size());
+}
 template <std::size_t N> std::string_view Text(const TextField<N>& field)
 {
     return Text(field.data(), N);
@@ -91,6 +168,17 @@ void Decode(const char* in, IndexRecord& r);
 
 void PutInt32(char* out, int32_t value);
 int32_t GetInt32(const char* in);
+
+// A stored link range cut down to the records the file holds. `damaged` is set when the
+// range reached outside the file; an empty range (first > last) is no damage.
+struct RecordRange
+{
+    int32_t first = 1;
+    int32_t last = 0;
+    bool damaged = false;
+    int32_t Count() const { return last >= first ? last - first + 1 : 0; }
+};
+RecordRange ClampRange(int32_t first, int32_t last, int32_t recordCount);
 
 template <typename Record> inline constexpr int32_t kRecordSize = 0;
 template <> inline constexpr int32_t kRecordSize<PrefectureRecord> = kPrefectureRecordSize;

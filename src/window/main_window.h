@@ -34,8 +34,11 @@ namespace platform::qt {
 class ListBox;
 }
 
-namespace lookup {
+namespace locate {
 class AddressResolver;
+}
+
+namespace lookup {
 struct SearchResult;
 } // namespace lookup
 
@@ -146,7 +149,7 @@ private:
     store::Counts counts;
     lookup::BrowseState state;
     // Reads a text that no row contains as a whole address; made at its first use.
-    std::unique_ptr<lookup::AddressResolver> resolver;
+    std::unique_ptr<locate::AddressResolver> resolver;
     QSize outerTwips{5880, 6100};
 
     // Controls

@@ -2,6 +2,7 @@
 
 #include "store/data_files.h"
 #include "support/fixtures.h"
+#include "text/fixed_width.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,35 @@ TEST(RecordsTest, NeverWrittenFieldReadsAsEmpty)
     store::PostcodeRecord r;
     store::Decode(zeros.data(), r);
     EXPECT_EQ(store::Text(r.town), "");
+}
+
+// Every field of twelve bytes made of blanks, NULs and a letter reads as CleanField reads it:
+// the trim skips blanks eight at a time, so runs longer than eight count.
+TEST(RecordsTest, EveryFieldReadsAsTheReadingRuleSays)
+{
+    constexpr char kBytes[] = {' ', '\0', 'a'};
+    std::string field(12, ' ');
+    for (int n = 0; n < 531441; ++n) { // 3^12
+        for (int i = 0, rest = n; i < 12; ++i, rest /= 3)
+            field[static_cast<std::size_t>(i)] = kBytes[rest % 3];
+        ASSERT_EQ(store::Text(field.data(), field.size()), text::CleanField(field)) << n;
+    }
+}
+
+// Texts that fit and texts that do not, with NULs and double-byte characters, are written as
+// FitToWidth makes them, whichever way SetText takes.
+TEST(RecordsTest, EveryTextIsWrittenAsTheWritingRuleSays)
+{
+    const std::string pieces[] = {"a", std::string(1, '\0'), "\x81\x40"};
+    for (int n = 0; n < 3 * 3 * 3 * 3 * 3 * 3; ++n)
+        for (int length = 0; length <= 6; ++length) {
+            std::string text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= 3)
+                text += pieces[rest % 3];
+            std::string field(8, 'x');
+            store::SetText(field.data(), field.size(), text);
+            ASSERT_EQ(field, text::FitToWidth(text, 8)) << n << " " << length;
+        }
 }
 
 TEST(CountsTest, PartialRecordIsNotCounted)

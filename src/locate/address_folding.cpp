@@ -1,4 +1,4 @@
-#include "lookup/address_text.h"
+#include "locate/address_folding.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lookup {
+namespace locate {
 namespace {
 
 int KanjiDigit(char16_t c)
@@ -259,4 +259,4 @@ std::u16string FoldNote(std::u16string_view note)
     return folded;
 }
 
-} // namespace lookup
+} // namespace locate

@@ -1,4 +1,4 @@
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 
 #include "support/fixtures.h"
 #include "support/temp_folder.h"
@@ -16,10 +16,10 @@ namespace {
 using namespace testsupport;
 
 // The codes found, best first.
-std::vector<std::string> Codes(const lookup::LocateResult& result)
+std::vector<std::string> Codes(const locate::LocateResult& result)
 {
     std::vector<std::string> codes;
-    for (const lookup::LocatedRecord& r : result.records)
+    for (const locate::LocatedRecord& r : result.records)
         codes.emplace_back(store::Text(r.record.code));
     return codes;
 }
@@ -54,18 +54,18 @@ protected:
     void SetUp() override
     {
         WriteDataSet(folder.Path(), Country());
-        resolver = std::make_unique<lookup::AddressResolver>(store::DataFolder(folder.Path()).Pin());
+        resolver = std::make_unique<locate::AddressResolver>(store::DataFolder(folder.Path()).Pin());
     }
 
-    lookup::LocateResult Locate(std::string_view utf8)
+    locate::LocateResult Locate(std::string_view utf8)
     {
-        lookup::LocateResult result = resolver->Locate(text::Utf8ToUtf16(utf8));
+        locate::LocateResult result = resolver->Locate(text::Utf8ToUtf16(utf8));
         EXPECT_FALSE(result.fault) << store::Describe(result.fault);
         return result;
     }
 
     TempFolder folder;
-    std::unique_ptr<lookup::AddressResolver> resolver;
+    std::unique_ptr<locate::AddressResolver> resolver;
 };
 
 TEST_F(ResolverTest, JoinsANoteContinuedOnTheNextRows)
@@ -109,10 +109,10 @@ TEST_F(ResolverTest, FallsBackToTheCityRow)
 
 TEST_F(ResolverTest, GivesTheRecordsAsTheFileHoldsThem)
 {
-    const lookup::LocateResult result = Locate("港区六本木6-10-1 六本木ヒルズ森タワー 45F");
+    const locate::LocateResult result = Locate("港区六本木6-10-1 六本木ヒルズ森タワー 45F");
     ASSERT_EQ(result.records.size(), 1u);
     const auto records = ReadRecords<store::PostcodeRecord>(folder.PathOf("ubinno.dat"));
-    const lookup::LocatedRecord& found = result.records.front();
+    const locate::LocatedRecord& found = result.records.front();
     ASSERT_GE(found.recordNumber, 1);
     const store::PostcodeRecord& stored = records.at(static_cast<std::size_t>(found.recordNumber - 1));
     EXPECT_EQ(Bytes(std::vector{found.record}), Bytes(std::vector{stored}));
@@ -121,7 +121,7 @@ TEST_F(ResolverTest, GivesTheRecordsAsTheFileHoldsThem)
 TEST_F(ResolverTest, FindsNothingOutsideTheKnownCities)
 {
     for (const char* address : {"大阪府大阪市北区梅田1-1", "東京都", "夢幻郷", "1-2-3", "〒106-0032"}) {
-        const lookup::LocateResult result = Locate(address);
+        const locate::LocateResult result = Locate(address);
         EXPECT_FALSE(result.fault) << address;
         EXPECT_FALSE(result.refused) << address;
         EXPECT_TRUE(result.records.empty()) << address;
@@ -132,7 +132,7 @@ TEST_F(ResolverTest, RefusesTextThatIsNoAddress)
 {
     EXPECT_TRUE(Locate("").refused);
     EXPECT_TRUE(Locate(" 　\t").refused);
-    const std::string longest(lookup::kMaxAddressLength, 'a');
+    const std::string longest(locate::kMaxAddressLength, 'a');
     EXPECT_FALSE(Locate(longest).refused);
     EXPECT_TRUE(Locate(longest + "a").refused);
 }
@@ -150,8 +150,8 @@ TEST(ResolverFaultTest, ReportsAMissingFile)
     TempFolder folder;
     WriteDataSet(folder.Path(), Country());
     std::filesystem::remove(folder.PathOf("ubinno.dat"));
-    lookup::AddressResolver resolver(store::DataFolder(folder.Path()).Pin());
-    const lookup::LocateResult result = resolver.Locate(u"港区六本木1");
+    locate::AddressResolver resolver(store::DataFolder(folder.Path()).Pin());
+    const locate::LocateResult result = resolver.Locate(u"港区六本木1");
     EXPECT_EQ(result.fault.kind, store::FaultKind::Missing);
     EXPECT_EQ(result.fault.fileName, "ubinno.dat");
     EXPECT_TRUE(result.records.empty());
@@ -164,8 +164,8 @@ TEST(ResolverFaultTest, ReportsLinksOutsideTheirFiles)
     auto cities = ReadRecords<store::CityRecord>(folder.PathOf("city.dat"));
     cities.back().lastPostcode = 500;
     WriteRecords(folder.PathOf("city.dat"), cities);
-    lookup::AddressResolver resolver(store::DataFolder(folder.Path()).Pin());
-    const lookup::LocateResult result = resolver.Locate(u"港区六本木1");
+    locate::AddressResolver resolver(store::DataFolder(folder.Path()).Pin());
+    const locate::LocateResult result = resolver.Locate(u"港区六本木1");
     EXPECT_EQ(result.fault.kind, store::FaultKind::Damaged);
     EXPECT_EQ(result.fault.fileName, "city.dat");
     EXPECT_EQ(resolver.LoadAll().kind, store::FaultKind::Damaged);
@@ -175,7 +175,7 @@ TEST(ResolverFaultTest, ReadsTheFilesItWasGivenWhateverReplacesThem)
 {
     TempFolder folder;
     WriteDataSet(folder.Path(), Country());
-    lookup::AddressResolver resolver(store::DataFolder(folder.Path()).Pin());
+    locate::AddressResolver resolver(store::DataFolder(folder.Path()).Pin());
     // A rebuild elsewhere puts new files in place; this resolver keeps to the set it pinned.
     TempFolder other;
     WriteDataSet(other.Path(), {{"東京都", "港区", "六本木", "9999999"}});

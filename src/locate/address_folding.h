@@ -8,7 +8,7 @@
 
 // Addresses as people write them and names as the post office stores them, folded to one form
 // so that they compare: the resolver folds both sides the same way.
-namespace lookup {
+namespace locate {
 
 // 〇 一 二 三 四 五 六 七 八 九 十 百 千: a character that starts a number written in kanji.
 bool IsKanjiNumeral(char16_t c);
@@ -49,4 +49,4 @@ inline bool IsAsciiDigit(char16_t c)
 // Ideographs (the CJK blocks) and hiragana: characters that continue a Japanese name.
 bool IsNameCharacter(char16_t c);
 
-} // namespace lookup
+} // namespace locate

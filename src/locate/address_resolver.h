@@ -12,10 +12,13 @@
 
 // Finds the postcode records of a whole address written the way people write it:
 // "東京都港区六本木3-7-1", "大阪府堺市北区新金岡町４丁１ー８", "串本町串本1234".
-namespace lookup {
+namespace locate {
 
 // Longer texts are refused: no address is that long, and the time per address stays bounded.
 inline constexpr std::size_t kMaxAddressLength = 256;
+
+// At most this many records are given back, as many as a search lists.
+inline constexpr int32_t kMaxLocatedRecords = 1000;
 
 struct LocatedRecord
 {
@@ -77,4 +80,4 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-} // namespace lookup
+} // namespace locate

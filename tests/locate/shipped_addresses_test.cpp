@@ -1,7 +1,7 @@
 // Addresses written the ways people write them, for towns of the nationwide data, each with the
 // code the data gives its town: the resolver must name that code first.
 
-#include "lookup/resolver.h"
+#include "locate/address_resolver.h"
 #include "rebuild/rebuild.h"
 #include "support/fakes.h"
 #include "support/temp_folder.h"
@@ -523,7 +523,7 @@ protected:
         testsupport::FakeTrash trash;
         const rebuild::RebuildResult rebuilt = rebuild::RebuildDataFiles(store::DataFolder(folder->Path()), trash, {});
         ASSERT_TRUE(rebuilt.ok) << rebuild::Describe(rebuilt.error);
-        resolver = std::make_unique<lookup::AddressResolver>(store::DataFolder(folder->Path()).Pin());
+        resolver = std::make_unique<locate::AddressResolver>(store::DataFolder(folder->Path()).Pin());
     }
     static void TearDownTestSuite()
     {
@@ -534,19 +534,19 @@ protected:
     static std::vector<std::string> Codes(std::string_view address)
     {
         std::vector<std::string> codes;
-        const lookup::LocateResult result = resolver->Locate(text::Utf8ToUtf16(address));
+        const locate::LocateResult result = resolver->Locate(text::Utf8ToUtf16(address));
         EXPECT_FALSE(result.fault) << store::Describe(result.fault);
-        for (const lookup::LocatedRecord& r : result.records)
+        for (const locate::LocatedRecord& r : result.records)
             codes.emplace_back(store::Text(r.record.code));
         return codes;
     }
 
     static std::unique_ptr<testsupport::TempFolder> folder;
-    static std::unique_ptr<lookup::AddressResolver> resolver;
+    static std::unique_ptr<locate::AddressResolver> resolver;
 };
 
 std::unique_ptr<testsupport::TempFolder> ShippedAddressTest::folder;
-std::unique_ptr<lookup::AddressResolver> ShippedAddressTest::resolver;
+std::unique_ptr<locate::AddressResolver> ShippedAddressTest::resolver;
 
 TEST_F(ShippedAddressTest, NamesTheTownsCodeFirst)
 {

@@ -1,5 +1,7 @@
-#include "lookup/town_note.h"
+#include "locate/note_fit.h"
 
+#include "locate/address_folding.h"
+#include "locate/town_note.h"
 #include "support/gtest_names.h"
 #include "text/codec.h"
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-using lookup::Fit;
+using locate::Fit;
 
 std::u16string U16(std::string_view utf8)
 {
@@ -52,9 +54,9 @@ class NoteFitTest : public ::testing::TestWithParam<NoteCase>
 TEST_P(NoteFitTest, FitsTheAddress)
 {
     const NoteCase& c = GetParam();
-    const lookup::TownNote note = lookup::ParseNote(lookup::FoldNote(U16(c.note)));
-    const lookup::FoldedText address = lookup::FoldAddress(U16(c.rest));
-    const lookup::NoteFit fit = lookup::FitNote(note, lookup::TownContext{&address, 0, {}, false});
+    const locate::TownNote note = locate::ParseNote(locate::FoldNote(U16(c.note)));
+    const locate::FoldedText address = locate::FoldAddress(U16(c.rest));
+    const locate::NoteFit fit = locate::FitNote(note, locate::TownContext{&address, 0, {}, false});
     EXPECT_STREQ(FitName(fit.fit), FitName(c.fit)) << c.note << " / " << c.rest;
 }
 
@@ -129,38 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NoteFitTest, TheLongerOfTwoNamesIsTheOneWritten)
 {
-    const lookup::TownNote note = lookup::ParseNote(lookup::FoldNote(u"七瀬、七瀬南部"));
-    const lookup::FoldedText address = lookup::FoldAddress(u"七瀬南部154");
-    const lookup::NoteFit fit = lookup::FitNote(note, lookup::TownContext{&address, 0, {}, false});
+    const locate::TownNote note = locate::ParseNote(locate::FoldNote(u"七瀬、七瀬南部"));
+    const locate::FoldedText address = locate::FoldAddress(u"七瀬南部154");
+    const locate::NoteFit fit = locate::FitNote(note, locate::TownContext{&address, 0, {}, false});
     EXPECT_EQ(fit.fit, Fit::Named);
     EXPECT_EQ(fit.nameLength, 4);
 }
 
 TEST(NoteFitTest, StreetBeforeTheTownNamesTheRow)
 {
-    const lookup::TownNote note =
-        lookup::ParseNote(lookup::FoldNote(u"新町通五条上る、新町通万寿寺下る、万寿寺通新町西入"));
-    const lookup::FoldedText address = lookup::FoldAddress(u"");
-    const std::u16string street = lookup::FoldName(u"新町通万寿寺下る");
-    EXPECT_EQ(lookup::FitNote(note, lookup::TownContext{&address, 0, street, false}).fit, Fit::Exact);
-    const std::u16string other = lookup::FoldName(u"室町通五条上る");
-    EXPECT_EQ(lookup::FitNote(note, lookup::TownContext{&address, 0, other, false}).fit, Fit::Unknown);
+    const locate::TownNote note =
+        locate::ParseNote(locate::FoldNote(u"新町通五条上る、新町通万寿寺下る、万寿寺通新町西入"));
+    const locate::FoldedText address = locate::FoldAddress(u"");
+    const std::u16string street = locate::FoldName(u"新町通万寿寺下る");
+    EXPECT_EQ(locate::FitNote(note, locate::TownContext{&address, 0, street, false}).fit, Fit::Exact);
+    const std::u16string other = locate::FoldName(u"室町通五条上る");
+    EXPECT_EQ(locate::FitNote(note, locate::TownContext{&address, 0, other, false}).fit, Fit::Unknown);
 }
 
 struct ReadingCase
 {
     const char* name;
     const char* written;
-    std::vector<lookup::NumberKey> readings; // most likely first
+    std::vector<locate::NumberKey> readings; // most likely first
 };
 
 class ReadingTest : public ::testing::TestWithParam<ReadingCase>
 {
 };
 
-lookup::NumberKey Key(int32_t chome, std::initializer_list<int32_t> blocks)
+locate::NumberKey Key(int32_t chome, std::initializer_list<int32_t> blocks)
 {
-    lookup::NumberKey key;
+    locate::NumberKey key;
     key.chome = chome;
     for (int32_t b : blocks)
         key.blocks[key.blockCount++] = b;
@@ -169,11 +171,11 @@ lookup::NumberKey Key(int32_t chome, std::initializer_list<int32_t> blocks)
 
 TEST_P(ReadingTest, ReadsTheNumbers)
 {
-    const lookup::FoldedText address = lookup::FoldAddress(U16(GetParam().written));
-    const lookup::NumberReadings readings = lookup::ReadingsOf(lookup::ReadAddressNumbers(address, 0));
+    const locate::FoldedText address = locate::FoldAddress(U16(GetParam().written));
+    const locate::NumberReadings readings = locate::ReadingsOf(locate::ReadAddressNumbers(address, 0));
     ASSERT_EQ(readings.count, GetParam().readings.size());
     for (std::size_t i = 0; i < readings.count; ++i) {
-        const lookup::NumberKey& expected = GetParam().readings[i];
+        const locate::NumberKey& expected = GetParam().readings[i];
         EXPECT_TRUE(readings.keys[i] == expected) << "reading " << i << ": chome " << readings.keys[i].chome << ", "
                                                   << int{readings.keys[i].blockCount} << " blocks";
     }
@@ -211,7 +213,7 @@ class FloorTest : public ::testing::TestWithParam<FloorCase>
 
 TEST_P(FloorTest, FindsTheFloor)
 {
-    const lookup::FloorMention m = lookup::FindFloor(lookup::FoldName(U16(GetParam().written)));
+    const locate::FloorMention m = locate::FindFloor(locate::FoldName(U16(GetParam().written)));
     EXPECT_EQ(m.found, GetParam().found);
     EXPECT_EQ(m.basement, GetParam().basement);
     EXPECT_EQ(m.floor, GetParam().floor);

@@ -1,4 +1,4 @@
-#include "lookup/address_text.h"
+#include "locate/address_folding.h"
 
 #include "support/gtest_names.h"
 #include "text/codec.h"
@@ -28,7 +28,7 @@ class KanjiNumberTest : public ::testing::TestWithParam<KanjiCase>
 
 TEST_P(KanjiNumberTest, ReadsTheValue)
 {
-    EXPECT_EQ(lookup::KanjiNumberValue(U16(GetParam().numerals)), GetParam().value);
+    EXPECT_EQ(locate::KanjiNumberValue(U16(GetParam().numerals)), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +58,7 @@ class FoldTest : public ::testing::TestWithParam<FoldCase>
 
 TEST_P(FoldTest, FoldsToOneForm)
 {
-    EXPECT_EQ(text::Utf16ToUtf8(lookup::FoldName(U16(GetParam().written))), GetParam().folded);
+    EXPECT_EQ(text::Utf16ToUtf8(locate::FoldName(U16(GetParam().written))), GetParam().folded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,10 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FoldTest, NotesWhereTheBlanksStood)
 {
-    const lookup::FoldedText folded = lookup::FoldAddress(u"1-2 3F ");
+    const locate::FoldedText folded = locate::FoldAddress(u"1-2 3F ");
     EXPECT_EQ(folded.text, u"1-23f");
     EXPECT_EQ(folded.blankBefore, (std::vector<bool>{false, false, false, true, false, true}));
-    EXPECT_TRUE(lookup::FoldAddress(u"").blankBefore == std::vector<bool>{false});
+    EXPECT_TRUE(locate::FoldAddress(u"").blankBefore == std::vector<bool>{false});
 }
 
 } // namespace
