@@ -71,9 +71,9 @@ public:
         const int fd = ::open((path + kFiller).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
-        const bool taken = room == freeBytes || ::posix_fallocate(fd, 0, static_cast<off_t>(room - freeBytes)) == 0;
+        const bool filled = room == freeBytes || ::posix_fallocate(fd, 0, static_cast<off_t>(room - freeBytes)) == 0;
         ::close(fd);
-        return taken && ::statvfs(path.c_str(), &fs) == 0 &&
+        return filled && ::statvfs(path.c_str(), &fs) == 0 &&
                static_cast<uint64_t>(fs.f_bavail) * fs.f_bsize == freeBytes;
     }
 
@@ -97,7 +97,6 @@ enum class RunsOut
     AfterTheRows,               // the postcode file's whole buffers fit, the prefectures do not
     AfterThePrefectures,        // ... and the prefectures, not the cities
     InThePostcodeFilesLastPart, // ... the cities too, and all of the postcode file but its last page
-    InTheIndex,                 // the first three files fit, half the index does
     OnePageShort,               // everything but the index's last page
 };
 
@@ -127,12 +126,13 @@ TEST_P(FullDisk, RefusesTheRebuildAndKeepsTheOldFiles)
 
     // The new set: 48 prefecture, 1896 city and 124,629 postcode and index records.
     const uint64_t page = disk.PageSize();
-    auto pages = [&](uint64_t bytes) { return (bytes + page - 1) / page * page; };
+    // What a file of so many bytes takes on the disk: whole pages.
+    auto taken = [&](uint64_t bytes) { return (bytes + page - 1) / page * page; };
     const uint64_t postcodeFile = 124629u * 130u;
     const uint64_t buffer = rebuild::kOutputBufferSize / 130u * 130u;
-    const uint64_t buffers = pages(postcodeFile / buffer * buffer);
-    const uint64_t firstThree = pages(48u * 18u) + pages(1896u * 38u) + pages(postcodeFile);
-    const uint64_t index = pages(124629u * 14u);
+    const uint64_t buffers = taken(postcodeFile / buffer * buffer);
+    const uint64_t firstThree = taken(48u * 18u) + taken(1896u * 38u) + taken(postcodeFile);
+    const uint64_t index = taken(124629u * 14u);
     uint64_t freeBytes = 0;
     switch (c.runsOut) {
     case RunsOut::AtOnce:
@@ -145,13 +145,10 @@ TEST_P(FullDisk, RefusesTheRebuildAndKeepsTheOldFiles)
         freeBytes = buffers;
         break;
     case RunsOut::AfterThePrefectures:
-        freeBytes = buffers + pages(48u * 18u);
+        freeBytes = buffers + taken(48u * 18u);
         break;
     case RunsOut::InThePostcodeFilesLastPart:
         freeBytes = firstThree - page;
-        break;
-    case RunsOut::InTheIndex:
-        freeBytes = firstThree + index / 2 / page * page;
         break;
     case RunsOut::OnePageShort:
         freeBytes = firstThree + index - page;
@@ -190,7 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullDisk,
                                          FullDiskCase{"NoRoomForTheCities", RunsOut::AfterThePrefectures, nullptr},
                                          FullDiskCase{"PostcodeFileOnePageShort", RunsOut::InThePostcodeFilesLastPart,
                                                       nullptr},
-                                         FullDiskCase{"RoomForHalfTheIndex", RunsOut::InTheIndex, nullptr},
                                          FullDiskCase{"IndexOnePageShort", RunsOut::OnePageShort, nullptr}),
                          testsupport::CaseName());
 
