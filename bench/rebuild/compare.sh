@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process rebuilds of the nationwide file: from KEN_ALL.CSV side by side with iconv
-# reading the same file, and from the post office's zip read in place side by side with the
-# rebuild from its unpacked KEN_ALL.CSV. Every rebuild is the default one: the new files and
-# the folder are forced to the disk.
+# reading the same file, once writing nowhere and once writing a file that it then forces to
+# the disk (GNU sync FILE), the same durable work as the rebuild's; and from the post office's
+# zip read in place side by side with the rebuild from its unpacked KEN_ALL.CSV. Every rebuild
+# is the default one: the new files and the folder are forced to the disk.
 # Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
 set -euo pipefail
 program_dir=$1
@@ -21,11 +22,14 @@ mkdir -p "$work/from-csv" "$work/from-zip"
 cp "$source" "$work/from-csv/KEN_ALL.CSV"
 cp "$zip" "$work/from-zip/ken_all.zip"
 
-echo "== rebuild of the data files from KEN_ALL.CSV ($(stat -c %s "$source") bytes) against iconv;" \
-    "from ken_all.zip ($(stat -c %s "$zip") bytes) against KEN_ALL.CSV"
+echo "== rebuild of the data files from KEN_ALL.CSV ($(stat -c %s "$source") bytes) against iconv," \
+    "unsynced and synced; from ken_all.zip ($(stat -c %s "$zip") bytes) against KEN_ALL.CSV"
+# iconv's output goes beside the data folders, on the same file system.
 hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
     --command-name "tovane-cli rebuild" "'$cli' rebuild --folder '$work/from-csv'" \
     --command-name "iconv CP932 to UTF-8" "iconv -f CP932 -t UTF-8 '$source' > /dev/null" \
+    --command-name "iconv CP932 to UTF-8, synced" \
+    "iconv -f CP932 -t UTF-8 '$source' > '$work/iconv.out' && sync '$work/iconv.out'" \
     --command-name "tovane-cli rebuild from the zip" "'$cli' rebuild --folder '$work/from-zip'"
 
 python3 - "$work/times.json" <<'PY'
@@ -33,15 +37,18 @@ import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 rebuild = results["tovane-cli rebuild"]
 iconv = results["iconv CP932 to UTF-8"]
+synced = results["iconv CP932 to UTF-8, synced"]
 zip = results["tovane-cli rebuild from the zip"]
 ms = lambda s: s * 1000
 print(f"median: rebuild {ms(rebuild['median']):.1f} ms, iconv {ms(iconv['median']):.1f} ms, "
       f"ratio {rebuild['median'] / iconv['median']:.2f} (goal: 1.00 or less)")
+print(f"median: rebuild {ms(rebuild['median']):.1f} ms, iconv to a file and sync {ms(synced['median']):.1f} ms, "
+      f"ratio {rebuild['median'] / synced['median']:.2f} (goal: 1.00 or less)")
 print(f"median: rebuild from the zip {ms(zip['median']):.1f} ms, from KEN_ALL.CSV {ms(rebuild['median']):.1f} ms, "
       f"ratio {zip['median'] / rebuild['median']:.2f} (goal: 1.30 or less)")
 cpu = lambda r: ms(r['user'] + r['system'])
 print(f"cpu (user + system, mean): rebuild {cpu(rebuild):.1f} ms, from the zip {cpu(zip):.1f} ms, "
-      f"iconv {cpu(iconv):.1f} ms")
+      f"iconv {cpu(iconv):.1f} ms, iconv synced {cpu(synced):.1f} ms")
 PY
 
 # Peak memory of one rebuild: GNU time when present, else a small getrusage wrapper.

@@ -100,7 +100,7 @@ public:
     {
         if (!hold.LockReadersOut())
             return LockError(hold.OsError());
-        RebuildError error = Switch();
+        RebuildError error = Switch(hold);
         hold.LetReadersIn();
         if (error)
             return error;
@@ -133,8 +133,27 @@ private:
 
     Slot& At(store::DataFile file) { return slots[static_cast<std::size_t>(file)]; }
 
-    RebuildError Switch()
+    RebuildError Switch(store::FolderLock& hold)
     {
+        // A switch that an earlier rebuild left cut off is undone first: its old set goes back
+        // under the data files' names, and no second name is left that a reader could take for
+        // one of this switch.
+        const bool cutOff = hold.SwitchMarked();
+        for (Slot& slot : slots) {
+            if (cutOff && ::rename(slot.oldPath.c_str(), slot.finalPath.c_str()) != 0 && errno != ENOENT)
+                return ReplaceError(slot, errno);
+            ::unlink(slot.oldPath.c_str()); // also left by a rebuild that was cut off before the trash
+        }
+        // Should this rebuild be cut off before the mark is taken away, readers take the old files
+        // under their second names.
+        if (!hold.MarkSwitch(true))
+            return LockError(hold.OsError());
+        auto abandon = [&](const Slot& slot, int osError) {
+            RebuildError error = Abandon(slot, osError);
+            if (error.detail.empty())
+                hold.MarkSwitch(false);
+            return error;
+        };
         // Until all four new files stand, each old file keeps a name to go back to: a second
         // name (hard link) beside it, or where the file system has none, the file moved aside.
         for (Slot& slot : slots) {
@@ -143,21 +162,23 @@ private:
             };
             if (::lstat(slot.finalPath.c_str(), &st) != 0)
                 continue;
-            ::unlink(slot.oldPath.c_str()); // left by a rebuild that was cut off
             if (::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0) {
                 slot.kept = Kept::SecondName;
                 continue;
             }
             if (::rename(slot.finalPath.c_str(), slot.oldPath.c_str()) != 0)
-                return Abandon(slot, errno);
+                return abandon(slot, errno);
             slot.kept = Kept::MovedAside;
         }
         for (Slot& slot : slots) {
             if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0)
-                return Abandon(slot, errno);
+                return abandon(slot, errno);
             slot.placed = true;
         }
         committed = true;
+        // A mark that cannot be taken away only has readers take the old files until the trash
+        // has them.
+        hold.MarkSwitch(false);
         return {};
     }
 

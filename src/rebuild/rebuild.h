@@ -17,7 +17,7 @@ namespace rebuild {
 // While a rebuild runs, the new data files stand beside the old ones under the data file's
 // name with the first suffix, and a second name of each old file with the second.
 inline constexpr std::string_view kNewFileSuffix = ".new";
-inline constexpr std::string_view kOldFileSuffix = ".old";
+inline constexpr std::string_view kOldFileSuffix = store::kOldFileSuffix;
 
 // Records in the four new files: prefectureCount includes the closing record.
 struct RebuildCounts
@@ -51,7 +51,9 @@ struct RebuildOptions
 // ubinind.dat. The new files are written under other names beside the old ones, and take their
 // names, each by a rename over the old file, once all four are complete; readers that pin the
 // folder (store::DataFolder::Pin) see the four renames as one switch, since the folder's lock
-// file keeps them out meanwhile. The old files keep a second name until they go to the trash (a
+// file keeps them out meanwhile. Killed during the renames, the rebuild leaves a mark in the
+// lock file that has readers take the old set, and the next rebuild puts that set back in place
+// before its own switch. The old files keep a second name until they go to the trash (a
 // file the trash refuses is deleted). The new files carry the source's date (the file's or the
 // zip entry's), the date the post office made the data. On any failure the old files stay
 // exactly as they were (for the one exception see RebuildError) and nothing is left behind but

@@ -63,9 +63,15 @@ DataFolder DataFolder::Pin() const
     auto files = std::make_shared<PinnedFiles>();
     {
         const FolderLock lock(path, FolderLock::Mode::Shared);
+        // Some new files may stand in place already; the old set stands whole with each file the
+        // switch reached under its second name.
+        const bool switchCutOff = lock.SwitchMarked();
         for (DataFile file : kAllDataFiles) {
             PinnedFile& pinnedFile = files->files[static_cast<std::size_t>(file)];
-            pinnedFile.fd = ::open(PathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
+            if (switchCutOff)
+                pinnedFile.fd = ::open((PathOf(file) + std::string(kOldFileSuffix)).c_str(), O_RDONLY | O_CLOEXEC);
+            if (pinnedFile.fd < 0)
+                pinnedFile.fd = ::open(PathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
             if (pinnedFile.fd < 0)
                 pinnedFile.openError = errno;
         }

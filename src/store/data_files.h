@@ -26,6 +26,9 @@ inline constexpr std::array<DataFile, 4> kAllDataFiles = {DataFile::Prefecture, 
 std::string_view FileName(DataFile file); // "fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"
 int32_t RecordSize(DataFile file);
 
+// A data file's second name while a rebuild switches the set (see rebuild::RebuildDataFiles).
+inline constexpr std::string_view kOldFileSuffix = ".old";
+
 using SetIdentity = std::array<FileIdentity, 4>; // in the order of kAllDataFiles
 
 // True when every data file is there and none is a file of the earlier set: a rebuild has put a
@@ -44,6 +47,7 @@ public:
     // This folder with its four data files opened together now, under the folder's shared
     // lock. Read-only opens through the copy take these files, whatever a rebuild in another
     // process renames meanwhile, so one command reads one set. A missing file stays missing.
+    // Where a rebuild was cut off while it switched the files, the old set is taken.
     DataFolder Pin() const;
     bool Pinned() const { return pinned != nullptr; }
     // The files a pinned folder holds; of an unpinned one, the files under their names now.

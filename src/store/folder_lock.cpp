@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -105,6 +106,25 @@ void FolderLock::LetReadersIn()
 {
     if (fd >= 0)
         Flock(fd, LOCK_UN);
+}
+
+bool FolderLock::MarkSwitch(bool underWay)
+{
+    if (fd < 0)
+        return false;
+    if (::ftruncate(fd, underWay ? 1 : 0) != 0) {
+        osError = errno;
+        return false;
+    }
+    return true;
+}
+
+bool FolderLock::SwitchMarked() const
+{
+    struct stat st
+    {
+    };
+    return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
 }
 
 } // namespace store

@@ -44,6 +44,13 @@ public:
     bool LockReadersOut();
     void LetReadersIn();
 
+    // Rebuild mode, readers locked out: marks in the lock file that the data files are being
+    // switched, or no longer are; false (with OsError) when that is refused.
+    bool MarkSwitch(bool underWay);
+    // The mark, found by a holder of the lock whom the rebuild that made it kept out for as long
+    // as it switched: that rebuild was cut off part-way.
+    bool SwitchMarked() const;
+
 private:
     int fd = -1;
     int osError = 0;
