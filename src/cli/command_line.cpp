@@ -106,7 +106,9 @@ std::string Translated(const CLI::App& app, const CLI::ParseError& e)
 CommandLine::CommandLine() : app(std::make_unique<CLI::App>("Looks up Japanese postcodes without a window.", kProgram))
 {
     app->set_version_flag("--version", std::string(kProgram) + " " + TOVANE_VERSION, "Show the version and exit");
-    app->set_help_flag("-h,--help", "Show this text and exit");
+    // The help flag is there from the start; only its line in the help is ours. Commands take it
+    // over as it is.
+    app->get_help_ptr()->description("Show this text and exit");
     app->require_subcommand(1);
     app->footer(std::string("Run 'tovane-cli COMMAND --help' for what a command does and its options.\n\n") +
                 kExitStatus);
@@ -123,7 +125,6 @@ void CommandLine::Add(const std::string& name, const std::string& description, D
 void CommandLine::BuildCommand(const Command& command)
 {
     CLI::App* built = app->add_subcommand(command.name, command.description);
-    built->set_help_flag("-h,--help", "Show this text and exit");
     // Written only when the help is asked for.
     built->footer(kExitStatus);
     built->footer([details = command.details] { return details() + "\n"; });
