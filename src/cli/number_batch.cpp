@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/rows.h"
 #include "lookup/index_entries.h"
 #include "lookup/typed_text.h"
 #include "store/data_files.h"
@@ -38,8 +39,7 @@ public:
     BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
     {
         // A code as the window takes it, in any of the forms it takes, and whole.
-        const lookup::TypedSearch typed =
-            lookup::RouteTypedText(text::Utf8ToUtf16(line), lookup::SearchAsked::NumberButton);
+        const lookup::TypedSearch typed = lookup::RouteTypedText(Wide(line), lookup::SearchAsked::NumberButton);
         if (typed.action != lookup::TypedAction::NumberSearch || typed.searchText.size() != kCodeLength)
             return BatchOutcome::NoAnswer;
         const std::u16string& code = typed.searchText;
@@ -62,16 +62,28 @@ public:
         }
         store::PostcodeRecord record;
         store::Decode(postcodes.Record(number), record);
-        values.push_back(text::ToUtf8(store::Text(record.prefecture)));
-        values.push_back(text::ToUtf8(store::Text(record.city)));
+        values.push_back(prefecture.ToUtf8(store::Text(record.prefecture)));
+        values.push_back(city.ToUtf8(store::Text(record.city)));
         values.push_back(text::ToUtf8(store::Text(record.town)));
         values.push_back(std::to_string(count));
         return BatchOutcome::Answered;
     }
 
 private:
+    // Most lines of a batch are codes in ASCII digits.
+    static std::u16string Wide(std::string_view line)
+    {
+        for (char c : line)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return text::Utf8ToUtf16(line);
+        return std::u16string(line.begin(), line.end());
+    }
+
     lookup::IndexEntries index;
     store::HeldRecords postcodes;
+    // Codes in file order mostly share their prefecture and city.
+    LastDecoded prefecture;
+    LastDecoded city;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace cli {
 
-const std::string& RowPrinter::LastDecoded::ToUtf8(std::string_view cp932)
+const std::string& LastDecoded::ToUtf8(std::string_view cp932)
 {
     if (cp932 != bytes) {
         bytes = cp932;

@@ -10,6 +10,18 @@
 
 namespace cli {
 
+// A code page 932 text in UTF-8, decoded again only when it differs from the last one: rows in a
+// run mostly share their prefecture and city.
+class LastDecoded
+{
+public:
+    const std::string& ToUtf8(std::string_view cp932);
+
+private:
+    std::string bytes;
+    std::string utf8;
+};
+
 // Prints postcode rows as the commands list them: record number, code, prefecture, city and
 // town, tab-separated UTF-8, one line each. The searches hand it their rows as a sink; locate
 // prints its records through Print.
@@ -26,14 +38,6 @@ public:
     }
 
 private:
-    // Rows in a run mostly share their prefecture and city: each is decoded once.
-    struct LastDecoded
-    {
-        const std::string& ToUtf8(std::string_view cp932);
-        std::string bytes;
-        std::string utf8;
-    };
-
     std::FILE* out;
     std::string line;
     LastDecoded prefecture;
