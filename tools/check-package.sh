@@ -64,9 +64,9 @@ echo "window: 47 prefectures listed, 東京都 / 千代田区 chosen, the positi
 
 # Rebuilds: from ken_all.zip in the data folder, then from the file given.
 cp "$shipped" "$data/ken_all.zip"
-"$bin/tovane-cli" rebuild | grep -q 'prefectureCount 48' || fail "the rebuild from $data/ken_all.zip failed"
+"$bin/tovane-cli" rebuild | grep -q '都道府県データ数＝47' || fail "the rebuild from $data/ken_all.zip failed"
 rm "$data/ken_all.zip"
-"$bin/tovane-cli" rebuild --source "$shipped" | grep -q 'prefectureCount 48' ||
+"$bin/tovane-cli" rebuild --source "$shipped" | grep -q '都道府県データ数＝47' ||
     fail "the rebuild from --source failed"
 [ "$("$bin/tovane-cli" number 1000001 | cut -f2-)" = "$(printf '1000001\t東京都\t千代田区\t千代田')" ] ||
     fail "no answer after the rebuilds"

@@ -10,7 +10,9 @@ program_dir=$1
 data_dir=$2
 cli=$program_dir/tovane-cli
 
-if [ ! "$data_dir/ubinind.dat" -nt "$data_dir/KEN_ALL.CSV" ]; then
+# The data files carry the date of the post office's file, so they are never newer than it: a
+# rebuild before every run would leave its writing to the disk under the first timings.
+if [ ! -s "$data_dir/ubinind.dat" ] || [ "$data_dir/ubinind.dat" -ot "$data_dir/KEN_ALL.CSV" ]; then
     "$cli" rebuild --folder "$data_dir" >/dev/null
 fi
 utf8=$data_dir/ken_all_utf8.csv
@@ -72,4 +74,4 @@ echo "tovane-cli: $(stat -c %s "$cli") bytes, stripped $(stat -c %s "$stripped")
     "libraries: $(readelf -d "$cli" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')"
 rm -f "$stripped"
 LD_DEBUG=statistics "$cli" address --folder "$data_dir" 千代田 2>&1 >/dev/null |
-    sed -n 's/^ *[0-9]*: *total startup time in dynamic loader: /dynamic loader before main: /p' | head -1
+    sed -n 's/^[[:space:]]*[0-9]*:[[:space:]]*total startup time in dynamic loader: /dynamic loader before main: /p' | head -1

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cli/batch_answers.h"
+#include "cli/batch_lines.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -17,22 +20,6 @@ class Option;
 // empty answer and never stops the batch.
 namespace cli {
 
-// A line longer than this, its line ending not counted, is not read.
-inline constexpr std::size_t kMaxBatchLineBytes = 4096;
-
-enum class BatchFormat
-{
-    Text, // the answer's fields, then the line as read, tab-separated
-    Json, // one object per line
-};
-
-// A field of the answer: its JSON key, and whether JSON writes it as a number.
-struct BatchColumn
-{
-    std::string_view name;
-    bool number = false;
-};
-
 enum class BatchOutcome
 {
     Answered,
@@ -44,8 +31,9 @@ class BatchAnswerer
 {
 public:
     virtual ~BatchAnswerer() = default;
-    // Answers one line: valid UTF-8 without NUL and without its line ending, at most
-    // kMaxBatchLineBytes bytes. Answered fills values, one per column; Failed sets failure.
+    // Answers one line: valid UTF-8 without NUL and without its line ending, read from at most
+    // kMaxBatchLineBytes bytes. Answered fills values, one per column; Failed sets failure (a
+    // message for the user).
     virtual BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) = 0;
 };
 

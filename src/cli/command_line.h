@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -23,24 +24,43 @@ using Action = std::function<int()>;
 class CommandLine
 {
 public:
+    // Adds a command's options, operands and parse callback to it.
+    using Build = std::function<void(CLI::App& command)>;
+    // The command's help below its options: plain text, lines of at most 80 characters.
+    using Details = std::string (*)();
+
     CommandLine();
     ~CommandLine();
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    // A new command word, described in one line in the program's help and in details (plain
-    // text, lines of at most 80 characters) in its own; its options and operands are added to
-    // the result.
-    CLI::App& Add(const std::string& name, const std::string& description, const std::string& details);
+    // A new command word, described in one line in the program's help. Its options are built
+    // only when the command line names it (or asks for the program's help), so that a command
+    // pays for no other's.
+    void Add(const std::string& name, const std::string& description, Details details, Build build);
     // Sets what runs after parsing; called from the chosen command's callback.
     void Choose(Action action) { chosen = std::move(action); }
+    // Sets what every command needs before it runs, run only when a command runs (not for the
+    // help, the version or a misuse); a status other than 0 ends the program with it.
+    void Prepare(Action action) { prepare = std::move(action); }
 
     // Parses the arguments and runs the chosen command; returns the exit status.
     int Run(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
 private:
+    struct Command
+    {
+        std::string name;
+        std::string description;
+        Details details;
+        Build build;
+    };
+    void BuildCommand(const Command& command);
+
     std::unique_ptr<CLI::App> app;
+    std::vector<Command> commands;
     Action chosen;
+    Action prepare;
 };
 
 // Adds "--folder DIR" to a command; the folder must exist. folder stays empty without it.

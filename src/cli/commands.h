@@ -27,9 +27,12 @@ void AddLocateCommand(CommandLine& commandLine);
 int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, std::FILE* out, std::FILE* err);
 
 // The two searches of the window; one tab-separated UTF-8 line per row found on out:
-// record number, code, prefecture, city, town.
+// record number, code, prefecture, city, town. With orLocate, an address search that finds no
+// row reads the text as a whole address, as the window does, and lists the rows of the records
+// it belongs to.
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
-int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
+int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, bool orLocate, std::FILE* out,
+                     std::FILE* err);
 
 // A code on each line of the input (in its common written forms), answered with the
 // prefecture, city and town of its first record in index order and the number of records that

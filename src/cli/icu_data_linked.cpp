@@ -60,19 +60,19 @@ bool UseSystemIcuData(std::string& error)
     // The library is among the program's own: this finds it loaded already.
     void* library = ::dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
     if (library == nullptr) {
-        error = std::string("cannot load ICU's data: ") + ::dlerror();
+        error = std::string("ICU のデータを読み込めません（") + ::dlerror() + "）。";
         return false;
     }
     // Looked up in the library, not in the program, where the empty package has the same name.
     const void* data = ::dlsym(library, TOVANE_NAME(U_ICUDATA_ENTRY_POINT));
     if (data == nullptr) {
-        error = std::string("cannot load ICU's data: ") + ::dlerror();
+        error = std::string("ICU のデータを読み込めません（") + ::dlerror() + "）。";
         return false;
     }
     UErrorCode status = U_ZERO_ERROR;
     udata_setCommonData(data, &status);
     if (U_FAILURE(status)) {
-        error = std::string("cannot use ICU's data from ") + kLibrary + ": " + u_errorName(status);
+        error = std::string("ICU のデータ（") + kLibrary + "）を使えません（" + u_errorName(status) + "）。";
         return false;
     }
     return true;

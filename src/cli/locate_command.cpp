@@ -1,6 +1,8 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
+#include "cli/rows.h"
 #include "locate/address_resolver.h"
 #include "store/data_files.h"
 #include "text/codec.h"
@@ -16,26 +18,21 @@
 namespace cli {
 namespace {
 
-constexpr const char* kDetails = "Lists the postcode rows that a whole address belongs to, best first, as the\n"
-                                 "searches print them: record number, code, prefecture, city, town, tab-separated\n"
-                                 "UTF-8. The address is read the way people write it: with or without the\n"
-                                 "prefecture and the county, digits in either width or in kanji, the usual dashes,\n"
-                                 "大字 or 字 before a town, a building, floor or room after the numbers, blanks\n"
-                                 "anywhere. Where the address leaves the choice open (no number where the post\n"
-                                 "office splits a town by number, a city name two prefectures share), every\n"
-                                 "candidate is listed. Put -- before an ADDRESS that begins with a dash. Unlike\n"
-                                 "the searches, locate exits with status 2 when it finds nothing.";
-
-void PrintRow(const locate::LocatedRecord& found, std::FILE* out)
+std::string LocateDetails()
 {
-    std::string line = std::to_string(found.recordNumber);
-    for (std::string_view field : {store::Text(found.record.code), store::Text(found.record.prefecture),
-                                   store::Text(found.record.city), store::Text(found.record.town)}) {
-        line += '\t';
-        line += text::ToUtf8(field);
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
+    return std::string("Lists the postcode rows that a whole address belongs to, best first, as the\n"
+                       "searches print them: record number, code, prefecture, city, town, tab-separated\n"
+                       "UTF-8. The address is read the way people write it: with or without the\n"
+                       "prefecture and the county, digits in either width or in kanji, the usual dashes,\n"
+                       "大字 or 字 before a town, a building, floor or room after the numbers, blanks\n"
+                       "anywhere. Where the address leaves the choice open (no number where the post\n"
+                       "office splits a town by number, a city name two prefectures share), every\n"
+                       "candidate is listed. Put -- before an ADDRESS that begins with a dash. Unlike\n"
+                       "the searches, locate exits with status 2 when it finds nothing.") +
+           "\n\n" +
+           BatchHelp("Each line holds a whole address; its\n"
+                     "answer is the code of the record it belongs to first, or empty when nothing is\n"
+                     "found.");
 }
 
 constexpr std::array<BatchColumn, 1> kColumns = {BatchColumn{"code"}};
@@ -70,34 +67,33 @@ private:
 
 void AddLocateCommand(CommandLine& commandLine)
 {
-    struct Options
-    {
-        std::string folder;
-        std::string address;
-        BatchOptions batch;
-    };
-    auto options = std::make_shared<Options>();
-    CLI::App& command =
-        commandLine.Add("locate", "List the postcode rows a whole address belongs to, or find codes in a batch",
-                        std::string(kDetails) + "\n\n" +
-                            BatchHelp("Each line holds a whole address; its\n"
-                                      "answer is the code of the record it belongs to first, or empty when nothing is\n"
-                                      "found."));
-    AddFolderOption(command, options->folder);
-    CLI::Option* address =
-        command.add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")->type_name("");
-    AddBatchOptions(command, options->batch);
-    command.callback([&commandLine, options, address] {
-        RequireInputOrBatch(options->batch, *address, "ADDRESS");
-        commandLine.Choose([options] {
-            const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
-            if (!folder)
-                return kExitFailure;
-            if (options->batch.batch)
-                return RunLocateBatch(*folder, options->batch.format, ProcessStreams());
-            return RunLocate(*folder, options->address, stdout, stderr);
-        });
-    });
+    commandLine.Add("locate", "List the postcode rows a whole address belongs to, or find codes in a batch",
+                    LocateDetails, [&commandLine](CLI::App& command) {
+                        struct Options
+                        {
+                            std::string folder;
+                            std::string address;
+                            BatchOptions batch;
+                        };
+                        auto options = std::make_shared<Options>();
+                        AddFolderOption(command, options->folder);
+                        CLI::Option* address =
+                            command
+                                .add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")
+                                ->type_name("");
+                        AddBatchOptions(command, options->batch);
+                        command.callback([&commandLine, options, address] {
+                            RequireInputOrBatch(options->batch, *address, "ADDRESS");
+                            commandLine.Choose([options] {
+                                const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
+                                if (!folder)
+                                    return kExitFailure;
+                                if (options->batch.batch)
+                                    return RunLocateBatch(*folder, options->batch.format, ProcessStreams());
+                                return RunLocate(*folder, options->address, stdout, stderr);
+                            });
+                        });
+                    });
 }
 
 int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err)
@@ -106,22 +102,23 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
     const std::u16string address = text::Utf8ToUtf16(addressUtf8);
     const locate::LocateResult result = resolver.Locate(address);
     if (result.fault) {
-        std::fprintf(err, "tovane-cli: %s\n", store::Describe(result.fault).c_str());
+        Say(err, store::Describe(result.fault));
         return kExitFailure;
     }
     if (result.refused) {
         if (address.size() > locate::kMaxAddressLength)
-            std::fprintf(err, "tovane-cli: an address is at most %zu characters long\n", locate::kMaxAddressLength);
+            Say(err, "住所は " + std::to_string(locate::kMaxAddressLength) + " 文字までです");
         else
-            std::fputs("tovane-cli: type a whole address, e.g. 東京都港区六本木3-7-1\n", err);
+            Say(err, "住所を丸ごと入力して下さい（例: 東京都港区六本木3-7-1）");
         return kExitRefused;
     }
     if (result.records.empty()) {
-        std::fprintf(err, "tovane-cli: no postcode found for '%s'; check the city's name\n", addressUtf8.c_str());
+        Say(err, "「" + addressUtf8 + "」の郵便番号は見つかりませんでした。市区町村名を確かめて下さい");
         return kExitRefused;
     }
+    RowPrinter rows(out);
     for (const locate::LocatedRecord& found : result.records)
-        PrintRow(found, out);
+        rows.Print(found.recordNumber, found.record);
     std::fflush(out);
     return kExitOk;
 }
@@ -130,7 +127,7 @@ int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const Ba
 {
     LocateAnswers answers(folder);
     if (const store::Fault fault = answers.Open()) {
-        std::fprintf(streams.err, "tovane-cli: %s\n", store::Describe(fault).c_str());
+        Say(streams.err, store::Describe(fault));
         return kExitFailure;
     }
     return RunBatch(kColumns, format, answers, streams);

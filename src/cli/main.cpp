@@ -1,21 +1,24 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/icu_data.h"
+#include "cli/messages.h"
 
-#include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    if (!cli::UseSystemIcuData(error)) {
-        std::fprintf(stderr, "tovane-cli: %s\n", error.c_str());
-        return cli::kExitFailure;
-    }
     cli::CommandLine commandLine;
     cli::AddRebuildCommand(commandLine);
     cli::AddNumberCommand(commandLine);
     cli::AddAddressCommand(commandLine);
     cli::AddLocateCommand(commandLine);
+    // ICU's data is handed over once a command runs; the help and a misuse need none.
+    commandLine.Prepare([] {
+        std::string error;
+        if (cli::UseSystemIcuData(error))
+            return cli::kExitOk;
+        cli::Say(stderr, error);
+        return cli::kExitFailure;
+    });
     return commandLine.Run(argc, argv, stdout, stderr);
 }

@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/messages.h"
+#include "cli/rows.h"
+#include "lookup/located_rows.h"
 #include "lookup/search.h"
 #include "lookup/typed_text.h"
 #include "store/data_files.h"
@@ -14,56 +17,13 @@
 namespace cli {
 namespace {
 
-// Prints each row as record number, code, prefecture, city and town, tab-separated UTF-8.
-class PrintedRows final : public lookup::SearchSink
-{
-public:
-    explicit PrintedRows(std::FILE* to) : out(to) {}
-
-    void AddSearchRow(std::string_view, const store::PostcodeRecord& record, int32_t recordNumber) override
-    {
-        line = std::to_string(recordNumber);
-        line += '\t';
-        line += text::ToUtf8(store::Text(record.code));
-        line += '\t';
-        line += prefecture.ToUtf8(store::Text(record.prefecture));
-        line += '\t';
-        line += city.ToUtf8(store::Text(record.city));
-        line += '\t';
-        line += text::ToUtf8(store::Text(record.town));
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out);
-    }
-
-private:
-    // Rows in a run mostly share their prefecture and city: each is decoded once.
-    struct LastDecoded
-    {
-        const std::string& ToUtf8(std::string_view cp932)
-        {
-            if (cp932 != bytes) {
-                bytes = cp932;
-                utf8 = text::ToUtf8(cp932);
-            }
-            return utf8;
-        }
-        std::string bytes;
-        std::string utf8;
-    };
-
-    std::FILE* out;
-    std::string line;
-    LastDecoded prefecture;
-    LastDecoded city;
-};
-
 // Start-up opens every data file before it counts; a file that cannot be opened is reported
 // here, not taken for an empty one.
 bool CheckDataFiles(const store::DataFolder& folder, std::FILE* err)
 {
     store::DataFiles files(folder);
     if (const store::Fault fault = files.OpenDataFile(store::AllFiles)) {
-        std::fprintf(err, "tovane-cli: %s\n", store::Describe(fault).c_str());
+        Say(err, store::Describe(fault));
         return false;
     }
     return true;
@@ -73,71 +33,95 @@ int Finish(const lookup::SearchResult& result, std::FILE* out, std::FILE* err)
 {
     std::fflush(out);
     if (result.fault) {
-        std::fprintf(err, "tovane-cli: %s\n", store::Describe(result.fault).c_str());
+        Say(err, store::Describe(result.fault));
         return kExitFailure;
     }
+    if (result.located)
+        Say(err, "住所として読み取って見つかりました");
     if (result.capped)
-        std::fprintf(err, "tovane-cli: %.*s\n", static_cast<int>(lookup::kTooManyRowsMessage.size()),
-                     lookup::kTooManyRowsMessage.data());
+        Say(err, lookup::kTooManyRowsMessage);
     return kExitOk;
 }
 
 constexpr const char* kRows = "Rows are printed as tab-separated UTF-8: record number, code, prefecture, city,\n"
                               "town; at most 1000 rows, as in the window.";
 
+std::string NumberDetails()
+{
+    return std::string("Lists the postcode rows whose code begins with the digits of TEXT, read as the\n"
+                       "window reads them: half- or full-width digits, dashes ignored, and a whole code\n"
+                       "as people write it (〒100-0001, 100 0001). Put -- before a TEXT that begins with\n"
+                       "a dash.\n\n") +
+           kRows + "\n\n" +
+           BatchHelp("Each line holds a code, in any form\n"
+                     "that TEXT takes (1000001, 100-0001, 100 0001, 〒１０６－００３２); its answer\n"
+                     "is the prefecture, city and town of its first record in index order and the\n"
+                     "number of records that share the code, or empty when the line holds no whole\n"
+                     "code or a code that is not there.");
+}
+
+std::string AddressDetails()
+{
+    return std::string("Lists the postcode rows whose city and town contain TEXT, exactly as written\n"
+                       "(blanks at its ends are dropped). With --or-locate, when no row contains it,\n"
+                       "TEXT is read as a whole address, as the window does, and the rows of the records\n"
+                       "it belongs to are listed instead, best first; standard error then says so.\n\n") +
+           kRows;
+}
+
 } // namespace
 
 void AddNumberCommand(CommandLine& commandLine)
 {
-    struct Options
-    {
-        std::string folder;
-        std::string text;
-        BatchOptions batch;
-    };
-    auto options = std::make_shared<Options>();
-    CLI::App& command = commandLine.Add(
-        "number", "List the rows whose code begins with TEXT, or answer codes in a batch",
-        std::string("Lists the postcode rows whose code begins with the digits of TEXT (half- or\n"
-                    "full-width; dashes are ignored). Put -- before a TEXT that begins with a dash.\n\n") +
-            kRows + "\n\n" +
-            BatchHelp("Each line holds a code, as people write\n"
-                      "it (1000001, 100-0001, 100 0001, 〒１０６－００３２); its answer is the\n"
-                      "prefecture, city and town of its first record in index order and the number\n"
-                      "of records that share the code, or empty when the line holds no code or a code\n"
-                      "that is not there."));
-    AddFolderOption(command, options->folder);
-    CLI::Option* text = command.add_option("TEXT", options->text, "The first digits of a postcode")->type_name("");
-    AddBatchOptions(command, options->batch);
-    command.callback([&commandLine, options, text] {
-        RequireInputOrBatch(options->batch, *text, "TEXT");
-        commandLine.Choose([options] {
-            const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
-            if (!folder)
-                return kExitFailure;
-            if (options->batch.batch)
-                return RunNumberBatch(*folder, options->batch.format, ProcessStreams());
-            return RunNumberSearch(*folder, options->text, stdout, stderr);
-        });
-    });
+    commandLine.Add("number", "List the rows whose code begins with TEXT, or answer codes in a batch", NumberDetails,
+                    [&commandLine](CLI::App& command) {
+                        struct Options
+                        {
+                            std::string folder;
+                            std::string text;
+                            BatchOptions batch;
+                        };
+                        auto options = std::make_shared<Options>();
+                        AddFolderOption(command, options->folder);
+                        CLI::Option* text =
+                            command.add_option("TEXT", options->text, "The first digits of a postcode")->type_name("");
+                        AddBatchOptions(command, options->batch);
+                        command.callback([&commandLine, options, text] {
+                            RequireInputOrBatch(options->batch, *text, "TEXT");
+                            commandLine.Choose([options] {
+                                const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
+                                if (!folder)
+                                    return kExitFailure;
+                                if (options->batch.batch)
+                                    return RunNumberBatch(*folder, options->batch.format, ProcessStreams());
+                                return RunNumberSearch(*folder, options->text, stdout, stderr);
+                            });
+                        });
+                    });
 }
 
 void AddAddressCommand(CommandLine& commandLine)
 {
-    auto folder = std::make_shared<std::string>();
-    auto text = std::make_shared<std::string>();
-    CLI::App& command = commandLine.Add("address", "List the rows whose city and town contain TEXT",
-                                        std::string("Lists the postcode rows whose city and town contain TEXT, "
-                                                    "exactly as written\n(blanks at its ends are dropped).\n\n") +
-                                            kRows);
-    AddFolderOption(command, *folder);
-    command.add_option("TEXT", *text, "Part of a city or town name")->type_name("")->required();
-    command.callback([&commandLine, folder, text] {
-        commandLine.Choose([folder, text] {
-            const std::optional<store::DataFolder> searched = SearchedFolder(*folder, stderr);
-            return searched ? RunAddressSearch(*searched, *text, stdout, stderr) : kExitFailure;
+    commandLine.Add(
+        "address", "List the rows whose city and town contain TEXT", AddressDetails, [&commandLine](CLI::App& command) {
+            struct Options
+            {
+                std::string folder;
+                std::string text;
+                bool orLocate = false;
+            };
+            auto options = std::make_shared<Options>();
+            AddFolderOption(command, options->folder);
+            command.add_flag("--or-locate", options->orLocate, "When no row contains TEXT, read it as a whole address");
+            command.add_option("TEXT", options->text, "Part of a city or town name")->type_name("")->required();
+            command.callback([&commandLine, options] {
+                commandLine.Choose([options] {
+                    const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
+                    return folder ? RunAddressSearch(*folder, options->text, options->orLocate, stdout, stderr)
+                                  : kExitFailure;
+                });
+            });
         });
-    });
 }
 
 int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
@@ -146,37 +130,41 @@ int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8
         lookup::RouteTypedText(text::Utf8ToUtf16(textUtf8), lookup::SearchAsked::NumberButton);
     const std::u16string& searchText = typed.searchText;
     if (typed.action == lookup::TypedAction::Beep) {
-        std::fputs("tovane-cli: type the first digits of a postcode (dashes are ignored)\n", err);
+        Say(err, "郵便番号の先頭の数字を入力して下さい（－は無視されます）");
         return kExitRefused;
     }
     if (typed.action != lookup::TypedAction::NumberSearch) {
-        std::fprintf(err, "tovane-cli: a number search takes digits only, not '%s'; search other text with 'address'\n",
-                     text::Utf16ToUtf8(searchText).c_str());
+        Say(err, "番号検索は数字だけで行います。「" + text::Utf16ToUtf8(searchText) +
+                     "」のような文字は address で検索して下さい");
         return kExitRefused;
     }
     // One set of the four files for the whole command, whatever a rebuild elsewhere renames.
     const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
     if (!CheckDataFiles(pinned, err))
         return kExitFailure;
-    PrintedRows rows(out);
+    RowPrinter rows(out);
     return Finish(lookup::NumberSearch(pinned, searchText, store::CountDataFiles(pinned).indexCount, rows), out, err);
 }
 
-int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
+int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, bool orLocate, std::FILE* out,
+                     std::FILE* err)
 {
     const lookup::TypedSearch typed =
         lookup::RouteTypedText(text::Utf8ToUtf16(textUtf8), lookup::SearchAsked::AddressButton);
     const std::u16string& searchText = typed.searchText;
     if (typed.action != lookup::TypedAction::AddressSearch) {
-        std::fputs("tovane-cli: type part of a city or town name\n", err);
+        Say(err, "市区町村名か町域名の一部を入力して下さい");
         return kExitRefused;
     }
     const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
     if (!CheckDataFiles(pinned, err))
         return kExitFailure;
-    PrintedRows rows(out);
-    return Finish(lookup::AddressSearch(pinned, searchText, store::CountDataFiles(pinned).postcodeCount, rows), out,
-                  err);
+    const int32_t postcodeCount = store::CountDataFiles(pinned).postcodeCount;
+    RowPrinter rows(out);
+    if (!orLocate)
+        return Finish(lookup::AddressSearch(pinned, searchText, postcodeCount, rows), out, err);
+    std::unique_ptr<locate::AddressResolver> resolver;
+    return Finish(lookup::AddressSearchOrLocate(pinned, searchText, postcodeCount, rows, resolver), out, err);
 }
 
 } // namespace cli

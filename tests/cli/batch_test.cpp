@@ -106,6 +106,12 @@ BatchRun RunBatch(const std::string& input, cli::BatchFormat format = cli::Batch
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
+// The part of the count of unread lines on the error stream that names how many there were.
+std::string RefusedCount(int refused)
+{
+    return "のうち " + std::to_string(refused) + " 行は";
+}
+
 struct BatchCase
 {
     const char* name;
@@ -127,10 +133,20 @@ TEST_P(BatchTest, WritesOneLinePerLineInOrder)
     if (c.refused == 0)
         EXPECT_EQ(run.err, "");
     else
-        EXPECT_NE(run.err.find(" " + std::to_string(c.refused) + " of "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(RefusedCount(c.refused)), std::string::npos) << run.err;
 }
 
 const std::string kLimit(cli::kMaxBatchLineBytes, 'a');
+
+// あ in code page 932, and a line of them just over the limit.
+const std::string kCp932A = "\x82\xA0";
+std::string Repeated(const std::string& part, std::size_t times)
+{
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i)
+        all += part;
+    return all;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchTest,
@@ -147,11 +163,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "b\nok\n",
                   "\t\ta" + kFffd + "b\nok\t2\tok\n", 1},
         BatchCase{"LoneContinuationByte", "\x80\n", "\t\t" + kFffd + "\n", 1},
-        BatchCase{"OverlongSlash", "\xC0\xAF\n", "\t\t" + kFffd + kFffd + "\n", 1},
         BatchCase{"Surrogate", "\xED\xA0\x80\n", "\t\t" + kFffd + kFffd + kFffd + "\n", 1},
         BatchCase{"AboveTheLastCodePoint", "\xF4\x90\x80\x80\n", "\t\t" + kFffd + kFffd + kFffd + kFffd + "\n", 1},
-        BatchCase{"SequenceCutByTheLineEnd", "\xE6\x97\nz\n", "\t\t" + kFffd + kFffd + "\nz\t1\tz\n", 1},
+        BatchCase{"SequenceCutByTheLineEndAndNoCp932Pair", "\xEF\xBF\nz\n", "\t\t" + kFffd + kFffd + "\nz\t1\tz\n", 1},
         BatchCase{"Nul", "a\0b\n\0\n"s, "\t\ta" + kFffd + "b\n\t\t" + kFffd + "\n", 2},
+        BatchCase{"Cp932Line", "\x93\x8C\x8B\x9E\n", "東京\t6\t東京\n", 0},
+        BatchCase{"Cp932HalfWidthKatakanaThatLookLikeAnOverlongSlash", "\xC0\xAF\n", "ﾀｯ\t6\tﾀｯ\n", 0},
+        BatchCase{"Utf8AndCp932LinesMixed", "東京\r\n\x93\x8C\x8B\x9E\r\nok\n\x82\xA0\xFF\n",
+                  "東京\t6\t東京\n東京\t6\t東京\nok\t2\tok\n\t\t" + kFffd + kFffd + kFffd + "\n", 1},
+        BatchCase{"Cp932WithNul", "\x93\x8C\0\n"s, "\t\t東" + kFffd + "\n", 1},
+        BatchCase{"LongCp932LineShowsItsStartDecoded", Repeated(kCp932A, 2049) + "\n",
+                  "\t\t" + Repeated("あ", 2048) + "…\n", 1},
+        BatchCase{"LongCp932LineCutInsideACharacter", "a" + Repeated(kCp932A, 2048) + "\n",
+                  "\t\ta" + Repeated("あ", 2047) + "…\n", 1},
         BatchCase{"ByteOrderMarkOfTheInput",
                   "\xEF\xBB\xBF"
                   "ab\n\xEF\xBB\xBF"
@@ -172,7 +196,7 @@ TEST(BatchTest, JsonNamesTheFieldsAndTheRefusal)
     EXPECT_EQ(run.out, "{\"text\":\"ab\",\"length\":2,\"input\":\"ab\"}\n"
                        "{\"text\":null,\"length\":null,\"input\":\"-x\"}\n"
                        "{\"text\":null,\"length\":null,\"input\":\"" +
-                           kFffd + "\",\"refused\":\"invalid UTF-8\"}\n");
+                           kFffd + "\",\"refused\":\"neither UTF-8 nor code page 932\"}\n");
 }
 
 TEST(BatchTest, LinesAcrossReadBoundariesComeOutWhole)
@@ -207,7 +231,7 @@ TEST(BatchTest, LinesAcrossReadBoundariesComeOutWhole)
         ASSERT_GT(refused, 10);
         EXPECT_TRUE(run.out == expected) << "through a pipe: " << throughPipe;
         ASSERT_LT(refused, 1000);
-        EXPECT_NE(run.err.find(" " + std::to_string(refused) + " of "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(RefusedCount(refused)), std::string::npos) << run.err;
     }
 }
 
@@ -223,7 +247,7 @@ TEST(BatchTest, LineOfTheLimitEndingInCrLfAcrossAReadBoundaryIsRead)
     expected += kLimit + "\t4096\t" + kLimit + "\n\t\t" + kLimit + "…\n";
     const BatchRun run = RunBatch(input);
     EXPECT_TRUE(run.out == expected);
-    EXPECT_NE(run.err.find(" 1 of 21,814 lines"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("21,814 行のうち 1 行"), std::string::npos) << run.err;
 }
 
 TEST(BatchTest, HundredMegabyteLineIsNeitherHeldNorWrittenBackWhole)
@@ -237,8 +261,8 @@ TEST(BatchTest, HundredMegabyteLineIsNeitherHeldNorWrittenBackWhole)
               "\t\t" + std::string(cli::kMaxBatchLineBytes, 'x') + "…\nok\t2\tok\n\t\t" + kFffd + "\nend\t3\tend\n");
     // The answerer never saw the refused lines.
     EXPECT_EQ(run.seen, (std::vector<std::string>{"ok", "end"}));
-    EXPECT_NE(run.err.find("2 of 4 lines"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("the first is line 1"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("4 行のうち 2 行"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("最初は 1 行目"), std::string::npos) << run.err;
 }
 
 TEST(BatchTest, FailureEndsTheBatchAfterTheLinesBefore)
@@ -258,7 +282,7 @@ TEST(BatchTest, ProgressShowsOnlyOnceTheBatchTakesLongerThanItsDelay)
     EXPECT_EQ(quick.progress, "");
     const BatchRun slow = RunBatch(input, cli::BatchFormat::Text, false, std::chrono::milliseconds(0));
     EXPECT_EQ(slow.status, 0);
-    EXPECT_EQ(slow.progress.rfind("\r1,024 lines", 0), 0u) << slow.progress;
+    EXPECT_EQ(slow.progress.rfind("\r1,024 行", 0), 0u) << slow.progress;
     // The line is cleared at the end, so the counts that follow start on a clean one.
     EXPECT_EQ(slow.progress.substr(slow.progress.size() - 4), "\r\x1B[K");
     EXPECT_EQ(std::count(slow.out.begin(), slow.out.end(), '\n'), 5000);

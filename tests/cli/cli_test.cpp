@@ -100,15 +100,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "6\t0300000\t青森県\t青森市\t以下に掲載がない場合\n",
                 ""},
         CliCase{"NumberNotFound", {"number", "12"}, 0, "", ""},
-        CliCase{"NumberWithLetterRefused", {"number", "10a"}, 2, "", "digits only"},
-        CliCase{"NumberOfDashesRefused", {"number", "--", "-－"}, 2, "", "digits"},
+        CliCase{"NumberWithLetterRefused", {"number", "10a"}, 2, "", "数字だけ"},
+        CliCase{"NumberOfDashesRefused", {"number", "--", "-－"}, 2, "", "先頭の数字"},
         CliCase{"AddressTrimmed",
                 {"address", "  旭 "},
                 0,
                 "1\t0640941\t北海道\t札幌市中央区\t旭ケ丘\n5\t0400075\t北海道\t函館市\t旭町\n",
                 ""},
         CliCase{"AddressNotFound", {"address", "大阪"}, 0, "", ""},
-        CliCase{"AddressOfBlanksRefused", {"address", "   "}, 2, "", "city or town"},
+        CliCase{"AddressOfBlanksRefused", {"address", "   "}, 2, "", "市区町村名か町域名"},
         CliCase{"LocateAWholeAddress",
                 {"locate", "東京都千代田区丸の内１丁目２－３"},
                 0,
@@ -124,9 +124,78 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 "6\t0300000\t青森県\t青森市\t以下に掲載がない場合\n",
                 ""},
-        CliCase{"LocateNothing", {"locate", "大阪市北区梅田1"}, 2, "", "no postcode found"},
-        CliCase{"LocateBlanksRefused", {"locate", " 　"}, 2, "", "whole address"}),
+        CliCase{"LocateNothing", {"locate", "大阪市北区梅田1"}, 2, "", "見つかりませんでした"},
+        CliCase{"LocateBlanksRefused", {"locate", " 　"}, 2, "", "丸ごと"},
+        CliCase{"AddressOfAWholeAddressFindsNothing", {"address", "千代田区丸の内１丁目２－３"}, 0, "", ""},
+        CliCase{"AddressOrLocateReadsAWholeAddress",
+                {"address", "--or-locate", "千代田区丸の内１丁目２－３"},
+                0,
+                "8\t1000005\t東京都\t千代田区\t丸の内\n",
+                "住所として読み取って見つかりました"},
+        CliCase{"AddressOrLocateListsTheSearchsRowsWhenItFindsSome",
+                {"address", "--or-locate", "旭"},
+                0,
+                "1\t0640941\t北海道\t札幌市中央区\t旭ケ丘\n5\t0400075\t北海道\t函館市\t旭町\n",
+                ""},
+        CliCase{"AddressOrLocateFindingNeither", {"address", "--or-locate", "大阪市北区梅田1"}, 0, "", ""}),
     testsupport::CaseName());
+
+// Every form of a code that the window takes, for one code: each through number alone and all
+// of them through one batch.
+struct CodeForm
+{
+    const char* name;
+    const char* text;
+};
+
+const CodeForm kCodeForms[] = {
+    {"HalfWidth", "1000001"},
+    {"Dash", "100-0001"},
+    {"FullWidth", "１０００００１"},
+    {"FullWidthDash", "１００－０００１"},
+    {"PostMark", "〒100-0001"},
+    {"PostMarkBlankAndFullWidth", "〒 １００－０００１"},
+    {"BlankForTheDash", "100 0001"},
+    {"BlanksAround", " 100-0001 "},
+    {"LongVowelMarkForTheDash", "100ー0001"},
+    {"MinusSign", "100−0001"},
+    {"Hyphen", "100‐0001"},
+    {"DashAfterTheFourthDigit", "1000-001"},
+};
+
+class CliCodeFormTest : public ::testing::TestWithParam<CodeForm>
+{
+protected:
+    void SetUp() override { WriteDataSet(data.Path(), SmallCountry()); }
+    TempFolder data;
+    TempFolder scratch;
+};
+
+TEST_P(CliCodeFormTest, NumberTakesTheCodeAsTheWindowDoes)
+{
+    const CliRun run = RunCli(scratch, {"number", "--folder", data.Path(), GetParam().text});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "7\t1000001\t東京都\t千代田区\t千代田\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CliCodeFormTest, ::testing::ValuesIn(kCodeForms), testsupport::CaseName());
+
+TEST(CliBatchTest, NumberBatchTakesEveryFormOfACodeThatNumberTakes)
+{
+    TempFolder data, scratch;
+    WriteDataSet(data.Path(), SmallCountry());
+    std::string input, expected;
+    for (const CodeForm& form : kCodeForms) {
+        input += std::string(form.text) + "\n";
+        expected += std::string("東京都\t千代田区\t千代田\t1\t") + form.text + "\n";
+    }
+    WriteFile(scratch.PathOf("in"), input);
+    const CliRun run =
+        RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+}
 
 struct MisuseCase
 {
@@ -144,7 +213,8 @@ protected:
     TempFolder scratch;
 };
 
-// Misuse gives one line of error and one pointing to the help, nothing on the output, status 2.
+// Misuse gives one line of error in Japanese and one pointing to the help, nothing on the
+// output, status 2.
 TEST_P(CliMisuseTest, SaysWhatIsWrongInOneLineAndPointsToTheHelp)
 {
     const MisuseCase& c = GetParam();
@@ -159,37 +229,53 @@ TEST_P(CliMisuseTest, SaysWhatIsWrongInOneLineAndPointsToTheHelp)
     const std::string first = run.err.substr(0, firstEnd);
     EXPECT_EQ(first.rfind("tovane-cli: ", 0), 0u) << first;
     EXPECT_NE(first.find(c.errPart), std::string::npos) << first;
-    EXPECT_EQ(run.err.substr(firstEnd + 1), "Run '" + std::string(c.helpOf) + " --help' for more information.\n");
+    EXPECT_EQ(run.err.substr(firstEnd + 1), "使い方は「" + std::string(c.helpOf) + " --help」で見られます。\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMisuseTest,
     ::testing::Values(
-        MisuseCase{"NoCommand", {}, "name a command", "tovane-cli"},
-        MisuseCase{"UnknownCommand", {"lookup", "100"}, "unknown command 'lookup'", "tovane-cli"},
+        MisuseCase{"NoCommand", {}, "コマンドを指定して下さい", "tovane-cli"},
+        MisuseCase{"UnknownCommand", {"lookup", "100"}, "「lookup」というコマンドはありません", "tovane-cli"},
         MisuseCase{"OptionBeforeTheCommand", {"--folder", "DATA", "number", "1"}, "--folder", "tovane-cli number"},
-        MisuseCase{"UnknownOption", {"number", "--fast", "100"}, "--fast", "tovane-cli number"},
+        MisuseCase{"UnknownOption", {"number", "--fast", "100"}, "「--fast」は受け付けられません", "tovane-cli number"},
         MisuseCase{"UnknownOptionInPlaceOfTheText", {"number", "-－"}, "-－", "tovane-cli number"},
-        MisuseCase{"NumberWithoutText", {"number", "--folder", "DATA"}, "TEXT", "tovane-cli number"},
+        MisuseCase{"NumberWithoutText", {"number", "--folder", "DATA"}, "TEXT を指定して下さい", "tovane-cli number"},
         MisuseCase{"AddressWithTwoTexts", {"address", "--folder", "DATA", "旭", "町"}, "町", "tovane-cli address"},
         MisuseCase{"RebuildWithText", {"rebuild", "--folder", "DATA", "now"}, "now", "tovane-cli rebuild"},
-        MisuseCase{"LocateWithoutAddress", {"locate", "--folder", "DATA"}, "ADDRESS", "tovane-cli locate"},
+        MisuseCase{
+            "LocateWithoutAddress", {"locate", "--folder", "DATA"}, "ADDRESS を指定して下さい", "tovane-cli locate"},
         MisuseCase{"LocateBatchWithAddress",
                    {"locate", "--batch", "--folder", "DATA", "港区"},
-                   "not ADDRESS",
+                   "ADDRESS と一緒には使えません",
                    "tovane-cli locate"},
-        MisuseCase{"FolderWithoutItsValue", {"number", "100", "--folder"}, "--folder", "tovane-cli number"},
+        MisuseCase{"FolderWithoutItsValue",
+                   {"number", "100", "--folder"},
+                   "--folder の後に DIR を指定して下さい",
+                   "tovane-cli number"},
         MisuseCase{"FolderThatDoesNotExist",
                    {"number", "--folder", "/nonexistent/tovane", "100"},
-                   "no folder '/nonexistent/tovane'",
+                   "フォルダー「/nonexistent/tovane」はありません",
                    "tovane-cli number"},
-        MisuseCase{"FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "is not a folder", "tovane-cli rebuild"},
+        MisuseCase{
+            "FolderThatIsAFile", {"rebuild", "--folder", "FILE"}, "はフォルダーではありません", "tovane-cli rebuild"},
         MisuseCase{"SourceThatDoesNotExist",
                    {"rebuild", "--folder", "DATA", "--source", "/nonexistent/ken_all.zip"},
-                   "no file '/nonexistent/ken_all.zip'",
+                   "ファイル「/nonexistent/ken_all.zip」はありません",
                    "tovane-cli rebuild"},
-        MisuseCase{"SourceThatIsAFolder", {"rebuild", "--source", "DATA"}, "is a folder", "tovane-cli rebuild"},
-        MisuseCase{"SourceWithoutItsValue", {"rebuild", "--source"}, "--source", "tovane-cli rebuild"}),
+        MisuseCase{"SourceThatIsAFolder",
+                   {"rebuild", "--source", "DATA"},
+                   "ファイルではなくフォルダーです",
+                   "tovane-cli rebuild"},
+        MisuseCase{"SourceWithoutItsValue",
+                   {"rebuild", "--source"},
+                   "--source の後に FILE を指定して下さい",
+                   "tovane-cli rebuild"},
+        MisuseCase{"FormatWithoutBatch",
+                   {"number", "--format", "json", "100"},
+                   "--format は --batch と一緒に使って下さい",
+                   "tovane-cli number"},
+        MisuseCase{"UnknownFormat", {"locate", "--batch", "--format", "xml"}, "text か json", "tovane-cli locate"}),
     testsupport::CaseName());
 
 struct HelpCase
@@ -220,6 +306,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliHelpTest,
                                            HelpCase{"HelpOfACommand", {"address", "--help"}, "--folder DIR"},
                                            HelpCase{"HelpWinsOverAMissingText", {"number", "--help"}, "TEXT"},
                                            HelpCase{"HelpOfLocate", {"locate", "--help"}, "best first"},
+                                           HelpCase{"HelpOfAddress", {"address", "--help"}, "--or-locate"},
+                                           HelpCase{"HelpListsEveryCommand", {"--help"}, "locate"},
                                            HelpCase{"Version", {"--version"}, "tovane-cli " TOVANE_VERSION "\n"}),
                          testsupport::CaseName());
 
@@ -274,7 +362,7 @@ TEST_P(CliRebuildTest, BuildsFromTheSourceOrSaysWhyNot)
     const CliRun run = RunCli(scratch, args);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.status == 0) {
-        EXPECT_EQ(run.out, "prefectureCount 2, cityCount 1, postcodeCount 2, indexCount 2\n");
+        EXPECT_EQ(run.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n");
         EXPECT_EQ(run.err, "");
         const CliRun search = RunCli(scratch, {"number", "--folder", data.Path(), "900"});
         EXPECT_EQ(search.out, "2\t9000014\t沖縄県\t那覇市\t松尾\n1\t9000021\t沖縄県\t那覇市\t泉崎\n");
@@ -303,7 +391,10 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
     std::vector<Row> rows = SmallCountry();
     rows[8].code = "1050011"; // records 9 and 10 share a code; the index puts "10" before "9"
     WriteDataSet(data.Path(), rows);
-    WriteFile(scratch.PathOf("in"), "105-0011\n〒１００－０００５\r\n100 0001\n 0300000 \n1000002\n100\nabc\n\xFF\n");
+    // One line in code page 932, as office files write it: 〒１００－０００５.
+    const std::string cp932Line = "\x81\xA7\x82\x50\x82\x4F\x82\x4F\x81\x7C\x82\x4F\x82\x4F\x82\x4F\x82\x54";
+    WriteFile(scratch.PathOf("in"),
+              "105-0011\n〒１００－０００５\r\n100 0001\n 0300000 \n1000002\n100\nabc\n\xFF\n" + cp932Line + "\r\n");
     const CliRun run =
         RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
     EXPECT_EQ(run.status, 0);
@@ -314,8 +405,9 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
                        "\t\t\t\t1000002\n"
                        "\t\t\t\t100\n"
                        "\t\t\t\tabc\n"
-                       "\t\t\t\t\xEF\xBF\xBD\n");
-    EXPECT_NE(run.err.find("1 of 8 lines could not be read as text"), std::string::npos) << run.err;
+                       "\t\t\t\t\xEF\xBF\xBD\n"
+                       "東京都\t千代田区\t丸の内\t1\t〒１００－０００５\n");
+    EXPECT_NE(run.err.find("9 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
     const CliRun json =
         RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "printf '1050011'");
@@ -341,7 +433,7 @@ TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirst)
                        "\t\n"
                        "\t\xEF\xBF\xBD港区\n"
                        "1050011\t港区芝公園4-2-8\n");
-    EXPECT_NE(run.err.find("1 of 7 lines could not be read as text"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("7 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
     const CliRun json = RunCli(scratch, {"locate", "--folder", data.Path(), "--batch", "--format", "json"},
                                "printf '港区芝公園4-2-8\\n大阪\\n'");
@@ -364,7 +456,7 @@ TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
                               "head -c 100000000 /dev/zero | tr '\\0' 7; printf '\\n1000001\\n'", limit);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t1000001\n");
-    EXPECT_NE(run.err.find("1 of 2 lines"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("2 行のうち 1 行"), std::string::npos) << run.err;
 }
 
 TEST(CliBatchTest, MissingDataFileEndsTheBatchBeforeItStarts)
