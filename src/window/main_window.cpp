@@ -11,13 +11,13 @@
 #include "platform/feedback.h"
 #include "platform/file_chooser.h"
 #include "platform/help.h"
-#include "platform/qt/list_box.h"
 #include "platform/trash.h"
 #include "platform/web_page.h"
 #include "rebuild/rebuild.h"
 #include "store/fault.h"
 #include "window/input_rules.h"
 #include "window/layout.h"
+#include "window/list_box.h"
 #include "window/twips.h"
 
 #include <QApplication>
@@ -213,18 +213,18 @@ QIcon MakeIcon()
 class ListSink final : public lookup::RowSink
 {
 public:
-    explicit ListSink(platform::qt::ListBox& listBox) : list(listBox) {}
+    explicit ListSink(ListBox& listBox) : list(listBox) {}
     void AddRow(std::string_view cp932) override { list.AddString(cp932); }
 
 private:
-    platform::qt::ListBox& list;
+    ListBox& list;
 };
 
 // Search rows go to List3 one by one; the window repaints between them.
 class SearchListSink final : public lookup::SearchSink
 {
 public:
-    SearchListSink(platform::qt::ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
+    SearchListSink(ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
     void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t) override
     {
         list.AddString(cp932Row);
@@ -232,7 +232,7 @@ public:
     }
 
 private:
-    platform::qt::ListBox& list;
+    ListBox& list;
     platform::EventPump& pump;
 };
 
@@ -341,7 +341,7 @@ void MainWindow::CreateControls()
             break;
         }
         case ControlKind::List:
-            control = new platform::qt::ListBox(parent);
+            control = new ListBox(parent);
             break;
         case ControlKind::Label: {
             auto* label = new QLabel(caption, parent);
@@ -411,12 +411,12 @@ void MainWindow::CreateControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    connect(List1, &platform::qt::ListBox::Click, this, &MainWindow::List1Click);
-    connect(List1, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List1Click);
-    connect(List2, &platform::qt::ListBox::Click, this, &MainWindow::List2Click);
-    connect(List2, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List2Click);
-    connect(List3, &platform::qt::ListBox::Click, this, &MainWindow::List3Click);
-    connect(List3, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List3Click);
+    connect(List1, &ListBox::Click, this, &MainWindow::List1Click);
+    connect(List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
+    connect(List2, &ListBox::Click, this, &MainWindow::List2Click);
+    connect(List2, &ListBox::ClickedAgain, this, &MainWindow::List2Click);
+    connect(List3, &ListBox::Click, this, &MainWindow::List3Click);
+    connect(List3, &ListBox::ClickedAgain, this, &MainWindow::List3Click);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
     connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);

@@ -30,10 +30,6 @@ class Trash;
 class WebPage;
 } // namespace platform
 
-namespace platform::qt {
-class ListBox;
-}
-
 namespace lookup {
 class AddressResolver;
 struct SearchResult;
@@ -42,6 +38,7 @@ struct SearchResult;
 namespace window {
 
 class DottedRectangle;
+class ListBox;
 
 // What the window asks of the desktop; main() passes the real ones, tests pass fakes.
 struct Services
@@ -173,9 +170,9 @@ private:
     QPushButton* Command3 = nullptr;
     QPushButton* Command4 = nullptr;
     QLineEdit* Text1 = nullptr;
-    platform::qt::ListBox* List1 = nullptr;
-    platform::qt::ListBox* List2 = nullptr;
-    platform::qt::ListBox* List3 = nullptr;
+    ListBox* List1 = nullptr;
+    ListBox* List2 = nullptr;
+    ListBox* List3 = nullptr;
     QTimer* Timer1 = nullptr;
     DottedRectangle* Shape1 = nullptr;
     QLabel* Label2 = nullptr;
