@@ -15,70 +15,32 @@
 #include "platform/web_page.h"
 #include "rebuild/rebuild.h"
 #include "store/fault.h"
+#include "window/fonts.h"
 #include "window/input_rules.h"
 #include "window/layout.h"
 #include "window/list_box.h"
+#include "window/list_sinks.h"
+#include "window/messages.h"
 #include "window/twips.h"
+#include "window/widgets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QValidator>
 
 #include <algorithm>
 #include <map>
 
 namespace window {
-
-// Shape1: a rectangle with a dotted border and nothing inside.
-class DottedRectangle : public QWidget
-{
-public:
-    explicit DottedRectangle(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-// The client area under the menu bar: it draws the etched line along its top edge, two lines in
-// the shadow and highlight colours, repainted whenever the window is uncovered.
-class MainWindow::ClientArea : public QWidget
-{
-public:
-    ClientArea(QWidget* parent, int perPixel) : QWidget(parent), twipsPerPixel(perPixel) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const int screenWidth = screen() != nullptr ? screen()->geometry().width() : width();
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(0, 0, screenWidth, 0);
-        painter.setPen(palette().color(QPalette::Light));
-        const int y = TwipsToPixels(10, twipsPerPixel);
-        painter.drawLine(0, y, screenWidth, y);
-    }
-
-private:
-    int twipsPerPixel;
-};
 
 // Collects the faults of one command and shows only the first, once, when the command ends.
 class MainWindow::CommandFaults
@@ -110,132 +72,6 @@ private:
 
 namespace {
 
-const QString kListFont = QStringLiteral("ＭＳ ゴシック");
-const QString kProportionalFont = QStringLiteral("ＭＳ Ｐゴシック");
-
-void InstallFontSubstitutes()
-{
-    // The layout names the Windows fonts; IPA's fonts have the same metrics where it matters:
-    // a full-width character is exactly two half-width ones wide.
-    QFont::insertSubstitution(kListFont, QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(kProportionalFont, QStringLiteral("IPAPGothic"));
-}
-
-// The family the font database really has for a name of the layout: the named font when
-// installed, else its substitute. Asking for the substitute by name spares the database a search
-// for a missing family at every new size, style and script, which doubled the window's start.
-QString InstalledFamily(const QString& family)
-{
-    // The list of families, not hasFamily: that also resolves the name through fontconfig's
-    // aliases, a search as costly as the one this spares.
-    if (QFontDatabase::families().contains(family))
-        return family;
-    const QStringList substitutes = QFont::substitutes(family);
-    return substitutes.isEmpty() ? family : substitutes.first();
-}
-
-QFont MakeFont(const QString& family, double points, bool underline = false)
-{
-    static const QString list = InstalledFamily(kListFont);
-    static const QString proportional = InstalledFamily(kProportionalFont);
-    QFont font(family == kListFont ? list : proportional);
-    font.setPointSizeF(points);
-    font.setUnderline(underline);
-    return font;
-}
-
-QFont FontOf(FontKind kind)
-{
-    switch (kind) {
-    case FontKind::Options:
-        return MakeFont(kListFont, 9);
-    case FontKind::Lists:
-        return MakeFont(kListFont, 12);
-    case FontKind::Input:
-        return MakeFont(kProportionalFont, 11.25);
-    case FontKind::Link:
-        return MakeFont(kProportionalFont, 9, true);
-    case FontKind::Window:
-        break;
-    }
-    return MakeFont(kProportionalFont, 9);
-}
-
-// Items after a separator of the menu bar stand at its right end.
-class MenuBarStyle : public QProxyStyle
-{
-public:
-    explicit MenuBarStyle(QObject* owner) { setParent(owner); }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == QStyle::SH_DrawMenuBarSeparator)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// A one-line box holds one line: text pasted or dropped into it loses its line breaks and tabs.
-class OneLineValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& position) const override
-    {
-        const std::u16string text = input.toStdU16String();
-        const std::u16string oneLine = OneLine(text);
-        if (oneLine.size() != text.size()) {
-            const auto before = std::min(static_cast<std::size_t>(std::max(position, 0)), text.size());
-            position -= static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before),
-                                                       [](char16_t c) { return EndsLineOrIsTab(c); }));
-            input = QString::fromStdU16String(oneLine);
-        }
-        return Acceptable;
-    }
-};
-
-QIcon MakeIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(QColor(255, 0, 0));
-    painter.setPen(QColor(128, 0, 0));
-    painter.drawRect(1, 1, 29, 29);
-    painter.setPen(QPen(Qt::white, 3));
-    painter.drawLine(8, 8, 23, 8);
-    painter.drawLine(8, 14, 23, 14);
-    painter.drawLine(16, 14, 16, 26);
-    return QIcon(pixmap);
-}
-
-class ListSink final : public lookup::RowSink
-{
-public:
-    explicit ListSink(ListBox& listBox) : list(listBox) {}
-    void AddRow(std::string_view cp932) override { list.AddString(cp932); }
-
-private:
-    ListBox& list;
-};
-
-// Search rows go to List3 one by one; the window repaints between them.
-class SearchListSink final : public lookup::SearchSink
-{
-public:
-    SearchListSink(ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t) override
-    {
-        list.AddString(cp932Row);
-        pump.LetEventsRun();
-    }
-
-private:
-    ListBox& list;
-    platform::EventPump& pump;
-};
-
 void SetTextColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
@@ -254,10 +90,10 @@ MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, Q
     InstallFontSubstitutes();
     setObjectName(QStringLiteral("frmTovane"));
     setWindowTitle(QStringLiteral("トヴァネ(Ver.2.6)"));
-    setWindowIcon(MakeIcon());
+    setWindowIcon(WindowIcon());
     // The window's own font, which the push buttons, frames and Label2 take: the desktop's
     // Japanese proportional font at 9 points.
-    setFont(MakeFont(kProportionalFont, 9));
+    setFont(FontOf(FontKind::Window));
     const QScreen* screen = QGuiApplication::primaryScreen();
     twipsPerPixel = TwipsPerPixel(screen != nullptr ? screen->logicalDotsPerInchX() : 96.0);
 
@@ -493,11 +329,7 @@ void MainWindow::ClearLists()
 
 void MainWindow::ShowDataMissing()
 {
-    services.feedback.ShowMessage(
-        "郵便番号データがありません（fuken.dat, city.dat, ubinno.dat, ubinind.dat が見つからないか空です）。"
-        "郵便局のホームページからダウンロードした ken_all.zip（または解凍した KEN_ALL.CSV）をデータのフォルダー「" +
-        DisplayedFolder(folder.Path()) +
-        "」に入れ、「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。");
+    services.feedback.ShowMessage(DataMissingMessage(folder.Path()));
 }
 
 // One command of the window. Commands run one at a time: input that arrives while one runs
@@ -671,10 +503,9 @@ void MainWindow::ShutDown()
         const lookup::StoreResult stored =
             lookup::StorePositions(folder, counts, startUpIdentity[0], List1->SelectedRow(), List2->SelectedRow());
         if (stored.outcome == lookup::StoreOutcome::Failed)
-            services.feedback.ShowMessage(store::Describe(stored.fault) + "一覧の位置は保存されませんでした。");
+            services.feedback.ShowMessage(PositionsNotStoredMessage(stored.fault));
         else if (stored.outcome == lookup::StoreOutcome::NotStored)
-            services.feedback.ShowMessage(
-                "データファイル「fuken.dat」がウィンドウを開いた後で変わったため、一覧の位置は保存されませんでした。");
+            services.feedback.ShowMessage(std::string(kPositionsFileChangedMessage));
     }
     services.help.Quit(helpFilePath);
 }
@@ -731,9 +562,8 @@ void MainWindow::Command3Click()
     rebuild::RebuildResult result = rebuildFrom({});
     if (!result.ok && result.error.kind == rebuild::RebuildErrorKind::SourceMissing) {
         // Nothing in the data folder: the user most likely has the zip in the download folder.
-        const std::string chosen =
-            services.fileChooser.ChooseDownloadedFile("郵便番号データ（ken_all.zip または KEN_ALL.CSV）を選んで下さい",
-                                                      "郵便番号データ (*.zip *.ZIP *.csv *.CSV);;すべてのファイル (*)");
+        const std::string chosen = services.fileChooser.ChooseDownloadedFile(std::string(kChooseSourceTitle),
+                                                                             std::string(kChooseSourceFilter));
         if (chosen.empty())
             return; // cancelled: the data stays as it was, as the user saw it
         result = rebuildFrom(chosen);
@@ -857,13 +687,11 @@ void MainWindow::Label3Click()
 {
     const std::string& address = options.downloadPageAddress;
     if (!platform::IsWebAddress(address)) {
-        services.feedback.ShowMessage("ダウンロードページのアドレス「" + address +
-                                      "」は開けません。tovane.ini の downloadPageAddress に http:// か https:// "
-                                      "で始まるアドレスを書いて下さい。");
+        services.feedback.ShowMessage(DownloadAddressRefusedMessage(address));
         return;
     }
     if (!services.webPage.Open(address))
-        services.feedback.ShowMessage("ブラウザーでページを開けませんでした。アドレス: " + address);
+        services.feedback.ShowMessage(BrowserFailedMessage(address));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -918,12 +746,10 @@ void MainWindow::HelpTopics()
     case platform::HelpResult::Shown:
         break;
     case platform::HelpResult::Missing:
-        services.feedback.ShowMessage("ヘルプファイル「" + helpFilePath +
-                                      "」が見つかりません。トヴァネを入れ直して下さい。");
+        services.feedback.ShowMessage(HelpFileMissingMessage(helpFilePath));
         break;
     case platform::HelpResult::Unreadable:
-        services.feedback.ShowMessage(
-            "ヘルプファイル「TOVANE.HLP」を読み込めません。UTF-8 のテキストで、「# 」で始まる題名の行が必要です。");
+        services.feedback.ShowMessage(std::string(kHelpFileUnreadableMessage));
         break;
     }
 }

@@ -85,7 +85,6 @@ protected:
 private:
     class Command;
     class CommandFaults;
-    class ClientArea;
 
     void CreateControls();
     void CreateMenus();
