@@ -42,34 +42,6 @@
 
 namespace window {
 
-// Collects the faults of one command and shows only the first, once, when the command ends.
-class MainWindow::CommandFaults
-{
-public:
-    explicit CommandFaults(MainWindow& owner) : window(owner) {}
-    ~CommandFaults()
-    {
-        if (first)
-            window.services.feedback.ShowMessage(store::Describe(first));
-    }
-    CommandFaults(const CommandFaults&) = delete;
-    CommandFaults& operator=(const CommandFaults&) = delete;
-
-    // True when this fault is the command's first.
-    bool Add(const store::Fault& fault)
-    {
-        if (!fault || first)
-            return false;
-        first = fault;
-        return true;
-    }
-    bool Any() const { return static_cast<bool>(first); }
-
-private:
-    MainWindow& window;
-    store::Fault first;
-};
-
 namespace {
 
 void SetTextColour(QLabel* label, const QColor& colour)
@@ -85,7 +57,8 @@ const QColor kLinkVisited(64, 0, 0);
 } // namespace
 
 MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, QWidget* parent)
-    : QMainWindow(parent), options(std::move(launchOptions)), services(platformServices), folder(options.programFolder)
+    : QMainWindow(parent), options(std::move(launchOptions)), services(platformServices), folder(options.programFolder),
+      commands(*this, folder, startUpIdentity, [this] { StartUp(); })
 {
     InstallFontSubstitutes();
     setObjectName(QStringLiteral("frmTovane"));
@@ -332,59 +305,6 @@ void MainWindow::ShowDataMissing()
     services.feedback.ShowMessage(DataMissingMessage(folder.Path()));
 }
 
-// One command of the window. Commands run one at a time: input that arrives while one runs
-// waits, and a handler that still gets through finds the window busy and does nothing. A command
-// that reads the data files reads the one set pinned when it began; when another process has put
-// a new set in place since StartUp, the window starts up again over it first, since its lists
-// belong to the old set.
-class MainWindow::Command
-{
-public:
-    enum class Kind
-    {
-        Pick,    // a pick in the lists: stops after a new set, the picked row is gone
-        Search,  // reads only the typed text: goes on over the new set
-        Rebuild, // writes a new set itself
-    };
-
-    explicit Command(MainWindow& owner, Kind kind = Kind::Pick) : window(owner)
-    {
-        if (window.busy)
-            return;
-        window.busy = true;
-        running = true;
-        if (kind == Kind::Rebuild)
-            return;
-        files = window.folder.Pin();
-        if (!store::IsNewSet(window.startUpIdentity, files.Identity()))
-            return;
-        window.StartUp();
-        if (kind == Kind::Pick)
-            running = false;
-        else
-            files = window.folder.Pin();
-    }
-    ~Command()
-    {
-        if (!window.busy || busyBefore)
-            return;
-        window.busy = false;
-        if (window.closePending)
-            QTimer::singleShot(0, &window, &QWidget::close);
-    }
-    Command(const Command&) = delete;
-    Command& operator=(const Command&) = delete;
-
-    explicit operator bool() const { return running; }
-    const store::DataFolder& Data() const { return files; }
-
-private:
-    MainWindow& window;
-    const bool busyBefore = window.busy;
-    bool running = false;
-    store::DataFolder files{std::string()};
-};
-
 void MainWindow::StartUp()
 {
     maintenanceMode = options.maintenanceMode;
@@ -416,7 +336,7 @@ void MainWindow::StartUp()
         return;
     }
 
-    CommandFaults faults(*this);
+    CommandFaults faults(services.feedback);
     restoringSelection = true;
     ListSink list1(*List1);
     if (!faults.Add(lookup::ListPrefectures(pinned, counts.prefectureCount, list1).fault)) {
@@ -462,10 +382,10 @@ void MainWindow::List1Click()
 {
     if (restoringSelection || List1->SelectedRow() < 0)
         return;
-    const Command command(*this);
-    if (!command)
-        return;
-    CommandFaults faults(*this);
+    const CommandScope command(commands);
+    if (command.Start() != CommandStart::Runs)
+        return; // busy, or the pick belongs to the set the window has just left
+    CommandFaults faults(services.feedback);
     state.prefectureIndex = List1->SelectedRow();
     faults.Add(BrowseStep(command.Data(), 2));
     state.cityIndex = std::max(List2->SelectedRow(), 0);
@@ -476,10 +396,10 @@ void MainWindow::List2Click()
 {
     if (restoringSelection || List2->SelectedRow() < 0)
         return;
-    const Command command(*this);
-    if (!command)
-        return;
-    CommandFaults faults(*this);
+    const CommandScope command(commands);
+    if (command.Start() != CommandStart::Runs)
+        return; // busy, or the pick belongs to the set the window has just left
+    CommandFaults faults(services.feedback);
     state.cityIndex = std::max(List2->SelectedRow(), 0);
     faults.Add(BrowseStep(command.Data(), 3));
 }
@@ -520,9 +440,9 @@ void MainWindow::List3Click()
 
 void MainWindow::Command1Click()
 {
-    const Command command(*this);
-    if (!command)
-        return;
+    const CommandScope command(commands);
+    if (command.Start() != CommandStart::Runs)
+        return; // busy, or the pick belongs to the set the window has just left
     const int row = List3->SelectedRow();
     const std::optional<int32_t> number =
         lookup::ChosenRecordNumber(listHoldsSearchRows, List3->RowBytes(row), row, state.firstPostcode);
@@ -547,8 +467,8 @@ void MainWindow::Command1Click()
 
 void MainWindow::Command3Click()
 {
-    const Command command(*this, Command::Kind::Rebuild);
-    if (!command)
+    const CommandScope command(commands, CommandUse::WritesData);
+    if (command.Start() == CommandStart::Busy)
         return;
     const auto rebuildFrom = [this](const std::string& sourcePath) {
         rebuild::RebuildOptions rebuildOptions;
@@ -574,7 +494,7 @@ void MainWindow::Command3Click()
         services.feedback.ShowMessage(rebuild::Describe(result.error));
 }
 
-template <typename Run> void MainWindow::RunSearch(const Command& command, Run search)
+template <typename Run> void MainWindow::RunSearch(const CommandScope& command, Run search)
 {
     List3->Clear();
     services.eventPump.ShowBusyCursor();
@@ -604,9 +524,14 @@ void MainWindow::Search(lookup::SearchAsked asked)
     const lookup::TypedSearch typed = lookup::RouteTypedText(Text1->text().toStdU16String(), asked);
     if (typed.action == lookup::TypedAction::Nothing)
         return;
-    const Command command(*this, Command::Kind::Search);
-    if (!command)
+    const CommandScope command(commands);
+    switch (command.Start()) {
+    case CommandStart::Busy:
         return;
+    case CommandStart::StartedOver: // the typed text still stands: it searches the new set
+    case CommandStart::Runs:
+        break;
+    }
     if (typed.shown != Text1->text().toStdU16String())
         Text1->setText(QString::fromStdU16String(typed.shown));
     searchText = typed.searchText;
@@ -764,9 +689,9 @@ void MainWindow::UpdateInformation()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (busy) {
+    if (commands.Busy()) {
         // A command is still running with its files open: close as soon as it ends.
-        closePending = true;
+        commands.CloseWhenDone();
         event->ignore();
         return;
     }

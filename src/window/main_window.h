@@ -3,6 +3,7 @@
 #include "lookup/browse.h"
 #include "lookup/typed_text.h"
 #include "store/data_files.h"
+#include "window/command_scope.h"
 #include "window/launch_options.h"
 #include "window/twips.h"
 
@@ -83,9 +84,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Command;
-    class CommandFaults;
-
     void CreateControls();
     void CreateMenus();
     void SetTabOrder();
@@ -119,7 +117,7 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
 
     // Clears List3 and runs a search into it under the hourglass, then adds the summary row.
-    template <typename Run> void RunSearch(const Command& command, Run search);
+    template <typename Run> void RunSearch(const CommandScope& command, Run search);
     void FinishSearch(const lookup::SearchResult& result);
 
     LaunchOptions options;
@@ -132,8 +130,6 @@ private:
     bool restoringSelection = false;
     bool listHoldsSearchRows = false;
     bool dataPresent = false;
-    bool busy = false;
-    bool closePending = false;
     bool shutDownDone = false;
     bool placePending = false;
     store::SetIdentity startUpIdentity;
@@ -144,6 +140,7 @@ private:
     // Reads a text that no row contains as a whole address; made at its first use.
     std::unique_ptr<lookup::AddressResolver> resolver;
     QSize outerTwips{5880, 6100};
+    CommandGate commands;
 
     // Controls
     QGroupBox* Frame1 = nullptr;
