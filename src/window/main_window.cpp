@@ -24,6 +24,7 @@
 #include "window/twips.h"
 #include "window/widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -38,10 +39,8 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <map>
 
 namespace window {
-
 namespace {
 
 void SetTextColour(QLabel* label, const QColor& colour)
@@ -70,10 +69,19 @@ MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, Q
     const QScreen* screen = QGuiApplication::primaryScreen();
     twipsPerPixel = TwipsPerPixel(screen != nullptr ? screen->logicalDotsPerInchX() : 96.0);
 
-    CreateMenus();
-    CreateControls();
+    menus = CreateMenus(*menuBar());
+    ui = CreateControls(*this, twipsPerPixel);
+    ui.Shape1->hide();
+    SetTextColour(ui.Label3, kLinkBlue);
+    ShowLinkAddress();
+    ui.Label3->installEventFilter(this);
+    ui.Text1->installEventFilter(this);
+    ui.List3->installEventFilter(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    ConnectHandlers();
     SetTabOrder();
-    Command1->setFocus();
+    ui.Command1->setFocus();
 
     // Logging off ends the program without closing the window first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::ShutDown);
@@ -86,161 +94,35 @@ MainWindow::~MainWindow()
     disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::FocusChanged);
 }
 
+void MainWindow::ConnectHandlers()
+{
+    connect(menus.mnufileExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui.List1, &ListBox::Click, this, &MainWindow::List1Click);
+    connect(ui.List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
+    connect(ui.List2, &ListBox::Click, this, &MainWindow::List2Click);
+    connect(ui.List2, &ListBox::ClickedAgain, this, &MainWindow::List2Click);
+    connect(ui.List3, &ListBox::Click, this, &MainWindow::List3Click);
+    connect(ui.List3, &ListBox::ClickedAgain, this, &MainWindow::List3Click);
+    connect(ui.Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
+    connect(ui.Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
+    connect(ui.Command4, &QPushButton::clicked, this, &MainWindow::Command4Click);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Tick);
+    connect(menus.mnuHelpSearch, &QAction::triggered, this, &MainWindow::HelpTopics);
+    connect(menus.mnuHelpJyoho, &QAction::triggered, this, &MainWindow::UpdateInformation);
+    connect(ui.Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ShowFormatFrame();
+    });
+    connect(ui.Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ShowFormatFrame();
+    });
+}
+
 void MainWindow::Place(QWidget* control, const TwipsRect& place)
 {
-    control->setGeometry(TwipsToPixels(place.left, twipsPerPixel), TwipsToPixels(place.top, twipsPerPixel),
-                         TwipsToPixels(place.width, twipsPerPixel), TwipsToPixels(place.height, twipsPerPixel));
-}
-
-void MainWindow::CreateMenus()
-{
-    QMenuBar* bar = menuBar();
-    // The spacer sets ヘルプ apart at the right end of the bar; as blank text it was so wide that
-    // it pushed ヘルプ out of sight at the start width.
-    bar->setStyle(new MenuBarStyle(bar));
-    mnufileExit = bar->addAction(QStringLiteral("終了(&X)"));
-    mnufileExit->setObjectName(QStringLiteral("mnufileExit"));
-    connect(mnufileExit, &QAction::triggered, this, &QWidget::close);
-
-    mnuSpc = bar->addAction(QString(26, QChar(0x3000)));
-    mnuSpc->setObjectName(QStringLiteral("mnuSpc"));
-    mnuSpc->setSeparator(true);
-
-    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpSearch = mnuHelp->addAction(QStringLiteral("ﾄﾋﾟｯｸの検索(&S)"));
-    mnuHelpSearch->setObjectName(QStringLiteral("mnuHelpSearch"));
-    mnuHelpJyoho = mnuHelp->addAction(QStringLiteral("更新情報(&J)"));
-    mnuHelpJyoho->setObjectName(QStringLiteral("mnuHelpJyoho"));
-}
-
-void MainWindow::CreateControls()
-{
-    auto* client = new ClientArea(this, twipsPerPixel);
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setMinimumSize(0, 0);
-    setCentralWidget(client);
-
-    std::map<std::string_view, QWidget*> made;
-    for (const ControlPlace& entry : Controls()) {
-        QWidget* parent = entry.parent.empty() ? client : made.at(entry.parent);
-        const QString caption = QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
-        QWidget* control = nullptr;
-        switch (entry.kind) {
-        case ControlKind::Frame:
-            control = new QGroupBox(parent);
-            break;
-        case ControlKind::Option: {
-            auto* option = new QRadioButton(caption, parent);
-            option->setChecked(entry.checked);
-            control = option;
-            break;
-        }
-        case ControlKind::Button: {
-            auto* button = new QPushButton(caption, parent);
-            button->setAutoDefault(false);
-            button->installEventFilter(this);
-            control = button;
-            break;
-        }
-        case ControlKind::TextBox: {
-            auto* box = new QLineEdit(parent);
-            box->setValidator(new OneLineValidator(box));
-            control = box;
-            break;
-        }
-        case ControlKind::List:
-            control = new ListBox(parent);
-            break;
-        case ControlKind::Label: {
-            auto* label = new QLabel(caption, parent);
-            label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            control = label;
-            break;
-        }
-        case ControlKind::Link: {
-            auto* link = new QLabel(parent);
-            link->setTextFormat(Qt::PlainText);
-            link->setCursor(Qt::PointingHandCursor);
-            link->setAttribute(Qt::WA_TranslucentBackground);
-            control = link;
-            break;
-        }
-        case ControlKind::Shape:
-            control = new DottedRectangle(parent);
-            break;
-        }
-        control->setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
-        if (entry.font != FontKind::Window)
-            control->setFont(FontOf(entry.font));
-        if (!entry.tooltip.empty())
-            control->setToolTip(QString::fromUtf8(entry.tooltip.data(), static_cast<qsizetype>(entry.tooltip.size())));
-        Place(control, entry.place);
-        made.emplace(entry.name, control);
-    }
-    auto find = [&]<typename T>(T*& member, std::string_view name) { member = static_cast<T*>(made.at(name)); };
-    find(Frame1, "Frame1");
-    find(Frame2, "Frame2");
-    find(Frame3, "Frame3");
-    find(Frame4, "Frame4");
-    find(Frame5, "Frame5");
-    find(Frame6, "Frame6");
-    find(Frame7, "Frame7");
-    find(Frame8, "Frame8");
-    find(Option1, "Option1");
-    find(Option2, "Option2");
-    find(Option3, "Option3");
-    find(Option4, "Option4");
-    find(Option5, "Option5");
-    find(Option6, "Option6");
-    find(Option7, "Option7");
-    find(Option8, "Option8");
-    find(Option9, "Option9");
-    find(Option10, "Option10");
-    find(Command1, "Command1");
-    find(Command2, "Command2");
-    find(Command3, "Command3");
-    find(Command4, "Command4");
-    find(Text1, "Text1");
-    find(List1, "List1");
-    find(List2, "List2");
-    find(List3, "List3");
-    find(Shape1, "Shape1");
-    find(Label2, "Label2");
-    find(Label3, "Label3");
-
-    Shape1->hide();
-    SetTextColour(Label3, kLinkBlue);
-    ShowLinkAddress();
-    Label3->installEventFilter(this);
-    Text1->installEventFilter(this);
-    List3->installEventFilter(this);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-
-    connect(List1, &ListBox::Click, this, &MainWindow::List1Click);
-    connect(List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
-    connect(List2, &ListBox::Click, this, &MainWindow::List2Click);
-    connect(List2, &ListBox::ClickedAgain, this, &MainWindow::List2Click);
-    connect(List3, &ListBox::Click, this, &MainWindow::List3Click);
-    connect(List3, &ListBox::ClickedAgain, this, &MainWindow::List3Click);
-    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
-    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
-    connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
-    connect(Command4, &QPushButton::clicked, this, &MainWindow::Command4Click);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Tick);
-    connect(mnuHelpSearch, &QAction::triggered, this, &MainWindow::HelpTopics);
-    connect(mnuHelpJyoho, &QAction::triggered, this, &MainWindow::UpdateInformation);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            ShowFormatFrame();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            ShowFormatFrame();
-    });
+    window::Place(*control, place, twipsPerPixel);
 }
 
 void MainWindow::ShowLinkAddress()
@@ -248,15 +130,16 @@ void MainWindow::ShowLinkAddress()
     // The label keeps its place and size: a long address loses its middle, so that the host and
     // the page both show, and the whole address is the tooltip.
     const QString address = QString::fromStdString(options.downloadPageAddress);
-    Label3->setText(Label3->fontMetrics().elidedText(address, Qt::ElideMiddle, Label3->contentsRect().width()));
-    Label3->setToolTip(address);
+    ui.Label3->setText(
+        ui.Label3->fontMetrics().elidedText(address, Qt::ElideMiddle, ui.Label3->contentsRect().width()));
+    ui.Label3->setToolTip(address);
 }
 
 void MainWindow::SetTabOrder()
 {
-    const QList<QWidget*> order = {Command1, Text1,   Command2, Command4, List3,    List2,
-                                   List1,    Option8, Option7,  Option9,  Option10, Option4,
-                                   Option3,  Option6, Option5,  Option1,  Option2,  Command3};
+    const QList<QWidget*> order = {ui.Command1, ui.Text1,   ui.Command2, ui.Command4, ui.List3,    ui.List2,
+                                   ui.List1,    ui.Option8, ui.Option7,  ui.Option9,  ui.Option10, ui.Option4,
+                                   ui.Option3,  ui.Option6, ui.Option5,  ui.Option1,  ui.Option2,  ui.Command3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -292,11 +175,11 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::ClearLists()
 {
-    List1->Clear();
-    List2->Clear();
-    List3->Clear();
-    List2->SetHorizontalExtent(0);
-    List3->SetHorizontalExtent(0);
+    ui.List1->Clear();
+    ui.List2->Clear();
+    ui.List3->Clear();
+    ui.List2->SetHorizontalExtent(0);
+    ui.List3->SetHorizontalExtent(0);
     listHoldsSearchRows = false;
 }
 
@@ -308,18 +191,18 @@ void MainWindow::ShowDataMissing()
 void MainWindow::StartUp()
 {
     maintenanceMode = options.maintenanceMode;
-    List1->Clear();
-    Command3->setEnabled(false);
+    ui.List1->Clear();
+    ui.Command3->setEnabled(false);
     // The etched line under the menu bar is drawn by the client area on every repaint.
     PlaceWindow(kStartWidthTwips, kStartHeightTwips);
-    Place(Frame2, kFormatFramePlace);
-    Place(Frame5, kFormatFramePlace);
-    Frame5->hide();
+    Place(ui.Frame2, kFormatFramePlace);
+    Place(ui.Frame5, kFormatFramePlace);
+    ui.Frame5->hide();
     if (maintenanceMode) {
-        Frame2->hide();
-        Frame5->show();
-        Option2->setChecked(true);
-        Command3->setEnabled(true);
+        ui.Frame2->hide();
+        ui.Frame5->show();
+        ui.Option2->setChecked(true);
+        ui.Command3->setEnabled(true);
     }
     helpFilePath = HelpFilePath(options);
     services.help.Register(helpFilePath);
@@ -338,15 +221,15 @@ void MainWindow::StartUp()
 
     CommandFaults faults(services.feedback);
     restoringSelection = true;
-    ListSink list1(*List1);
+    ListSink list1(*ui.List1);
     if (!faults.Add(lookup::ListPrefectures(pinned, counts.prefectureCount, list1).fault)) {
-        const lookup::StartPositions start = lookup::RestorePositions(pinned, counts, List1->count(), state);
+        const lookup::StartPositions start = lookup::RestorePositions(pinned, counts, ui.List1->count(), state);
         if (!faults.Add(start.fault)) {
             state.prefectureIndex = start.prefectureRow;
             state.cityIndex = std::max(start.cityRow, 0);
             faults.Add(BrowseStep(pinned, 2));
-            List1->SetSelectedRow(start.prefectureRow);
-            List2->SetSelectedRow(start.cityRow);
+            ui.List1->SetSelectedRow(start.prefectureRow);
+            ui.List2->SetSelectedRow(start.cityRow);
             faults.Add(BrowseStep(pinned, 3));
         }
     }
@@ -359,18 +242,18 @@ store::Fault MainWindow::BrowseStep(const store::DataFolder& files, int step)
     case 1:
         return lookup::BrowseStep1(files, state);
     case 2: {
-        List2->Clear();
-        ListSink sink(*List2);
+        ui.List2->Clear();
+        ListSink sink(*ui.List2);
         const lookup::FillResult result = lookup::BrowseStep2(files, state, sink);
-        List2->SetHorizontalExtent(lookup::CityListExtent(result.longestLength, twipsPerPixel));
+        ui.List2->SetHorizontalExtent(lookup::CityListExtent(result.longestLength, twipsPerPixel));
         return result.fault;
     }
     case 3: {
-        List3->Clear();
-        ListSink sink(*List3);
+        ui.List3->Clear();
+        ListSink sink(*ui.List3);
         const lookup::FillResult result = lookup::BrowseStep3(files, state, sink);
         listHoldsSearchRows = false;
-        List3->SetHorizontalExtent(lookup::BrowseListExtent(result.longestLength, twipsPerPixel));
+        ui.List3->SetHorizontalExtent(lookup::BrowseListExtent(result.longestLength, twipsPerPixel));
         return result.fault;
     }
     default:
@@ -380,34 +263,34 @@ store::Fault MainWindow::BrowseStep(const store::DataFolder& files, int step)
 
 void MainWindow::List1Click()
 {
-    if (restoringSelection || List1->SelectedRow() < 0)
+    if (restoringSelection || ui.List1->SelectedRow() < 0)
         return;
     const CommandScope command(commands);
     if (command.Start() != CommandStart::Runs)
         return; // busy, or the pick belongs to the set the window has just left
     CommandFaults faults(services.feedback);
-    state.prefectureIndex = List1->SelectedRow();
+    state.prefectureIndex = ui.List1->SelectedRow();
     faults.Add(BrowseStep(command.Data(), 2));
-    state.cityIndex = std::max(List2->SelectedRow(), 0);
+    state.cityIndex = std::max(ui.List2->SelectedRow(), 0);
     faults.Add(BrowseStep(command.Data(), 3));
 }
 
 void MainWindow::List2Click()
 {
-    if (restoringSelection || List2->SelectedRow() < 0)
+    if (restoringSelection || ui.List2->SelectedRow() < 0)
         return;
     const CommandScope command(commands);
     if (command.Start() != CommandStart::Runs)
         return; // busy, or the pick belongs to the set the window has just left
     CommandFaults faults(services.feedback);
-    state.cityIndex = std::max(List2->SelectedRow(), 0);
+    state.cityIndex = std::max(ui.List2->SelectedRow(), 0);
     faults.Add(BrowseStep(command.Data(), 3));
 }
 
 void MainWindow::ShowFormatFrame()
 {
-    QGroupBox* shown = Option2->isChecked() ? Frame5 : Frame2;
-    QGroupBox* hidden = shown == Frame5 ? Frame2 : Frame5;
+    QGroupBox* shown = ui.Option2->isChecked() ? ui.Frame5 : ui.Frame2;
+    QGroupBox* hidden = shown == ui.Frame5 ? ui.Frame2 : ui.Frame5;
     Place(shown, kFormatFramePlace);
     hidden->hide();
     shown->show();
@@ -420,8 +303,8 @@ void MainWindow::ShutDown()
     shutDownDone = true;
     // A set that another process put in place meanwhile keeps its own positions.
     if (dataPresent && !store::IsNewSet(startUpIdentity, folder.Identity())) {
-        const lookup::StoreResult stored =
-            lookup::StorePositions(folder, counts, startUpIdentity[0], List1->SelectedRow(), List2->SelectedRow());
+        const lookup::StoreResult stored = lookup::StorePositions(folder, counts, startUpIdentity[0],
+                                                                  ui.List1->SelectedRow(), ui.List2->SelectedRow());
         if (stored.outcome == lookup::StoreOutcome::Failed)
             services.feedback.ShowMessage(PositionsNotStoredMessage(stored.fault));
         else if (stored.outcome == lookup::StoreOutcome::NotStored)
@@ -443,9 +326,9 @@ void MainWindow::Command1Click()
     const CommandScope command(commands);
     if (command.Start() != CommandStart::Runs)
         return; // busy, or the pick belongs to the set the window has just left
-    const int row = List3->SelectedRow();
+    const int row = ui.List3->SelectedRow();
     const std::optional<int32_t> number =
-        lookup::ChosenRecordNumber(listHoldsSearchRows, List3->RowBytes(row), row, state.firstPostcode);
+        lookup::ChosenRecordNumber(listHoldsSearchRows, ui.List3->RowBytes(row), row, state.firstPostcode);
     if (!number) {
         services.feedback.ShowMessage(std::string(lookup::kChooseRowMessage));
         return;
@@ -456,11 +339,11 @@ void MainWindow::Command1Click()
         return;
     }
     lookup::CopyOptions copy;
-    copy.copyAddress = !Option1->isChecked();
-    copy.fullWidth = Option3->isChecked();
-    copy.withDash = Option6->isChecked();
-    copy.withPrefecture = Option7->isChecked();
-    copy.withBlanks = Option9->isChecked();
+    copy.copyAddress = !ui.Option1->isChecked();
+    copy.fullWidth = ui.Option3->isChecked();
+    copy.withDash = ui.Option6->isChecked();
+    copy.withPrefecture = ui.Option7->isChecked();
+    copy.withBlanks = ui.Option9->isChecked();
     services.clipboard.Clear();
     services.clipboard.SetText(lookup::CopyText(record, copy));
 }
@@ -496,11 +379,11 @@ void MainWindow::Command3Click()
 
 template <typename Run> void MainWindow::RunSearch(const CommandScope& command, Run search)
 {
-    List3->Clear();
+    ui.List3->Clear();
     services.eventPump.ShowBusyCursor();
     services.eventPump.LetEventsRun();
     listHoldsSearchRows = true;
-    SearchListSink sink(*List3, services.eventPump);
+    SearchListSink sink(*ui.List3, services.eventPump);
     FinishSearch(search(command.Data(), sink));
 }
 
@@ -521,7 +404,7 @@ void MainWindow::Text1Enter()
 
 void MainWindow::Search(lookup::SearchAsked asked)
 {
-    const lookup::TypedSearch typed = lookup::RouteTypedText(Text1->text().toStdU16String(), asked);
+    const lookup::TypedSearch typed = lookup::RouteTypedText(ui.Text1->text().toStdU16String(), asked);
     if (typed.action == lookup::TypedAction::Nothing)
         return;
     const CommandScope command(commands);
@@ -532,8 +415,8 @@ void MainWindow::Search(lookup::SearchAsked asked)
     case CommandStart::Runs:
         break;
     }
-    if (typed.shown != Text1->text().toStdU16String())
-        Text1->setText(QString::fromStdU16String(typed.shown));
+    if (typed.shown != ui.Text1->text().toStdU16String())
+        ui.Text1->setText(QString::fromStdU16String(typed.shown));
     searchText = typed.searchText;
     switch (typed.action) {
     case lookup::TypedAction::Nothing:
@@ -542,7 +425,7 @@ void MainWindow::Search(lookup::SearchAsked asked)
         services.feedback.Beep();
         return;
     case lookup::TypedAction::NotANumber:
-        Text1->setFocus();
+        ui.Text1->setFocus();
         services.feedback.Beep();
         return;
     case lookup::TypedAction::NumberSearch:
@@ -568,24 +451,24 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     if (result.fault)
         services.feedback.ShowMessage(store::Describe(result.fault));
     else
-        List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
-                                        : lookup::SummaryRow(result.rowCount));
-    Text1->clear();
-    List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
+        ui.List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
+                                           : lookup::SummaryRow(result.rowCount));
+    ui.Text1->clear();
+    ui.List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
     services.eventPump.RestoreCursor();
-    if (List3->count() > 0)
-        List3->scrollToItem(List3->item(List3->count() - 1), QAbstractItemView::PositionAtTop);
+    if (ui.List3->count() > 0)
+        ui.List3->scrollToItem(ui.List3->item(ui.List3->count() - 1), QAbstractItemView::PositionAtTop);
 }
 
 void MainWindow::FocusChanged(QWidget* old, QWidget* now)
 {
     // The focus comes back from the window's own controls only: a move to the menu bar, one of
     // its menus or another window leaves the user there.
-    if (now == Text1) {
+    if (now == ui.Text1) {
         Timer1->stop();
     } else if (now != nullptr && !centralWidget()->isAncestorOf(now)) {
         Timer1->stop();
-    } else if (old == Text1 && now != nullptr) {
+    } else if (old == ui.Text1 && now != nullptr) {
         Timer1->start(500);
     }
 }
@@ -593,18 +476,18 @@ void MainWindow::FocusChanged(QWidget* old, QWidget* now)
 void MainWindow::Timer1Tick()
 {
     Timer1->stop();
-    Text1->setFocus(Qt::OtherFocusReason);
+    ui.Text1->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::Label3Press()
 {
-    Shape1->show();
+    ui.Shape1->show();
 }
 
 void MainWindow::Label3Release()
 {
-    Shape1->hide();
-    SetTextColour(Label3, kLinkVisited);
+    ui.Shape1->hide();
+    SetTextColour(ui.Label3, kLinkVisited);
     SetOuterHeight(kLinkReleasedHeightTwips);
 }
 
@@ -622,41 +505,33 @@ void MainWindow::Label3Click()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Shape1->hide();
-    SetTextColour(Label3, kLinkBlue);
+    ui.Shape1->hide();
+    SetTextColour(ui.Label3, kLinkBlue);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == Text1 && type == QEvent::KeyPress) {
+    if (watched == ui.Text1 && type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Text1Enter();
             return true; // Enter never reaches the box
         }
-    } else if (watched == List3 && type == QEvent::KeyPress) {
+    } else if (watched == ui.List3 && type == QEvent::KeyPress) {
         // Copying from the list copies what コピー copies, not the row as the list holds it.
         if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
             Command1Click();
             return true;
         }
-    } else if (type == QEvent::KeyPress &&
-               (watched == Command1 || watched == Command2 || watched == Command3 || watched == Command4)) {
-        // Enter presses the focused button, as Space does.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            static_cast<QPushButton*>(watched)->click();
-            return true;
-        }
-    } else if (watched == Label3 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+    } else if (watched == ui.Label3 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
         // Any button held on the link gives the pressed look; only the left button's click opens it.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonPress) {
             Label3Press();
             return true;
         }
-        const bool inside = Label3->rect().contains(mouse->position().toPoint());
+        const bool inside = ui.Label3->rect().contains(mouse->position().toPoint());
         Label3Release();
         if (inside && mouse->button() == Qt::LeftButton)
             Label3Click();

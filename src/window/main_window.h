@@ -4,6 +4,7 @@
 #include "lookup/typed_text.h"
 #include "store/data_files.h"
 #include "window/command_scope.h"
+#include "window/controls.h"
 #include "window/launch_options.h"
 #include "window/twips.h"
 
@@ -12,14 +13,6 @@
 
 #include <memory>
 #include <string>
-
-class QAction;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
 
 namespace platform {
 class Clipboard;
@@ -38,9 +31,6 @@ struct SearchResult;
 
 namespace window {
 
-class DottedRectangle;
-class ListBox;
-
 // What the window asks of the desktop; main() passes the real ones, tests pass fakes.
 struct Services
 {
@@ -53,7 +43,8 @@ struct Services
     platform::FileChooser& fileChooser;
 };
 
-// The one window, frmTovane. Controls carry the names of the layout as their object names.
+// The one window, frmTovane. Controls carry the names of the layout, as object names and as
+// fields of ui and menus.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -84,8 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
-    void CreateMenus();
+    void ConnectHandlers();
     void SetTabOrder();
     void Place(QWidget* control, const TwipsRect& place);
     // Moves the window to the screen's top-left corner in this outer size.
@@ -142,42 +132,10 @@ private:
     QSize outerTwips{5880, 6100};
     CommandGate commands;
 
-    // Controls
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QGroupBox* Frame6 = nullptr;
-    QGroupBox* Frame7 = nullptr;
-    QGroupBox* Frame8 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QRadioButton* Option3 = nullptr;
-    QRadioButton* Option4 = nullptr;
-    QRadioButton* Option5 = nullptr;
-    QRadioButton* Option6 = nullptr;
-    QRadioButton* Option7 = nullptr;
-    QRadioButton* Option8 = nullptr;
-    QRadioButton* Option9 = nullptr;
-    QRadioButton* Option10 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    ListBox* List1 = nullptr;
-    ListBox* List2 = nullptr;
-    ListBox* List3 = nullptr;
+    // The controls, made from the layout table.
+    WindowMenus menus;
+    WindowControls ui;
     QTimer* Timer1 = nullptr;
-    DottedRectangle* Shape1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QAction* mnufileExit = nullptr;
-    QAction* mnuSpc = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpSearch = nullptr;
-    QAction* mnuHelpJyoho = nullptr;
 };
 
 } // namespace window

@@ -4,6 +4,7 @@
 #include "window/twips.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -36,6 +37,20 @@ void ClientArea::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Light));
     const int y = TwipsToPixels(10, twipsPerPixel);
     painter.drawLine(0, y, screenWidth, y);
+}
+
+CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 MenuBarStyle::MenuBarStyle(QObject* owner)

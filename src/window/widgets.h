@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QValidator>
 #include <QWidget>
 
@@ -31,6 +32,16 @@ protected:
 
 private:
     int twipsPerPixel;
+};
+
+// A push button that Enter presses too, as Space does.
+class CommandButton : public QPushButton
+{
+public:
+    CommandButton(const QString& caption, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Items after a separator of the menu bar stand at its right end.
