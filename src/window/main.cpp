@@ -11,6 +11,7 @@
 #include "store/program_folders.h"
 #include "window/launch_options.h"
 #include "window/main_window.h"
+#include "window/messages.h"
 #include "window/self_test.h"
 
 #include <QApplication>
@@ -74,16 +75,14 @@ int main(int argc, char** argv)
         std::fputs("tovane: --folder needs a folder\n", stderr);
         return 2;
     case store::FolderProblem::NoHome:
-        ReportEarly(feedback, "データを置くフォルダーが決まりません。環境変数 HOME か XDG_DATA_HOME "
-                              "を設定するか、--folder でフォルダーを指定して下さい。");
+        ReportEarly(feedback, std::string(window::kNoDataFolderMessage));
         return 1;
     }
     options.programFolder = folders.dataFolder;
     options.settingsFolder = folders.settingsFolder;
     options.sharedFolder = folders.sharedFolder;
     if (const int error = store::MakeDataFolder(folders))
-        ReportEarly(feedback,
-                    "データフォルダー「" + folders.dataFolder + "」を作れません（" + std::strerror(error) + "）。");
+        ReportEarly(feedback, window::DataFolderNotMadeMessage(folders.dataFolder, std::strerror(error)));
     platform::FreedesktopTrash trash;
     // A new user's first window already lists the whole country; without a message.
     if (const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(folders, trash);

@@ -11,230 +11,37 @@
 #include "platform/feedback.h"
 #include "platform/file_chooser.h"
 #include "platform/help.h"
-#include "platform/qt/list_box.h"
 #include "platform/trash.h"
 #include "platform/web_page.h"
 #include "rebuild/rebuild.h"
 #include "store/fault.h"
+#include "window/fonts.h"
 #include "window/input_rules.h"
 #include "window/layout.h"
+#include "window/list_box.h"
+#include "window/list_sinks.h"
+#include "window/messages.h"
 #include "window/twips.h"
+#include "window/widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QValidator>
 
 #include <algorithm>
-#include <map>
 
 namespace window {
-
-// Shape1: a rectangle with a dotted border and nothing inside.
-class DottedRectangle : public QWidget
-{
-public:
-    explicit DottedRectangle(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-};
-
-// The client area under the menu bar: it draws the etched line along its top edge, two lines in
-// the shadow and highlight colours, repainted whenever the window is uncovered.
-class MainWindow::ClientArea : public QWidget
-{
-public:
-    ClientArea(QWidget* parent, int perPixel) : QWidget(parent), twipsPerPixel(perPixel) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const int screenWidth = screen() != nullptr ? screen()->geometry().width() : width();
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(0, 0, screenWidth, 0);
-        painter.setPen(palette().color(QPalette::Light));
-        const int y = TwipsToPixels(10, twipsPerPixel);
-        painter.drawLine(0, y, screenWidth, y);
-    }
-
-private:
-    int twipsPerPixel;
-};
-
-// Collects the faults of one command and shows only the first, once, when the command ends.
-class MainWindow::CommandFaults
-{
-public:
-    explicit CommandFaults(MainWindow& owner) : window(owner) {}
-    ~CommandFaults()
-    {
-        if (first)
-            window.services.feedback.ShowMessage(store::Describe(first));
-    }
-    CommandFaults(const CommandFaults&) = delete;
-    CommandFaults& operator=(const CommandFaults&) = delete;
-
-    // True when this fault is the command's first.
-    bool Add(const store::Fault& fault)
-    {
-        if (!fault || first)
-            return false;
-        first = fault;
-        return true;
-    }
-    bool Any() const { return static_cast<bool>(first); }
-
-private:
-    MainWindow& window;
-    store::Fault first;
-};
-
 namespace {
-
-const QString kListFont = QStringLiteral("ＭＳ ゴシック");
-const QString kProportionalFont = QStringLiteral("ＭＳ Ｐゴシック");
-
-void InstallFontSubstitutes()
-{
-    // The layout names the Windows fonts; IPA's fonts have the same metrics where it matters:
-    // a full-width character is exactly two half-width ones wide.
-    QFont::insertSubstitution(kListFont, QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(kProportionalFont, QStringLiteral("IPAPGothic"));
-}
-
-// The family the font database really has for a name of the layout: the named font when
-// installed, else its substitute. Asking for the substitute by name spares the database a search
-// for a missing family at every new size, style and script, which doubled the window's start.
-QString InstalledFamily(const QString& family)
-{
-    // The list of families, not hasFamily: that also resolves the name through fontconfig's
-    // aliases, a search as costly as the one this spares.
-    if (QFontDatabase::families().contains(family))
-        return family;
-    const QStringList substitutes = QFont::substitutes(family);
-    return substitutes.isEmpty() ? family : substitutes.first();
-}
-
-QFont MakeFont(const QString& family, double points, bool underline = false)
-{
-    static const QString list = InstalledFamily(kListFont);
-    static const QString proportional = InstalledFamily(kProportionalFont);
-    QFont font(family == kListFont ? list : proportional);
-    font.setPointSizeF(points);
-    font.setUnderline(underline);
-    return font;
-}
-
-QFont FontOf(FontKind kind)
-{
-    switch (kind) {
-    case FontKind::Options:
-        return MakeFont(kListFont, 9);
-    case FontKind::Lists:
-        return MakeFont(kListFont, 12);
-    case FontKind::Input:
-        return MakeFont(kProportionalFont, 11.25);
-    case FontKind::Link:
-        return MakeFont(kProportionalFont, 9, true);
-    case FontKind::Window:
-        break;
-    }
-    return MakeFont(kProportionalFont, 9);
-}
-
-// Items after a separator of the menu bar stand at its right end.
-class MenuBarStyle : public QProxyStyle
-{
-public:
-    explicit MenuBarStyle(QObject* owner) { setParent(owner); }
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == QStyle::SH_DrawMenuBarSeparator)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// A one-line box holds one line: text pasted or dropped into it loses its line breaks and tabs.
-class OneLineValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& position) const override
-    {
-        const std::u16string text = input.toStdU16String();
-        const std::u16string oneLine = OneLine(text);
-        if (oneLine.size() != text.size()) {
-            const auto before = std::min(static_cast<std::size_t>(std::max(position, 0)), text.size());
-            position -= static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before),
-                                                       [](char16_t c) { return EndsLineOrIsTab(c); }));
-            input = QString::fromStdU16String(oneLine);
-        }
-        return Acceptable;
-    }
-};
-
-QIcon MakeIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setBrush(QColor(255, 0, 0));
-    painter.setPen(QColor(128, 0, 0));
-    painter.drawRect(1, 1, 29, 29);
-    painter.setPen(QPen(Qt::white, 3));
-    painter.drawLine(8, 8, 23, 8);
-    painter.drawLine(8, 14, 23, 14);
-    painter.drawLine(16, 14, 16, 26);
-    return QIcon(pixmap);
-}
-
-class ListSink final : public lookup::RowSink
-{
-public:
-    explicit ListSink(platform::qt::ListBox& listBox) : list(listBox) {}
-    void AddRow(std::string_view cp932) override { list.AddString(cp932); }
-
-private:
-    platform::qt::ListBox& list;
-};
-
-// Search rows go to List3 one by one; the window repaints between them.
-class SearchListSink final : public lookup::SearchSink
-{
-public:
-    SearchListSink(platform::qt::ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t) override
-    {
-        list.AddString(cp932Row);
-        pump.LetEventsRun();
-    }
-
-private:
-    platform::qt::ListBox& list;
-    platform::EventPump& pump;
-};
 
 void SetTextColour(QLabel* label, const QColor& colour)
 {
@@ -249,22 +56,32 @@ const QColor kLinkVisited(64, 0, 0);
 } // namespace
 
 MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, QWidget* parent)
-    : QMainWindow(parent), options(std::move(launchOptions)), services(platformServices), folder(options.programFolder)
+    : QMainWindow(parent), options(std::move(launchOptions)), services(platformServices), folder(options.programFolder),
+      commands(*this, folder, startUpIdentity, [this] { StartUp(); })
 {
     InstallFontSubstitutes();
     setObjectName(QStringLiteral("frmTovane"));
     setWindowTitle(QStringLiteral("トヴァネ(Ver.2.6)"));
-    setWindowIcon(MakeIcon());
+    setWindowIcon(WindowIcon());
     // The window's own font, which the push buttons, frames and Label2 take: the desktop's
     // Japanese proportional font at 9 points.
-    setFont(MakeFont(kProportionalFont, 9));
+    setFont(FontOf(FontKind::Window));
     const QScreen* screen = QGuiApplication::primaryScreen();
     twipsPerPixel = TwipsPerPixel(screen != nullptr ? screen->logicalDotsPerInchX() : 96.0);
 
-    CreateMenus();
-    CreateControls();
+    menus = CreateMenus(*menuBar());
+    ui = CreateControls(*this, twipsPerPixel);
+    ui.Shape1->hide();
+    SetTextColour(ui.Label3, kLinkBlue);
+    ShowLinkAddress();
+    ui.Label3->installEventFilter(this);
+    ui.Text1->installEventFilter(this);
+    ui.List3->installEventFilter(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    ConnectHandlers();
     SetTabOrder();
-    Command1->setFocus();
+    ui.Command1->setFocus();
 
     // Logging off ends the program without closing the window first.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::ShutDown);
@@ -277,161 +94,35 @@ MainWindow::~MainWindow()
     disconnect(qApp, &QApplication::focusChanged, this, &MainWindow::FocusChanged);
 }
 
+void MainWindow::ConnectHandlers()
+{
+    connect(menus.mnufileExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui.List1, &ListBox::Click, this, &MainWindow::List1Click);
+    connect(ui.List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
+    connect(ui.List2, &ListBox::Click, this, &MainWindow::List2Click);
+    connect(ui.List2, &ListBox::ClickedAgain, this, &MainWindow::List2Click);
+    connect(ui.List3, &ListBox::Click, this, &MainWindow::List3Click);
+    connect(ui.List3, &ListBox::ClickedAgain, this, &MainWindow::List3Click);
+    connect(ui.Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
+    connect(ui.Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
+    connect(ui.Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
+    connect(ui.Command4, &QPushButton::clicked, this, &MainWindow::Command4Click);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Tick);
+    connect(menus.mnuHelpSearch, &QAction::triggered, this, &MainWindow::HelpTopics);
+    connect(menus.mnuHelpJyoho, &QAction::triggered, this, &MainWindow::UpdateInformation);
+    connect(ui.Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ShowFormatFrame();
+    });
+    connect(ui.Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            ShowFormatFrame();
+    });
+}
+
 void MainWindow::Place(QWidget* control, const TwipsRect& place)
 {
-    control->setGeometry(TwipsToPixels(place.left, twipsPerPixel), TwipsToPixels(place.top, twipsPerPixel),
-                         TwipsToPixels(place.width, twipsPerPixel), TwipsToPixels(place.height, twipsPerPixel));
-}
-
-void MainWindow::CreateMenus()
-{
-    QMenuBar* bar = menuBar();
-    // The spacer sets ヘルプ apart at the right end of the bar; as blank text it was so wide that
-    // it pushed ヘルプ out of sight at the start width.
-    bar->setStyle(new MenuBarStyle(bar));
-    mnufileExit = bar->addAction(QStringLiteral("終了(&X)"));
-    mnufileExit->setObjectName(QStringLiteral("mnufileExit"));
-    connect(mnufileExit, &QAction::triggered, this, &QWidget::close);
-
-    mnuSpc = bar->addAction(QString(26, QChar(0x3000)));
-    mnuSpc->setObjectName(QStringLiteral("mnuSpc"));
-    mnuSpc->setSeparator(true);
-
-    mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpSearch = mnuHelp->addAction(QStringLiteral("ﾄﾋﾟｯｸの検索(&S)"));
-    mnuHelpSearch->setObjectName(QStringLiteral("mnuHelpSearch"));
-    mnuHelpJyoho = mnuHelp->addAction(QStringLiteral("更新情報(&J)"));
-    mnuHelpJyoho->setObjectName(QStringLiteral("mnuHelpJyoho"));
-}
-
-void MainWindow::CreateControls()
-{
-    auto* client = new ClientArea(this, twipsPerPixel);
-    client->setObjectName(QStringLiteral("ClientArea"));
-    client->setMinimumSize(0, 0);
-    setCentralWidget(client);
-
-    std::map<std::string_view, QWidget*> made;
-    for (const ControlPlace& entry : Controls()) {
-        QWidget* parent = entry.parent.empty() ? client : made.at(entry.parent);
-        const QString caption = QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
-        QWidget* control = nullptr;
-        switch (entry.kind) {
-        case ControlKind::Frame:
-            control = new QGroupBox(parent);
-            break;
-        case ControlKind::Option: {
-            auto* option = new QRadioButton(caption, parent);
-            option->setChecked(entry.checked);
-            control = option;
-            break;
-        }
-        case ControlKind::Button: {
-            auto* button = new QPushButton(caption, parent);
-            button->setAutoDefault(false);
-            button->installEventFilter(this);
-            control = button;
-            break;
-        }
-        case ControlKind::TextBox: {
-            auto* box = new QLineEdit(parent);
-            box->setValidator(new OneLineValidator(box));
-            control = box;
-            break;
-        }
-        case ControlKind::List:
-            control = new platform::qt::ListBox(parent);
-            break;
-        case ControlKind::Label: {
-            auto* label = new QLabel(caption, parent);
-            label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            control = label;
-            break;
-        }
-        case ControlKind::Link: {
-            auto* link = new QLabel(parent);
-            link->setTextFormat(Qt::PlainText);
-            link->setCursor(Qt::PointingHandCursor);
-            link->setAttribute(Qt::WA_TranslucentBackground);
-            control = link;
-            break;
-        }
-        case ControlKind::Shape:
-            control = new DottedRectangle(parent);
-            break;
-        }
-        control->setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
-        if (entry.font != FontKind::Window)
-            control->setFont(FontOf(entry.font));
-        if (!entry.tooltip.empty())
-            control->setToolTip(QString::fromUtf8(entry.tooltip.data(), static_cast<qsizetype>(entry.tooltip.size())));
-        Place(control, entry.place);
-        made.emplace(entry.name, control);
-    }
-    auto find = [&]<typename T>(T*& member, std::string_view name) { member = static_cast<T*>(made.at(name)); };
-    find(Frame1, "Frame1");
-    find(Frame2, "Frame2");
-    find(Frame3, "Frame3");
-    find(Frame4, "Frame4");
-    find(Frame5, "Frame5");
-    find(Frame6, "Frame6");
-    find(Frame7, "Frame7");
-    find(Frame8, "Frame8");
-    find(Option1, "Option1");
-    find(Option2, "Option2");
-    find(Option3, "Option3");
-    find(Option4, "Option4");
-    find(Option5, "Option5");
-    find(Option6, "Option6");
-    find(Option7, "Option7");
-    find(Option8, "Option8");
-    find(Option9, "Option9");
-    find(Option10, "Option10");
-    find(Command1, "Command1");
-    find(Command2, "Command2");
-    find(Command3, "Command3");
-    find(Command4, "Command4");
-    find(Text1, "Text1");
-    find(List1, "List1");
-    find(List2, "List2");
-    find(List3, "List3");
-    find(Shape1, "Shape1");
-    find(Label2, "Label2");
-    find(Label3, "Label3");
-
-    Shape1->hide();
-    SetTextColour(Label3, kLinkBlue);
-    ShowLinkAddress();
-    Label3->installEventFilter(this);
-    Text1->installEventFilter(this);
-    List3->installEventFilter(this);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-
-    connect(List1, &platform::qt::ListBox::Click, this, &MainWindow::List1Click);
-    connect(List1, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List1Click);
-    connect(List2, &platform::qt::ListBox::Click, this, &MainWindow::List2Click);
-    connect(List2, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List2Click);
-    connect(List3, &platform::qt::ListBox::Click, this, &MainWindow::List3Click);
-    connect(List3, &platform::qt::ListBox::ClickedAgain, this, &MainWindow::List3Click);
-    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1Click);
-    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2Click);
-    connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3Click);
-    connect(Command4, &QPushButton::clicked, this, &MainWindow::Command4Click);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Tick);
-    connect(mnuHelpSearch, &QAction::triggered, this, &MainWindow::HelpTopics);
-    connect(mnuHelpJyoho, &QAction::triggered, this, &MainWindow::UpdateInformation);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            ShowFormatFrame();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            ShowFormatFrame();
-    });
+    window::Place(*control, place, twipsPerPixel);
 }
 
 void MainWindow::ShowLinkAddress()
@@ -439,15 +130,16 @@ void MainWindow::ShowLinkAddress()
     // The label keeps its place and size: a long address loses its middle, so that the host and
     // the page both show, and the whole address is the tooltip.
     const QString address = QString::fromStdString(options.downloadPageAddress);
-    Label3->setText(Label3->fontMetrics().elidedText(address, Qt::ElideMiddle, Label3->contentsRect().width()));
-    Label3->setToolTip(address);
+    ui.Label3->setText(
+        ui.Label3->fontMetrics().elidedText(address, Qt::ElideMiddle, ui.Label3->contentsRect().width()));
+    ui.Label3->setToolTip(address);
 }
 
 void MainWindow::SetTabOrder()
 {
-    const QList<QWidget*> order = {Command1, Text1,   Command2, Command4, List3,    List2,
-                                   List1,    Option8, Option7,  Option9,  Option10, Option4,
-                                   Option3,  Option6, Option5,  Option1,  Option2,  Command3};
+    const QList<QWidget*> order = {ui.Command1, ui.Text1,   ui.Command2, ui.Command4, ui.List3,    ui.List2,
+                                   ui.List1,    ui.Option8, ui.Option7,  ui.Option9,  ui.Option10, ui.Option4,
+                                   ui.Option3,  ui.Option6, ui.Option5,  ui.Option1,  ui.Option2,  ui.Command3};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -483,91 +175,34 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::ClearLists()
 {
-    List1->Clear();
-    List2->Clear();
-    List3->Clear();
-    List2->SetHorizontalExtent(0);
-    List3->SetHorizontalExtent(0);
+    ui.List1->Clear();
+    ui.List2->Clear();
+    ui.List3->Clear();
+    ui.List2->SetHorizontalExtent(0);
+    ui.List3->SetHorizontalExtent(0);
     listHoldsSearchRows = false;
 }
 
 void MainWindow::ShowDataMissing()
 {
-    services.feedback.ShowMessage(
-        "郵便番号データがありません（fuken.dat, city.dat, ubinno.dat, ubinind.dat が見つからないか空です）。"
-        "郵便局のホームページからダウンロードした ken_all.zip（または解凍した KEN_ALL.CSV）をデータのフォルダー「" +
-        DisplayedFolder(folder.Path()) +
-        "」に入れ、「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。");
+    services.feedback.ShowMessage(DataMissingMessage(folder.Path()));
 }
-
-// One command of the window. Commands run one at a time: input that arrives while one runs
-// waits, and a handler that still gets through finds the window busy and does nothing. A command
-// that reads the data files reads the one set pinned when it began; when another process has put
-// a new set in place since StartUp, the window starts up again over it first, since its lists
-// belong to the old set.
-class MainWindow::Command
-{
-public:
-    enum class Kind
-    {
-        Pick,    // a pick in the lists: stops after a new set, the picked row is gone
-        Search,  // reads only the typed text: goes on over the new set
-        Rebuild, // writes a new set itself
-    };
-
-    explicit Command(MainWindow& owner, Kind kind = Kind::Pick) : window(owner)
-    {
-        if (window.busy)
-            return;
-        window.busy = true;
-        running = true;
-        if (kind == Kind::Rebuild)
-            return;
-        files = window.folder.Pin();
-        if (!store::IsNewSet(window.startUpIdentity, files.Identity()))
-            return;
-        window.StartUp();
-        if (kind == Kind::Pick)
-            running = false;
-        else
-            files = window.folder.Pin();
-    }
-    ~Command()
-    {
-        if (!window.busy || busyBefore)
-            return;
-        window.busy = false;
-        if (window.closePending)
-            QTimer::singleShot(0, &window, &QWidget::close);
-    }
-    Command(const Command&) = delete;
-    Command& operator=(const Command&) = delete;
-
-    explicit operator bool() const { return running; }
-    const store::DataFolder& Data() const { return files; }
-
-private:
-    MainWindow& window;
-    const bool busyBefore = window.busy;
-    bool running = false;
-    store::DataFolder files{std::string()};
-};
 
 void MainWindow::StartUp()
 {
     maintenanceMode = options.maintenanceMode;
-    List1->Clear();
-    Command3->setEnabled(false);
+    ui.List1->Clear();
+    ui.Command3->setEnabled(false);
     // The etched line under the menu bar is drawn by the client area on every repaint.
     PlaceWindow(kStartWidthTwips, kStartHeightTwips);
-    Place(Frame2, kFormatFramePlace);
-    Place(Frame5, kFormatFramePlace);
-    Frame5->hide();
+    Place(ui.Frame2, kFormatFramePlace);
+    Place(ui.Frame5, kFormatFramePlace);
+    ui.Frame5->hide();
     if (maintenanceMode) {
-        Frame2->hide();
-        Frame5->show();
-        Option2->setChecked(true);
-        Command3->setEnabled(true);
+        ui.Frame2->hide();
+        ui.Frame5->show();
+        ui.Option2->setChecked(true);
+        ui.Command3->setEnabled(true);
     }
     helpFilePath = HelpFilePath(options);
     services.help.Register(helpFilePath);
@@ -584,17 +219,17 @@ void MainWindow::StartUp()
         return;
     }
 
-    CommandFaults faults(*this);
+    CommandFaults faults(services.feedback);
     restoringSelection = true;
-    ListSink list1(*List1);
+    ListSink list1(*ui.List1);
     if (!faults.Add(lookup::ListPrefectures(pinned, counts.prefectureCount, list1).fault)) {
-        const lookup::StartPositions start = lookup::RestorePositions(pinned, counts, List1->count(), state);
+        const lookup::StartPositions start = lookup::RestorePositions(pinned, counts, ui.List1->count(), state);
         if (!faults.Add(start.fault)) {
             state.prefectureIndex = start.prefectureRow;
             state.cityIndex = std::max(start.cityRow, 0);
             faults.Add(BrowseStep(pinned, 2));
-            List1->SetSelectedRow(start.prefectureRow);
-            List2->SetSelectedRow(start.cityRow);
+            ui.List1->SetSelectedRow(start.prefectureRow);
+            ui.List2->SetSelectedRow(start.cityRow);
             faults.Add(BrowseStep(pinned, 3));
         }
     }
@@ -607,18 +242,18 @@ store::Fault MainWindow::BrowseStep(const store::DataFolder& files, int step)
     case 1:
         return lookup::BrowseStep1(files, state);
     case 2: {
-        List2->Clear();
-        ListSink sink(*List2);
+        ui.List2->Clear();
+        ListSink sink(*ui.List2);
         const lookup::FillResult result = lookup::BrowseStep2(files, state, sink);
-        List2->SetHorizontalExtent(lookup::CityListExtent(result.longestLength, twipsPerPixel));
+        ui.List2->SetHorizontalExtent(lookup::CityListExtent(result.longestLength, twipsPerPixel));
         return result.fault;
     }
     case 3: {
-        List3->Clear();
-        ListSink sink(*List3);
+        ui.List3->Clear();
+        ListSink sink(*ui.List3);
         const lookup::FillResult result = lookup::BrowseStep3(files, state, sink);
         listHoldsSearchRows = false;
-        List3->SetHorizontalExtent(lookup::BrowseListExtent(result.longestLength, twipsPerPixel));
+        ui.List3->SetHorizontalExtent(lookup::BrowseListExtent(result.longestLength, twipsPerPixel));
         return result.fault;
     }
     default:
@@ -628,34 +263,34 @@ store::Fault MainWindow::BrowseStep(const store::DataFolder& files, int step)
 
 void MainWindow::List1Click()
 {
-    if (restoringSelection || List1->SelectedRow() < 0)
+    if (restoringSelection || ui.List1->SelectedRow() < 0)
         return;
-    const Command command(*this);
-    if (!command)
-        return;
-    CommandFaults faults(*this);
-    state.prefectureIndex = List1->SelectedRow();
+    const CommandScope command(commands);
+    if (command.Start() != CommandStart::Runs)
+        return; // busy, or the pick belongs to the set the window has just left
+    CommandFaults faults(services.feedback);
+    state.prefectureIndex = ui.List1->SelectedRow();
     faults.Add(BrowseStep(command.Data(), 2));
-    state.cityIndex = std::max(List2->SelectedRow(), 0);
+    state.cityIndex = std::max(ui.List2->SelectedRow(), 0);
     faults.Add(BrowseStep(command.Data(), 3));
 }
 
 void MainWindow::List2Click()
 {
-    if (restoringSelection || List2->SelectedRow() < 0)
+    if (restoringSelection || ui.List2->SelectedRow() < 0)
         return;
-    const Command command(*this);
-    if (!command)
-        return;
-    CommandFaults faults(*this);
-    state.cityIndex = std::max(List2->SelectedRow(), 0);
+    const CommandScope command(commands);
+    if (command.Start() != CommandStart::Runs)
+        return; // busy, or the pick belongs to the set the window has just left
+    CommandFaults faults(services.feedback);
+    state.cityIndex = std::max(ui.List2->SelectedRow(), 0);
     faults.Add(BrowseStep(command.Data(), 3));
 }
 
 void MainWindow::ShowFormatFrame()
 {
-    QGroupBox* shown = Option2->isChecked() ? Frame5 : Frame2;
-    QGroupBox* hidden = shown == Frame5 ? Frame2 : Frame5;
+    QGroupBox* shown = ui.Option2->isChecked() ? ui.Frame5 : ui.Frame2;
+    QGroupBox* hidden = shown == ui.Frame5 ? ui.Frame2 : ui.Frame5;
     Place(shown, kFormatFramePlace);
     hidden->hide();
     shown->show();
@@ -668,13 +303,12 @@ void MainWindow::ShutDown()
     shutDownDone = true;
     // A set that another process put in place meanwhile keeps its own positions.
     if (dataPresent && !store::IsNewSet(startUpIdentity, folder.Identity())) {
-        const lookup::StoreResult stored =
-            lookup::StorePositions(folder, counts, startUpIdentity[0], List1->SelectedRow(), List2->SelectedRow());
+        const lookup::StoreResult stored = lookup::StorePositions(folder, counts, startUpIdentity[0],
+                                                                  ui.List1->SelectedRow(), ui.List2->SelectedRow());
         if (stored.outcome == lookup::StoreOutcome::Failed)
-            services.feedback.ShowMessage(store::Describe(stored.fault) + "一覧の位置は保存されませんでした。");
+            services.feedback.ShowMessage(PositionsNotStoredMessage(stored.fault));
         else if (stored.outcome == lookup::StoreOutcome::NotStored)
-            services.feedback.ShowMessage(
-                "データファイル「fuken.dat」がウィンドウを開いた後で変わったため、一覧の位置は保存されませんでした。");
+            services.feedback.ShowMessage(std::string(kPositionsFileChangedMessage));
     }
     services.help.Quit(helpFilePath);
 }
@@ -689,12 +323,12 @@ void MainWindow::List3Click()
 
 void MainWindow::Command1Click()
 {
-    const Command command(*this);
-    if (!command)
-        return;
-    const int row = List3->SelectedRow();
+    const CommandScope command(commands);
+    if (command.Start() != CommandStart::Runs)
+        return; // busy, or the pick belongs to the set the window has just left
+    const int row = ui.List3->SelectedRow();
     const std::optional<int32_t> number =
-        lookup::ChosenRecordNumber(listHoldsSearchRows, List3->RowBytes(row), row, state.firstPostcode);
+        lookup::ChosenRecordNumber(listHoldsSearchRows, ui.List3->RowBytes(row), row, state.firstPostcode);
     if (!number) {
         services.feedback.ShowMessage(std::string(lookup::kChooseRowMessage));
         return;
@@ -705,19 +339,19 @@ void MainWindow::Command1Click()
         return;
     }
     lookup::CopyOptions copy;
-    copy.copyAddress = !Option1->isChecked();
-    copy.fullWidth = Option3->isChecked();
-    copy.withDash = Option6->isChecked();
-    copy.withPrefecture = Option7->isChecked();
-    copy.withBlanks = Option9->isChecked();
+    copy.copyAddress = !ui.Option1->isChecked();
+    copy.fullWidth = ui.Option3->isChecked();
+    copy.withDash = ui.Option6->isChecked();
+    copy.withPrefecture = ui.Option7->isChecked();
+    copy.withBlanks = ui.Option9->isChecked();
     services.clipboard.Clear();
     services.clipboard.SetText(lookup::CopyText(record, copy));
 }
 
 void MainWindow::Command3Click()
 {
-    const Command command(*this, Command::Kind::Rebuild);
-    if (!command)
+    const CommandScope command(commands, CommandUse::WritesData);
+    if (command.Start() == CommandStart::Busy)
         return;
     const auto rebuildFrom = [this](const std::string& sourcePath) {
         rebuild::RebuildOptions rebuildOptions;
@@ -731,9 +365,8 @@ void MainWindow::Command3Click()
     rebuild::RebuildResult result = rebuildFrom({});
     if (!result.ok && result.error.kind == rebuild::RebuildErrorKind::SourceMissing) {
         // Nothing in the data folder: the user most likely has the zip in the download folder.
-        const std::string chosen =
-            services.fileChooser.ChooseDownloadedFile("郵便番号データ（ken_all.zip または KEN_ALL.CSV）を選んで下さい",
-                                                      "郵便番号データ (*.zip *.ZIP *.csv *.CSV);;すべてのファイル (*)");
+        const std::string chosen = services.fileChooser.ChooseDownloadedFile(std::string(kChooseSourceTitle),
+                                                                             std::string(kChooseSourceFilter));
         if (chosen.empty())
             return; // cancelled: the data stays as it was, as the user saw it
         result = rebuildFrom(chosen);
@@ -744,13 +377,13 @@ void MainWindow::Command3Click()
         services.feedback.ShowMessage(rebuild::Describe(result.error));
 }
 
-template <typename Run> void MainWindow::RunSearch(const Command& command, Run search)
+template <typename Run> void MainWindow::RunSearch(const CommandScope& command, Run search)
 {
-    List3->Clear();
+    ui.List3->Clear();
     services.eventPump.ShowBusyCursor();
     services.eventPump.LetEventsRun();
     listHoldsSearchRows = true;
-    SearchListSink sink(*List3, services.eventPump);
+    SearchListSink sink(*ui.List3, services.eventPump);
     FinishSearch(search(command.Data(), sink));
 }
 
@@ -771,14 +404,19 @@ void MainWindow::Text1Enter()
 
 void MainWindow::Search(lookup::SearchAsked asked)
 {
-    const lookup::TypedSearch typed = lookup::RouteTypedText(Text1->text().toStdU16String(), asked);
+    const lookup::TypedSearch typed = lookup::RouteTypedText(ui.Text1->text().toStdU16String(), asked);
     if (typed.action == lookup::TypedAction::Nothing)
         return;
-    const Command command(*this, Command::Kind::Search);
-    if (!command)
+    const CommandScope command(commands);
+    switch (command.Start()) {
+    case CommandStart::Busy:
         return;
-    if (typed.shown != Text1->text().toStdU16String())
-        Text1->setText(QString::fromStdU16String(typed.shown));
+    case CommandStart::StartedOver: // the typed text still stands: it searches the new set
+    case CommandStart::Runs:
+        break;
+    }
+    if (typed.shown != ui.Text1->text().toStdU16String())
+        ui.Text1->setText(QString::fromStdU16String(typed.shown));
     searchText = typed.searchText;
     switch (typed.action) {
     case lookup::TypedAction::Nothing:
@@ -787,7 +425,7 @@ void MainWindow::Search(lookup::SearchAsked asked)
         services.feedback.Beep();
         return;
     case lookup::TypedAction::NotANumber:
-        Text1->setFocus();
+        ui.Text1->setFocus();
         services.feedback.Beep();
         return;
     case lookup::TypedAction::NumberSearch:
@@ -813,24 +451,24 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     if (result.fault)
         services.feedback.ShowMessage(store::Describe(result.fault));
     else
-        List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
-                                        : lookup::SummaryRow(result.rowCount));
-    Text1->clear();
-    List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
+        ui.List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
+                                           : lookup::SummaryRow(result.rowCount));
+    ui.Text1->clear();
+    ui.List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
     services.eventPump.RestoreCursor();
-    if (List3->count() > 0)
-        List3->scrollToItem(List3->item(List3->count() - 1), QAbstractItemView::PositionAtTop);
+    if (ui.List3->count() > 0)
+        ui.List3->scrollToItem(ui.List3->item(ui.List3->count() - 1), QAbstractItemView::PositionAtTop);
 }
 
 void MainWindow::FocusChanged(QWidget* old, QWidget* now)
 {
     // The focus comes back from the window's own controls only: a move to the menu bar, one of
     // its menus or another window leaves the user there.
-    if (now == Text1) {
+    if (now == ui.Text1) {
         Timer1->stop();
     } else if (now != nullptr && !centralWidget()->isAncestorOf(now)) {
         Timer1->stop();
-    } else if (old == Text1 && now != nullptr) {
+    } else if (old == ui.Text1 && now != nullptr) {
         Timer1->start(500);
     }
 }
@@ -838,18 +476,18 @@ void MainWindow::FocusChanged(QWidget* old, QWidget* now)
 void MainWindow::Timer1Tick()
 {
     Timer1->stop();
-    Text1->setFocus(Qt::OtherFocusReason);
+    ui.Text1->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::Label3Press()
 {
-    Shape1->show();
+    ui.Shape1->show();
 }
 
 void MainWindow::Label3Release()
 {
-    Shape1->hide();
-    SetTextColour(Label3, kLinkVisited);
+    ui.Shape1->hide();
+    SetTextColour(ui.Label3, kLinkVisited);
     SetOuterHeight(kLinkReleasedHeightTwips);
 }
 
@@ -857,53 +495,43 @@ void MainWindow::Label3Click()
 {
     const std::string& address = options.downloadPageAddress;
     if (!platform::IsWebAddress(address)) {
-        services.feedback.ShowMessage("ダウンロードページのアドレス「" + address +
-                                      "」は開けません。tovane.ini の downloadPageAddress に http:// か https:// "
-                                      "で始まるアドレスを書いて下さい。");
+        services.feedback.ShowMessage(DownloadAddressRefusedMessage(address));
         return;
     }
     if (!services.webPage.Open(address))
-        services.feedback.ShowMessage("ブラウザーでページを開けませんでした。アドレス: " + address);
+        services.feedback.ShowMessage(BrowserFailedMessage(address));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Shape1->hide();
-    SetTextColour(Label3, kLinkBlue);
+    ui.Shape1->hide();
+    SetTextColour(ui.Label3, kLinkBlue);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == Text1 && type == QEvent::KeyPress) {
+    if (watched == ui.Text1 && type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Text1Enter();
             return true; // Enter never reaches the box
         }
-    } else if (watched == List3 && type == QEvent::KeyPress) {
+    } else if (watched == ui.List3 && type == QEvent::KeyPress) {
         // Copying from the list copies what コピー copies, not the row as the list holds it.
         if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
             Command1Click();
             return true;
         }
-    } else if (type == QEvent::KeyPress &&
-               (watched == Command1 || watched == Command2 || watched == Command3 || watched == Command4)) {
-        // Enter presses the focused button, as Space does.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            static_cast<QPushButton*>(watched)->click();
-            return true;
-        }
-    } else if (watched == Label3 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
+    } else if (watched == ui.Label3 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)) {
         // Any button held on the link gives the pressed look; only the left button's click opens it.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (type == QEvent::MouseButtonPress) {
             Label3Press();
             return true;
         }
-        const bool inside = Label3->rect().contains(mouse->position().toPoint());
+        const bool inside = ui.Label3->rect().contains(mouse->position().toPoint());
         Label3Release();
         if (inside && mouse->button() == Qt::LeftButton)
             Label3Click();
@@ -918,12 +546,10 @@ void MainWindow::HelpTopics()
     case platform::HelpResult::Shown:
         break;
     case platform::HelpResult::Missing:
-        services.feedback.ShowMessage("ヘルプファイル「" + helpFilePath +
-                                      "」が見つかりません。トヴァネを入れ直して下さい。");
+        services.feedback.ShowMessage(HelpFileMissingMessage(helpFilePath));
         break;
     case platform::HelpResult::Unreadable:
-        services.feedback.ShowMessage(
-            "ヘルプファイル「TOVANE.HLP」を読み込めません。UTF-8 のテキストで、「# 」で始まる題名の行が必要です。");
+        services.feedback.ShowMessage(std::string(kHelpFileUnreadableMessage));
         break;
     }
 }
@@ -938,9 +564,9 @@ void MainWindow::UpdateInformation()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (busy) {
+    if (commands.Busy()) {
         // A command is still running with its files open: close as soon as it ends.
-        closePending = true;
+        commands.CloseWhenDone();
         event->ignore();
         return;
     }

@@ -3,6 +3,8 @@
 #include "lookup/browse.h"
 #include "lookup/typed_text.h"
 #include "store/data_files.h"
+#include "window/command_scope.h"
+#include "window/controls.h"
 #include "window/launch_options.h"
 #include "window/twips.h"
 
@@ -11,14 +13,6 @@
 
 #include <memory>
 #include <string>
-
-class QAction;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
 
 namespace platform {
 class Clipboard;
@@ -30,10 +24,6 @@ class Trash;
 class WebPage;
 } // namespace platform
 
-namespace platform::qt {
-class ListBox;
-}
-
 namespace locate {
 class AddressResolver;
 }
@@ -43,8 +33,6 @@ struct SearchResult;
 } // namespace lookup
 
 namespace window {
-
-class DottedRectangle;
 
 // What the window asks of the desktop; main() passes the real ones, tests pass fakes.
 struct Services
@@ -58,7 +46,8 @@ struct Services
     platform::FileChooser& fileChooser;
 };
 
-// The one window, frmTovane. Controls carry the names of the layout as their object names.
+// The one window, frmTovane. Controls carry the names of the layout, as object names and as
+// fields of ui and menus.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -89,12 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Command;
-    class CommandFaults;
-    class ClientArea;
-
-    void CreateControls();
-    void CreateMenus();
+    void ConnectHandlers();
     void SetTabOrder();
     void Place(QWidget* control, const TwipsRect& place);
     // Moves the window to the screen's top-left corner in this outer size.
@@ -126,7 +110,7 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
 
     // Clears List3 and runs a search into it under the hourglass, then adds the summary row.
-    template <typename Run> void RunSearch(const Command& command, Run search);
+    template <typename Run> void RunSearch(const CommandScope& command, Run search);
     void FinishSearch(const lookup::SearchResult& result);
 
     LaunchOptions options;
@@ -139,8 +123,6 @@ private:
     bool restoringSelection = false;
     bool listHoldsSearchRows = false;
     bool dataPresent = false;
-    bool busy = false;
-    bool closePending = false;
     bool shutDownDone = false;
     bool placePending = false;
     store::SetIdentity startUpIdentity;
@@ -151,43 +133,12 @@ private:
     // Reads a text that no row contains as a whole address; made at its first use.
     std::unique_ptr<locate::AddressResolver> resolver;
     QSize outerTwips{5880, 6100};
+    CommandGate commands;
 
-    // Controls
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QGroupBox* Frame4 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QGroupBox* Frame6 = nullptr;
-    QGroupBox* Frame7 = nullptr;
-    QGroupBox* Frame8 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QRadioButton* Option3 = nullptr;
-    QRadioButton* Option4 = nullptr;
-    QRadioButton* Option5 = nullptr;
-    QRadioButton* Option6 = nullptr;
-    QRadioButton* Option7 = nullptr;
-    QRadioButton* Option8 = nullptr;
-    QRadioButton* Option9 = nullptr;
-    QRadioButton* Option10 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    platform::qt::ListBox* List1 = nullptr;
-    platform::qt::ListBox* List2 = nullptr;
-    platform::qt::ListBox* List3 = nullptr;
+    // The controls, made from the layout table.
+    WindowMenus menus;
+    WindowControls ui;
     QTimer* Timer1 = nullptr;
-    DottedRectangle* Shape1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QAction* mnufileExit = nullptr;
-    QAction* mnuSpc = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuHelpSearch = nullptr;
-    QAction* mnuHelpJyoho = nullptr;
 };
 
 } // namespace window

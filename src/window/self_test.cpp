@@ -1,7 +1,7 @@
 #include "window/self_test.h"
 
-#include "platform/qt/list_box.h"
 #include "text/codec.h"
+#include "window/list_box.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,7 +9,7 @@
 namespace window {
 namespace {
 
-std::string RowText(const platform::qt::ListBox* list, int row)
+std::string RowText(const ListBox* list, int row)
 {
     if (list == nullptr || row < 0 || row >= list->count())
         return "-";
@@ -34,12 +34,10 @@ void PrintedFeedback::ShowPlainMessage(const std::string& text, const std::strin
 
 void PrintListedRows(const QWidget& mainWindow, std::FILE* out)
 {
-    auto list = [&](const char* name) {
-        return mainWindow.findChild<const platform::qt::ListBox*>(QString::fromLatin1(name));
-    };
-    const platform::qt::ListBox* prefectures = list("List1");
-    const platform::qt::ListBox* cities = list("List2");
-    const platform::qt::ListBox* towns = list("List3");
+    auto list = [&](const char* name) { return mainWindow.findChild<const ListBox*>(QString::fromLatin1(name)); };
+    const ListBox* prefectures = list("List1");
+    const ListBox* cities = list("List2");
+    const ListBox* towns = list("List3");
     const int count = prefectures != nullptr ? prefectures->count() : 0;
     for (int row = 0; row < count; ++row)
         std::fprintf(out, "prefecture %s\n", RowText(prefectures, row).c_str());

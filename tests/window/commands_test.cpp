@@ -1,9 +1,9 @@
-#include "platform/qt/list_box.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/window_test.h"
 #include "support/zip_files.h"
+#include "window/list_box.h"
 #include "window/main_window.h"
 
 #include <QAction>
@@ -19,7 +19,7 @@
 #include <memory>
 
 using namespace testsupport;
-using platform::qt::ListBox;
+using window::ListBox;
 using window::MainWindow;
 using Strings = std::vector<std::string>;
 

@@ -1,8 +1,8 @@
-#include "platform/qt/list_box.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/window_test.h"
+#include "window/list_box.h"
 #include "window/main_window.h"
 #include "window/twips.h"
 
@@ -23,7 +23,7 @@
 #include <cstdio>
 
 using namespace testsupport;
-using platform::qt::ListBox;
+using window::ListBox;
 using Strings = std::vector<std::string>;
 
 // The window as people use it all day: moved and resized, minimised, driven by keyboard and

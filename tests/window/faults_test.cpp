@@ -1,10 +1,10 @@
-#include "platform/qt/list_box.h"
 #include "store/data_files.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/permissions.h"
 #include "support/window_test.h"
+#include "window/list_box.h"
 #include "window/main_window.h"
 
 #include <QLineEdit>
@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 using namespace testsupport;
-using platform::qt::ListBox;
+using window::ListBox;
 using window::MainWindow;
 using Strings = std::vector<std::string>;
 

@@ -1,9 +1,16 @@
 #include "window/layout.h"
 
 #include "support/window_test.h"
+#include "window/controls.h"
+#include "window/list_box.h"
+#include "window/widgets.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTest>
@@ -60,6 +67,25 @@ private slots:
                 const auto pair = a.name < b.name ? std::pair{a.name, b.name} : std::pair{b.name, a.name};
                 QVERIFY2(placedSo.count(pair) == 1, (std::string(a.name) + " overlaps " + std::string(b.name)).c_str());
             }
+    }
+
+    // A row without a field, a field without a row, or a field of another class than its row
+    // makes shows here rather than as a control the handlers cannot reach.
+    void everyRowLandsInTheFieldOfItsName()
+    {
+        using window::DottedRectangle;
+        using window::ListBox;
+        QMainWindow owner;
+        const window::WindowControls controls = window::CreateControls(owner, 15);
+        std::size_t fields = 0;
+#define CHECK_FIELD(Widget, field)                                                                                     \
+    ++fields;                                                                                                          \
+    QVERIFY2(controls.field != nullptr, #field);                                                                       \
+    QCOMPARE(controls.field->objectName(), QStringLiteral(#field));                                                    \
+    QCOMPARE(controls.field, owner.findChild<Widget*>(QStringLiteral(#field)));
+        TOVANE_LAYOUT_CONTROLS(CHECK_FIELD)
+#undef CHECK_FIELD
+        QCOMPARE(fields, window::Controls().size());
     }
 
     void textsFitTheirControlsAtTheStartSize()

@@ -1,4 +1,4 @@
-#include "platform/qt/list_box.h"
+#include "window/list_box.h"
 
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using platform::qt::ListBox;
+using window::ListBox;
 
 class ListBoxTest : public QObject
 {

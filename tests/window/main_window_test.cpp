@@ -1,11 +1,11 @@
 #include "window/main_window.h"
 
-#include "platform/qt/list_box.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/permissions.h"
 #include "support/window_test.h"
+#include "window/list_box.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 
 using namespace testsupport;
-using platform::qt::ListBox;
+using window::ListBox;
 using Strings = std::vector<std::string>;
 using window::MainWindow;
 

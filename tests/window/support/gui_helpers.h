@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/list_box.h"
+#include "window/list_box.h"
 
 #include <QTest>
 
@@ -10,7 +10,7 @@
 namespace testsupport {
 
 // The rows of a list as UTF-8, for comparisons that read like the screen.
-inline std::vector<std::string> Rows(const platform::qt::ListBox* list)
+inline std::vector<std::string> Rows(const window::ListBox* list)
 {
     std::vector<std::string> rows;
     for (int i = 0; i < list->count(); ++i)
@@ -19,7 +19,7 @@ inline std::vector<std::string> Rows(const platform::qt::ListBox* list)
 }
 
 // A user's click on a row: press and release at the middle of the row.
-inline void ClickRow(platform::qt::ListBox* list, int row)
+inline void ClickRow(window::ListBox* list, int row)
 {
     list->scrollToItem(list->item(row));
     const QRect rect = list->visualItemRect(list->item(row));

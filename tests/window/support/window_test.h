@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/qt/list_box.h"
 #include "support/fakes.h"
 #include "support/modal_guard.h"
 #include "support/temp_folder.h"
 #include "window/launch_options.h"
+#include "window/list_box.h"
 #include "window/main_window.h"
 
 #include <QObject>
@@ -33,7 +33,7 @@ protected:
     window::MainWindow* Start(bool maintenance = false, std::string address = window::kDefaultDownloadPageAddress);
 
     template <typename T> T* Find(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
-    platform::qt::ListBox* List(const char* name) { return Find<platform::qt::ListBox>(name); }
+    window::ListBox* List(const char* name) { return Find<window::ListBox>(name); }
 
     std::unique_ptr<ModalGuard> guard = std::make_unique<ModalGuard>();
     std::unique_ptr<TempFolder> folder;

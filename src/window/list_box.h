@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::qt {
+namespace window {
 
 // A list box as the window uses it: rows arrive as code page 932 text, and the horizontal
 // scroll range is set in pixels (the width the longest row needs) instead of being measured.
@@ -50,4 +50,4 @@ private:
     bool clearing = false;
 };
 
-} // namespace platform::qt
+} // namespace window

@@ -1,4 +1,4 @@
-#include "platform/qt/list_box.h"
+#include "window/list_box.h"
 
 #include "text/codec.h"
 
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace platform::qt {
+namespace window {
 namespace {
 
 constexpr int kBytesRole = Qt::UserRole + 1;
@@ -113,4 +113,4 @@ void ListBox::SetHorizontalExtent(int pixels)
     doItemsLayout();
 }
 
-} // namespace platform::qt
+} // namespace window

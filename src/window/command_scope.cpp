@@ -1,0 +1,58 @@
+#include "window/command_scope.h"
+
+#include "platform/feedback.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <utility>
+
+namespace window {
+
+CommandGate::CommandGate(QWidget& owner, const store::DataFolder& dataFolder, const store::SetIdentity& startUpIdentity,
+                         std::function<void()> startUpAgain)
+    : window(owner), folder(dataFolder), startUpSet(startUpIdentity), startOver(std::move(startUpAgain))
+{}
+
+CommandScope::CommandScope(CommandGate& commands, CommandUse use) : gate(commands)
+{
+    if (gate.busy)
+        return;
+    gate.busy = true;
+    start = CommandStart::Runs;
+    if (use == CommandUse::WritesData)
+        return;
+    files = gate.folder.Pin();
+    if (!store::IsNewSet(gate.startUpSet, files.Identity()))
+        return;
+    gate.startOver();
+    start = CommandStart::StartedOver;
+    files = gate.folder.Pin();
+}
+
+CommandScope::~CommandScope()
+{
+    // A scope that found the gate taken leaves it to the command that holds it.
+    if (start == CommandStart::Busy)
+        return;
+    gate.busy = false;
+    if (gate.closePending)
+        QTimer::singleShot(0, &gate.window, &QWidget::close);
+}
+
+CommandFaults::~CommandFaults()
+{
+    if (first)
+        feedback.ShowMessage(store::Describe(first));
+}
+
+bool CommandFaults::Add(const store::Fault& fault)
+{
+    if (!fault || first)
+        return false;
+    first = fault;
+    return true;
+}
+
+} // namespace window

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "lookup/rows.h"
+#include "lookup/search.h"
+#include "platform/event_pump.h"
+#include "window/list_box.h"
+
+#include <cstdint>
+#include <string_view>
+
+// Where the core's rows land in the window: at the end of a list box.
+namespace window {
+
+class ListSink final : public lookup::RowSink
+{
+public:
+    explicit ListSink(ListBox& listBox) : list(listBox) {}
+    void AddRow(std::string_view cp932) override { list.AddString(cp932); }
+
+private:
+    ListBox& list;
+};
+
+// Search rows go to List3 one by one; the window repaints between them.
+class SearchListSink final : public lookup::SearchSink
+{
+public:
+    SearchListSink(ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
+    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t) override
+    {
+        list.AddString(cp932Row);
+        pump.LetEventsRun();
+    }
+
+private:
+    ListBox& list;
+    platform::EventPump& pump;
+};
+
+} // namespace window

@@ -1,0 +1,98 @@
+#include "window/widgets.h"
+
+#include "window/input_rules.h"
+#include "window/twips.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
+#include <string>
+
+namespace window {
+
+DottedRectangle::DottedRectangle(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void DottedRectangle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+ClientArea::ClientArea(QWidget* parent, int perPixel) : QWidget(parent), twipsPerPixel(perPixel) {}
+
+void ClientArea::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int screenWidth = screen() != nullptr ? screen()->geometry().width() : width();
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(0, 0, screenWidth, 0);
+    painter.setPen(palette().color(QPalette::Light));
+    const int y = TwipsToPixels(10, twipsPerPixel);
+    painter.drawLine(0, y, screenWidth, y);
+}
+
+CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+MenuBarStyle::MenuBarStyle(QObject* owner)
+{
+    setParent(owner);
+}
+
+int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                            QStyleHintReturn* returnData) const
+{
+    if (hint == QStyle::SH_DrawMenuBarSeparator)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QValidator::State OneLineValidator::validate(QString& input, int& position) const
+{
+    const std::u16string text = input.toStdU16String();
+    const std::u16string oneLine = OneLine(text);
+    if (oneLine.size() != text.size()) {
+        const auto before = std::min(static_cast<std::size_t>(std::max(position, 0)), text.size());
+        position -= static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before),
+                                                   [](char16_t c) { return EndsLineOrIsTab(c); }));
+        input = QString::fromStdU16String(oneLine);
+    }
+    return Acceptable;
+}
+
+QIcon WindowIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(QColor(255, 0, 0));
+    painter.setPen(QColor(128, 0, 0));
+    painter.drawRect(1, 1, 29, 29);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawLine(8, 8, 23, 8);
+    painter.drawLine(8, 14, 23, 14);
+    painter.drawLine(16, 14, 16, 26);
+    return QIcon(pixmap);
+}
+
+} // namespace window
