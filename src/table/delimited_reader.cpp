@@ -256,10 +256,24 @@ struct Decided
 enum class LineKind
 {
     Ascii,
-    Utf8,  // valid UTF-8 with characters beyond ASCII
-    Cp932, // valid code page 932, not UTF-8
+    Utf8,   // UTF-8 with characters beyond ASCII, and no code page 932 or Japanese as UTF-8
+    Cp932,  // code page 932, not UTF-8
+    Either, // both, and not Japanese as UTF-8: "ﾅ表" in code page 932 is "ŕ\" in UTF-8
     Neither,
 };
+
+// Whether UTF-8 text holds a character of the blocks Japanese is written in: CJK symbols,
+// kana and ideographs (U+3000 to U+9FFF), full-width and half-width forms (U+FF00 on).
+bool HasJapanese(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if ((b >= 0xE3 && b <= 0xE9) ||
+            (b == 0xEF && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0xBC))
+            return true;
+    }
+    return false;
+}
 
 LineKind KindOfLine(std::string_view line, bool allowCp932)
 {
@@ -271,18 +285,19 @@ LineKind KindOfLine(std::string_view line, bool allowCp932)
         }
     if (ascii)
         return LineKind::Ascii;
-    if (text::FindInvalidUtf8(line) == std::string_view::npos)
-        return LineKind::Utf8;
-    if (allowCp932 && text::FindInvalidCp932(line) == std::string_view::npos)
-        return LineKind::Cp932;
-    return LineKind::Neither;
+    const bool utf8 = text::FindInvalidUtf8(line) == std::string_view::npos;
+    const bool cp932 = allowCp932 && text::FindInvalidCp932(line) == std::string_view::npos;
+    if (utf8 && cp932)
+        return HasJapanese(line) ? LineKind::Utf8 : LineKind::Either;
+    return utf8 ? LineKind::Utf8 : cp932 ? LineKind::Cp932 : LineKind::Neither;
 }
 
 // Which encoding the bytes are in, or why they are no text of either. Each line is looked at
-// alone (a line break is never part of a character in either encoding): text in code page 932
-// is hardly ever valid UTF-8 beyond ASCII, so a line that is must have been written in UTF-8.
-// The first line beyond ASCII (or a byte order mark) decides what the file was meant to be; a
-// later line of the other kind, or of neither, is named as where that breaks.
+// alone (a line break is never part of a character in either encoding). Japanese in code page
+// 932 is hardly ever valid UTF-8, let alone UTF-8 that reads as Japanese, so a line that is
+// must have been written in UTF-8. The first line that is only one of the two (or a byte order
+// mark) decides what the file was meant to be; a later line of the other kind, or of neither,
+// is named as where that breaks. Where no line decides, the text is UTF-8.
 bool DecideEncoding(std::string_view bytes, bool allowCp932, Decided& decided, TableError& error)
 {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -309,7 +324,7 @@ bool DecideEncoding(std::string_view bytes, bool allowCp932, Decided& decided, T
     for (std::size_t at = 0; at < body.size(); ++line) {
         const std::size_t end = std::min(body.find_first_of("\r\n", at), body.size());
         const LineKind kind = KindOfLine(body.substr(at, end - at), allowCp932 && !bom);
-        if (kind != LineKind::Ascii) {
+        if (kind != LineKind::Ascii && kind != LineKind::Either) {
             if (taken == LineKind::Ascii && kind != LineKind::Neither)
                 taken = kind;
             if (kind != taken) {

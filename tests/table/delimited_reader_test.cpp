@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{
             "Cp932TrailBytesAreNoSeparators", Sjis("\"ソ,表\",能\r\n"), ',', {{"ソ,表", "能"}}, TextEncoding::Cp932},
         TextCase{"Cp932HalfWidthKana", Sjis("ﾄｳｷｮｳﾄ,ﾁﾖﾀﾞｸ\r\n"), ',', {{"ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ"}}, TextEncoding::Cp932},
+        // ﾅ表 in code page 932 is the valid UTF-8 "ŕ\": a line that could be either decides nothing.
+        TextCase{"Cp932LineThatIsAlsoUtf8", Sjis("東京\r\nﾅ表\r\n"), ',', {{"東京"}, {"ﾅ表"}}, TextEncoding::Cp932},
         TextCase{"AsciiIsUtf8", "1000001\r\n", ',', {{"1000001"}}},
         TextCase{"OnlyEmptyLinesAreEmpty", "\r\n\r\n", ',', {}, TextEncoding::Utf8, TableErrorKind::Empty},
         TextCase{"OnlyByteOrderMarkIsEmpty", kBom, ',', {}, TextEncoding::Utf8, TableErrorKind::Empty},
