@@ -243,6 +243,7 @@ public:
 
 // The text of <t> elements inside a string item (shared or inline): its own and those of its
 // rich-text runs, leaving out the phonetic reading (<rPh>) that Japanese Excel stores with it.
+// Escapes are read within each <t>, as each is a text of its own.
 class RichText
 {
 public:
@@ -255,20 +256,24 @@ public:
     }
     void End(std::string_view name)
     {
-        if (name == "rPh" && phonetic > 0)
+        if (name == "rPh" && phonetic > 0) {
             --phonetic;
-        else if (name == "t")
+        } else if (name == "t" && inText) {
             inText = false;
+            text += Unescape(run);
+            run.clear();
+        }
     }
     void Text(std::string_view piece)
     {
         if (inText)
-            text.append(piece);
+            run.append(piece);
     }
     std::string Take()
     {
-        std::string taken = Unescape(text);
+        std::string taken = std::move(text);
         text.clear();
+        run.clear();
         inText = false;
         phonetic = 0;
         return taken;
@@ -276,6 +281,7 @@ public:
 
 private:
     std::string text;
+    std::string run; // of the <t> being read
     bool inText = false;
     int phonetic = 0;
 };
