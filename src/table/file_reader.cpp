@@ -38,10 +38,15 @@ enum class NameKind
     Other,
 };
 
+// The name messages give the file: its last path component ("dir/" names "dir").
 std::string BaseName(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos)
+        return path;
+    const std::size_t slash = path.find_last_of('/', end);
+    return path.substr(slash == std::string::npos ? 0 : slash + 1,
+                       end - (slash == std::string::npos ? 0 : slash + 1) + 1);
 }
 
 std::string Ending(const std::string& fileName)

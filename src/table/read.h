@@ -10,7 +10,10 @@
 #include <string_view>
 
 // Reading a list into a Table: CSV, tab-separated text and Excel workbooks (.xlsx) from files,
-// and text pasted from a spreadsheet. Nothing is ever written to the file read.
+// and text pasted from a spreadsheet. Nothing is ever written to the file read. Cells are read
+// whole however long they are (a workbook's cell holds at most 32,767 characters; a text
+// file's is bounded by the file's limit alone); WriteXlsxFile refuses a cell longer than a
+// workbook holds, CSV takes any.
 namespace table {
 
 // A text file (CSV, TSV) is read whole into memory before its cells are split, so it may not

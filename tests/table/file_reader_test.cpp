@@ -172,8 +172,11 @@ TEST(FileErrorsTest, MissingFolderAndUnreadableFilesAreRefusedAsSuch)
 {
     testsupport::TempFolder folder;
     EXPECT_EQ(table::ReadTableFile(folder.PathOf("none.csv")).error.kind, TableErrorKind::FileMissing);
-    const auto isFolder = table::ReadTableFile(folder.Path() + ".");
+    ASSERT_EQ(::mkdir(folder.PathOf("lists").c_str(), 0755), 0);
+    const auto isFolder = table::ReadTableFile(folder.PathOf("lists/"));
     EXPECT_EQ(isFolder.error.kind, TableErrorKind::FileUnreadable);
+    EXPECT_EQ(isFolder.error.osError, EISDIR);
+    EXPECT_NE(table::Describe(isFolder.error).find("「lists」"), std::string::npos) << table::Describe(isFolder.error);
 
     testsupport::PermissionsApply permissions;
     if (!permissions.Active())
