@@ -331,7 +331,7 @@ bool DecideEncoding(std::string_view bytes, bool allowCp932, Decided& decided, T
                 error.kind = TableErrorKind::BadEncoding;
                 error.line = line;
                 if (taken != LineKind::Ascii)
-                    error.detail = taken == LineKind::Utf8 ? "UTF-8" : "シフトJIS";
+                    error.detail = taken == LineKind::Utf8 ? "UTF-8" : "シフトJIS（コードページ 932）";
                 return false;
             }
         }

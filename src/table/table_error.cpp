@@ -60,6 +60,12 @@ std::string CellPlace(const TableError& error)
            " 列目）のセル";
 }
 
+// An encoding's name inside a sentence: Latin letters set off by spaces, Japanese not.
+std::string Spaced(const std::string& name)
+{
+    return !name.empty() && static_cast<unsigned char>(name[0]) < 0x80 ? " " + name + " " : name;
+}
+
 std::string Line(const TableError& error)
 {
     return std::to_string(error.line) + " 行目";
@@ -106,16 +112,17 @@ std::string Describe(const TableError& error)
             return source + "の " + Line(error) +
                    "は、UTF-8 としてもシフトJIS（コードページ 932）としても読めません。文字のファイルでないか、"
                    "壊れています。表計算ソフトで開けるか確かめ、CSV として保存し直して下さい。";
-        return source + "は " + error.detail + " で書かれていますが、" + Line(error) + "は " + error.detail +
-               " ではありません。文字コードの違う部分が混ざっています。表計算ソフトかテキストエディターで、ファイル"
+        return source + "は" + Spaced(error.detail) + "で書かれていますが、" + Line(error) + "は" +
+               Spaced(error.detail) +
+               "ではありません。文字コードの違う部分が混ざっています。表計算ソフトかテキストエディターで、ファイル"
                "全体を UTF-8 かシフトJIS（コードページ 932）で保存し直して下さい。";
     case TableErrorKind::UnterminatedQuote:
         return source + "の " + Line(error) +
                "で始まる引用符（\"）が最後まで閉じていません。引用符で始まるセルは引用符で閉じて下さい（セルの中の"
                "引用符は \"\" と二つ重ねます）。";
     case TableErrorKind::TooLarge:
-        return source + "は " + Bytes(error.size) + "あり、読み込める " + Bytes(error.limit) +
-               "を超えています。ファイルを分けてから読み込んで下さい。";
+        return source + "は " + Bytes(error.size) + " あり、読み込める " + Bytes(error.limit) +
+               " を超えています。ファイルを分けてから読み込んで下さい。";
     case TableErrorKind::TooManyRows:
         return source + "の行が多すぎます。読み込めるのは " + Grouped(error.limit) +
                " 行までです。ファイルを分けてから読み込んで下さい。";
@@ -142,8 +149,8 @@ std::string Describe(const TableError& error)
         return source + "にはワークシートがありません。一覧をワークシートに入れて保存し直して下さい。";
     case TableErrorKind::XlsxTooLarge:
         return source + "は展開すると" + (error.entryName.empty() ? "合わせて " : " ") + Bytes(error.size) +
-               (error.entryName.empty() ? "を超え" : "になり") + "、読み込める " + Bytes(error.limit) +
-               "を超えています。一覧のブックとしては大きすぎるので、壊れているか一覧ではないファイルです。"
+               (error.entryName.empty() ? " を超え" : " になり") + "、読み込める " + Bytes(error.limit) +
+               " を超えています。一覧のブックとしては大きすぎるので、壊れているか一覧ではないファイルです。"
                "ファイルを確かめ、大きな一覧はファイルを分けて下さい。";
     case TableErrorKind::Cancelled:
         return source + "の読み書きを中止しました。";

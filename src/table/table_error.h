@@ -16,8 +16,8 @@ enum class TableErrorKind
     UnsupportedFormat, // a file name ending neither .csv, .tsv, .txt nor .xlsx (detail: the ending)
     NotText,           // a text file holding a NUL byte (line)
     Utf16,             // text in UTF-16, as "Unicode text" is saved
-    BadEncoding,       // not one encoding throughout (line: where it breaks; detail: the encoding its first
-                       // line beyond ASCII is in, empty when that line is in neither)
+    BadEncoding,       // not one encoding throughout (line: where it breaks; detail: the encoding the text
+                       // was taken to be in, empty when the line deciding it is in neither)
     UnterminatedQuote, // a quoted cell still open at the end of the text (line: where it opened)
     TooLarge,          // a text file over its limit (size, limit)
     TooManyRows,       // more rows than the limit

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  TextEncoding::Utf8,
                  TableErrorKind::BadEncoding,
                  3,
-                 "シフトJIS"},
+                 "シフトJIS（コードページ 932）"},
         TextCase{"ByteOrderMarkThenCp932",
                  kBom + "a\n" + Sjis("大阪"),
                  ',',
