@@ -298,17 +298,18 @@ LineKind KindOfLine(std::string_view line, bool allowCp932)
 // must have been written in UTF-8. The first line that is only one of the two (or a byte order
 // mark) decides what the file was meant to be; a later line of the other kind, or of neither,
 // is named as where that breaks. Where no line decides, the text is UTF-8.
-bool DecideEncoding(std::string_view bytes, bool allowCp932, Decided& decided, TableError& error)
+bool DecideEncoding(std::string_view bytes, bool file, Decided& decided, TableError& error)
 {
+    // Files may begin with a byte order mark; pasted text is taken as it is, in UTF-8.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    const bool bom = bytes.substr(0, kBom.size()) == kBom;
+    const bool bom = file && bytes.substr(0, kBom.size()) == kBom;
     const std::string_view body = bom ? bytes.substr(kBom.size()) : bytes;
     if (body.empty()) {
         error.kind = TableErrorKind::Empty;
         return false;
     }
     // UTF-16 with its byte order mark, or without one, where ASCII shows as a byte and a NUL.
-    if (!bom && body.size() >= 2 &&
+    if (file && !bom && body.size() >= 2 &&
         (body.substr(0, 2) == "\xFF\xFE" || body.substr(0, 2) == "\xFE\xFF" ||
          (body[0] != '\0') != (body[1] != '\0'))) {
         error.kind = TableErrorKind::Utf16;
@@ -323,7 +324,7 @@ bool DecideEncoding(std::string_view bytes, bool allowCp932, Decided& decided, T
     int64_t line = 1;
     for (std::size_t at = 0; at < body.size(); ++line) {
         const std::size_t end = std::min(body.find_first_of("\r\n", at), body.size());
-        const LineKind kind = KindOfLine(body.substr(at, end - at), allowCp932 && !bom);
+        const LineKind kind = KindOfLine(body.substr(at, end - at), file && !bom);
         if (kind != LineKind::Ascii && kind != LineKind::Either) {
             if (taken == LineKind::Ascii && kind != LineKind::Neither)
                 taken = kind;
@@ -346,14 +347,14 @@ bool DecideEncoding(std::string_view bytes, bool allowCp932, Decided& decided, T
     return true;
 }
 
-ReadResult ReadDelimited(std::string_view bytes, char separator, bool allowCp932, const std::string& fileName,
+ReadResult ReadDelimited(std::string_view bytes, char separator, bool file, const std::string& fileName,
                          const ReadOptions& options, uint64_t doneBefore, uint64_t total)
 {
     ReadResult result;
     result.format = separator == ',' ? FileFormat::Csv : FileFormat::Tsv;
     TableError& error = result.error;
     Decided decided;
-    if (DecideEncoding(bytes, allowCp932, decided, error)) {
+    if (DecideEncoding(bytes, file, decided, error)) {
         result.encoding = decided.encoding;
         DelimitedParser parser(separator, result.table, options.limits);
         const uint64_t bodyStart = doneBefore + (bytes.size() - decided.body.size());

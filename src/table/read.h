@@ -85,9 +85,10 @@ struct ReadResult
 // as a workbook. On error the table is empty and the error names the file.
 ReadResult ReadTableFile(const std::string& path, const ReadOptions& options = {});
 
-// Text as a spreadsheet puts it on the clipboard: UTF-8, rows ending in a line break (the last
-// one may lack it), cells split by tabs, a cell with a tab, a line break or a quote inside
-// quotes, its own quotes doubled.
+// Text as a spreadsheet puts it on the clipboard: UTF-8 (taken as it is: a leading U+FEFF is
+// text, not a byte order mark), rows ending in a line break (the last one may lack it), cells
+// split by tabs, a cell with a tab, a line break or a quote inside quotes, its own quotes
+// doubled.
 ReadResult ReadPastedText(std::string_view utf8, const ReadOptions& options = {});
 
 // Delimited text already in memory, as ReadTableFile reads a .csv (separator ',') or .tsv

@@ -152,20 +152,26 @@ TEST_P(PasteTest, ReadsWhatSpreadsheetsPutOnTheClipboard)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clipboard, PasteTest,
-                         testing::Values(PasteCase{"ColumnWithTrailingLineBreak",
-                                                   "東京都港区六本木6-10-1\r\n大阪府大阪市北区梅田\r\n",
-                                                   {{"東京都港区六本木6-10-1"}, {"大阪府大阪市北区梅田"}}},
-                                         PasteCase{"OneCellWithoutLineBreak", "1000001", {{"1000001"}}},
-                                         PasteCase{"CellWithLineBreakQuoted",
-                                                   "\"東京都港区\n六本木\"\t1066108\n",
-                                                   {{"東京都港区\n六本木", "1066108"}}},
-                                         PasteCase{"EmptyCellsBetweenTabs", "a\t\tc\n\t\n", {{"a", "", "c"}, {"", ""}}},
-                                         PasteCase{"CommaIsText", "a,b\tc\n", {{"a,b", "c"}}},
-                                         PasteCase{"Empty", "", {}, TableErrorKind::Empty},
-                                         PasteCase{"NotUtf8", "\x93\x8C\x8B\x9E\n", {}, TableErrorKind::BadEncoding},
-                                         PasteCase{"Nul", std::string("ab\0c\n", 5), {}, TableErrorKind::NotText}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, PasteTest,
+    testing::Values(
+        PasteCase{"ColumnWithTrailingLineBreak",
+                  "東京都港区六本木6-10-1\r\n大阪府大阪市北区梅田\r\n",
+                  {{"東京都港区六本木6-10-1"}, {"大阪府大阪市北区梅田"}}},
+        PasteCase{"OneCellWithoutLineBreak", "1000001", {{"1000001"}}},
+        PasteCase{"CellWithLineBreakQuoted", "\"東京都港区\n六本木\"\t1066108\n", {{"東京都港区\n六本木", "1066108"}}},
+        PasteCase{"EmptyCellsBetweenTabs", "a\t\tc\n\t\n", {{"a", "", "c"}, {"", ""}}},
+        PasteCase{"CommaIsText", "a,b\tc\n", {{"a,b", "c"}}},
+        // Only a file begins with a byte order mark: in pasted text U+FEFF is a character of the cell.
+        PasteCase{"LeadingFeffIsText",
+                  "\xEF\xBB\xBF"
+                  "a\n",
+                  {{"\xEF\xBB\xBF"
+                    "a"}}},
+        PasteCase{"Empty", "", {}, TableErrorKind::Empty},
+        PasteCase{"NotUtf8", "\x93\x8C\x8B\x9E\n", {}, TableErrorKind::BadEncoding},
+        PasteCase{"Nul", std::string("ab\0c\n", 5), {}, TableErrorKind::NotText}),
+    testsupport::CaseName());
 
 TEST(DelimitedLimitsTest, RefusesMoreRowsColumnsOrCellsThanItsLimitsNamingThem)
 {
