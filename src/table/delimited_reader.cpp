@@ -323,7 +323,10 @@ bool DecideEncoding(std::string_view bytes, bool file, Decided& decided, TableEr
     LineKind taken = bom ? LineKind::Utf8 : LineKind::Ascii;
     int64_t line = 1;
     for (std::size_t at = 0; at < body.size(); ++line) {
-        const std::size_t end = std::min(body.find_first_of("\r\n", at), body.size());
+        // find_first_of would look the two characters up for every byte.
+        std::size_t end = at;
+        while (end < body.size() && body[end] != '\n' && body[end] != '\r')
+            ++end;
         const LineKind kind = KindOfLine(body.substr(at, end - at), file && !bom);
         if (kind != LineKind::Ascii && kind != LineKind::Either) {
             if (taken == LineKind::Ascii && kind != LineKind::Neither)
