@@ -9,8 +9,8 @@
 // What must hold: no crash, no sanitizer report, bounded time and memory (small limits), a
 // refusal leaves an empty table and has a message; and what is read comes from the input:
 // - text: every cell, its quotes taken out, is found in the decoded input (line breaks as LF,
-//   quotes taken out) after the cell before it; writing the table back (CSV in the encoding
-//   read, or clipboard text) and reading that gives the same table;
+//   quotes taken out) after the cell before it; writing the table back (CSV, or clipboard text)
+//   and reading that gives the same table; code page 932 CSV is that CSV converted;
 // - the modelled worksheet: exactly the model's table;
 // - a worksheet's own XML: every cell is the shortest text of a number, TRUE or FALSE, or is
 //   found, in order, in the text of the XML (as written, or with its escapes read).
@@ -103,12 +103,19 @@ void CheckText(std::string_view bytes, char separator, bool pasted)
 
     ReadResult back;
     if (separator == ',' && !pasted) {
-        const auto encoding =
-            result.encoding == table::TextEncoding::Cp932 ? table::CsvEncoding::Cp932 : table::CsvEncoding::Utf8WithBom;
         std::string written;
-        const table::TableError error = table::EncodeCsv(t, encoding, written);
+        const table::TableError error = table::EncodeCsv(t, table::CsvEncoding::Utf8WithBom, written);
         FUZZ_CHECK(!error, table::Describe(error));
         back = table::ReadDelimitedBytes(written, ',', "back.csv", options);
+        // Code page 932 CSV is the same CSV converted. (Whether its bytes are then taken for code
+        // page 932 again is the encoding guess's matter: a line rewritten may join bytes into
+        // valid UTF-8.)
+        if (result.encoding == table::TextEncoding::Cp932) {
+            std::string cp932;
+            const table::TableError refused = table::EncodeCsv(t, table::CsvEncoding::Cp932, cp932);
+            FUZZ_CHECK(!refused, table::Describe(refused));
+            FUZZ_CHECK("\xEF\xBB\xBF" + text::ToUtf8(cp932) == written);
+        }
     } else {
         back = table::ReadPastedText(table::ClipboardText(t), options);
     }
