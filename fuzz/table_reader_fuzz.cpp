@@ -21,6 +21,7 @@
 #include "table/write.h"
 #include "text/codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -51,15 +52,30 @@ void CheckRefusal(const ReadResult& result)
     FUZZ_CHECK(!table::Describe(result.error).empty());
 }
 
-std::string Show(const table::Table& t)
+std::string ShowRow(const table::Table& t, std::size_t r)
 {
-    std::string out;
-    for (std::size_t r = 0; r < t.RowCount() && r < 20; ++r) {
-        for (std::size_t c = 0; c < t.CellCount(r); ++c)
-            out += "[" + std::string(t.Cell(r, c)) + "]";
-        out += "\n";
+    std::string out = "row " + std::to_string(r + 1) + ":";
+    for (std::size_t c = 0; c < t.CellCount(r); ++c)
+        out += " [" + std::string(t.Cell(r, c)) + "]";
+    return out + "\n";
+}
+
+// Where two tables first differ.
+std::string Difference(const table::Table& read, const table::Table& expected)
+{
+    for (std::size_t r = 0; r < std::max(read.RowCount(), expected.RowCount()); ++r) {
+        const bool same =
+            r < read.RowCount() && r < expected.RowCount() && read.CellCount(r) == expected.CellCount(r) && [&] {
+                for (std::size_t c = 0; c < read.CellCount(r); ++c)
+                    if (read.Cell(r, c) != expected.Cell(r, c))
+                        return false;
+                return true;
+            }();
+        if (!same)
+            return "read " + (r < read.RowCount() ? ShowRow(read, r) : "no row\n") + "expected " +
+                   (r < expected.RowCount() ? ShowRow(expected, r) : "no row\n");
     }
-    return out;
+    return "the same cells\n";
 }
 
 // Line breaks as one LF each, quotes left out.
@@ -120,7 +136,7 @@ void CheckText(std::string_view bytes, char separator, bool pasted)
         back = table::ReadPastedText(table::ClipboardText(t), options);
     }
     FUZZ_CHECK(!back.error, table::Describe(back.error));
-    FUZZ_CHECK(back.table == t, Show(t) + "came back as\n" + Show(back.table));
+    FUZZ_CHECK(back.table == t, Difference(back.table, t));
 }
 
 const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -167,9 +183,14 @@ bool IsHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+bool Escaped(char c)
+{
+    return (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == '\r';
+}
+
 // Text as a workbook writer puts it into a string element: markup characters as entities,
-// characters XML cannot hold as _xHHHH_, and the "_" of a text that reads as an escape as
-// _x005F_.
+// characters XML cannot hold as _xHHHH_, and the "_" of a text that would read as an escape
+// (before a "_" or an escaped character) as _x005F_.
 std::string XmlText(std::string_view text)
 {
     std::string out;
@@ -181,13 +202,13 @@ std::string XmlText(std::string_view text)
             out += "&amp;";
         else if (c == '>')
             out += "&gt;";
-        else if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') || c == '\r') {
+        else if (Escaped(c)) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "_x%04X_", static_cast<unsigned>(static_cast<unsigned char>(c)));
             out += escape;
         } else if (c == '_' && i + 6 < text.size() && text[i + 1] == 'x' && IsHexDigit(text[i + 2]) &&
                    IsHexDigit(text[i + 3]) && IsHexDigit(text[i + 4]) && IsHexDigit(text[i + 5]) &&
-                   text[i + 6] == '_') {
+                   (text[i + 6] == '_' || Escaped(text[i + 6]))) {
             out += "_x005F_";
         } else {
             out.push_back(c);
@@ -313,7 +334,7 @@ void CheckModel(std::string_view bytes)
         return;
     }
     FUZZ_CHECK(!result.error, table::Describe(result.error) + "\n" + sheet);
-    FUZZ_CHECK(result.table == model, "read\n" + Show(result.table) + "model\n" + Show(model) + sheet + "\n" + sst);
+    FUZZ_CHECK(result.table == model, Difference(result.table, model) + sheet + "\n" + sst);
 }
 
 // The character data of XML, one text between two tags at a time, as written and with the

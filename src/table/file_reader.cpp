@@ -45,8 +45,8 @@ std::string BaseName(const std::string& path)
     if (end == std::string::npos)
         return path;
     const std::size_t slash = path.find_last_of('/', end);
-    return path.substr(slash == std::string::npos ? 0 : slash + 1,
-                       end - (slash == std::string::npos ? 0 : slash + 1) + 1);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(start, end + 1 - start);
 }
 
 std::string Ending(const std::string& fileName)

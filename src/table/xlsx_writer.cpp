@@ -28,15 +28,22 @@ bool IsHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Characters the writer puts down as "_xHHHH_" escapes: the control codes XML cannot hold.
+bool WrittenAsEscape(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+}
+
 // A workbook reads "_xHHHH_" in a string as the character HHHH, and the writer escapes only the
-// control codes that way: text that looks like an escape gets its "_" escaped ("_x005F_"), so
-// that a spreadsheet shows it as it is.
+// control codes that way: text that would read as an escape once written (its "_xHHHH" before a
+// "_" or before a control code, whose escape begins with one) gets its "_" escaped as "_x005F_",
+// so that a spreadsheet shows it as it is.
 void AssignEscaped(std::string& to, std::string_view cell)
 {
     to.clear();
     for (std::size_t i = 0; i < cell.size(); ++i) {
         if (cell[i] == '_' && i + 6 < cell.size() && cell[i + 1] == 'x' && IsHex(cell[i + 2]) && IsHex(cell[i + 3]) &&
-            IsHex(cell[i + 4]) && IsHex(cell[i + 5]) && cell[i + 6] == '_')
+            IsHex(cell[i + 4]) && IsHex(cell[i + 5]) && (cell[i + 6] == '_' || WrittenAsEscape(cell[i + 6])))
             to.append("_x005F");
         to.push_back(cell[i]);
     }

@@ -267,7 +267,7 @@ TEST(XlsxWriterTest, EveryCellComesBackAsTheSameTextToOpenpyxlAndToUs)
 // escapes, which spreadsheets read back (openpyxl 3.0 shows the escapes themselves).
 TEST(XlsxWriterTest, ControlCodesAndEscapeLookalikesReadBackAsTheyWere)
 {
-    const Rows rows = {{"\x01制御\x1F文字\r", "_x0041_ と _x005F_", "_x12_"}};
+    const Rows rows = {{"\x01制御\x1F文字\r", "_x0041_ と _x005F_", "_x12_", "_xaaaa\r_xBEEF\x01"}};
     testsupport::TempFolder folder;
     const std::string path = folder.PathOf("escapes.xlsx");
     ASSERT_FALSE(table::WriteXlsxFile(tabletest::TableOf(rows), path));
