@@ -32,6 +32,8 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$work/times.jso
 jq -r '.results as $r | ($r[0].median * 1000) as $a | ($r[1].median * 1000) as $b
     | "median: table_to_csv \($a * 10 | round / 10) ms, xlsx2csv \($b * 10 | round / 10) ms, ratio \($a / $b * 1000 | round / 1000)"' \
     "$work/times.json"
+jq -r '.results as $r | (($r[0].user + $r[0].system) * 1000) as $a | (($r[1].user + $r[1].system) * 1000) as $b
+    | "cpu (user + system, mean): table_to_csv \($a | round) ms, xlsx2csv \($b | round) ms"' "$work/times.json"
 
 peak() {
     /usr/bin/time -f '%e s, %M KiB' "$tools/table_to_csv" "$1" 2>&1 >/dev/null | tail -n 1
