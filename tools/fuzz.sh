@@ -3,14 +3,14 @@
 # copy of its seed corpus in fuzz/corpus, so the repository is never modified. Fails on any
 # crash, leak, sanitizer report, violated property or input that runs longer than 10 seconds;
 # the input that failed is kept in out/fuzz/artifacts/<target>/.
-#   bash tools/fuzz.sh [SECONDS] [TARGET...]      targets: source_reader rebuild lookup resolver
+#   bash tools/fuzz.sh [SECONDS] [TARGET...]      targets: source_reader rebuild lookup resolver table_reader
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(source_reader rebuild lookup resolver)
+[ ${#targets[@]} -gt 0 ] || targets=(source_reader rebuild lookup resolver table_reader)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"

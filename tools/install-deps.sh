@@ -5,6 +5,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n libicu-dev
     libzip-dev libcli11-dev nlohmann-json3-dev
+    libexpat1-dev libxlsxwriter-dev python3-openpyxl xlsx2csv
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-ipafont-gothic
     clang libclang-rt-14-dev

@@ -4,7 +4,8 @@
 The seeds are committed; run this only to make them again after a change of an input layout.
 Files named found_* are inputs the fuzzers found and are kept as they are.
 KEN_ALL.CSV seeds are rows in the post office's layout, in code page 932; lookup seeds are the
-layout lookup_fuzz.cpp describes, around small data sets written as a rebuild writes them.
+layout lookup_fuzz.cpp describes, around small data sets written as a rebuild writes them;
+table_reader seeds are a mode byte and its input, as table_reader_fuzz.cpp describes.
 """
 import io
 import os
@@ -158,6 +159,65 @@ def lookup_seeds():
     put("lookup", "missing_city_file", lookup_seed(data_set(SMALL), 0, (1, 1, 1), "0", "青森", absent=(1,)))
 
 
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+
+
+def workbook(sheet_data, shared=None):
+    """A small workbook: its parts as a spreadsheet program names them."""
+    rels = ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+            '<Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/>'
+            '<Relationship Id="rId2" Type="%s/sharedStrings" Target="sharedStrings.xml"/></Relationships>'
+            % (REL, REL))
+    parts = [
+        ("_rels/.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                        '<Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/>'
+                        '</Relationships>' % REL),
+        ("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="一覧" sheetId="1" r:id="rId1"/>'
+                            '</sheets></workbook>' % (MAIN, REL)),
+        ("xl/_rels/workbook.xml.rels", rels),
+        ("xl/worksheets/sheet1.xml", sheet_xml(sheet_data)),
+    ]
+    if shared is not None:
+        parts.append(("xl/sharedStrings.xml", sst_xml(shared)))
+    return zip_of([(name, text.encode("utf-8")) for name, text in parts])
+
+
+def sheet_xml(sheet_data):
+    return '<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (
+        MAIN, sheet_data)
+
+
+def sst_xml(items):
+    return '<sst xmlns="%s">%s</sst>' % (MAIN, items)
+
+
+SHEET = ('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+         '<row r="2"><c r="A2"><v>100001</v></c><c r="B2" t="inlineStr"><is><t>東京都_x000D_</t></is></c>'
+         '<c r="D2" t="b"><v>1</v></c></row><row r="4"><c r="C4" t="e"><v>#N/A</v></c><c s="1"/>'
+         '<c t="str"><f>A1</f><v>1.5</v></c></row>')
+SHARED = ('<si><t>郵便番号</t></si><si><r><t>住</t></r><r><rPr><b/></rPr><t>所</t></r>'
+          '<rPh sb="0" eb="1"><t>ジュウショ</t></rPh></si>')
+
+
+def table_seeds():
+    put("table_reader", "csv_utf8", b"\x00" + '郵便番号,住所\r\n1000001,"東京都,千代田区"\r\n"a""b",\r\n\r\n'.encode("utf-8"))
+    put("table_reader", "csv_utf8_signature_no_last_end", b"\x00\xef\xbb\xbf" + "住所\n港区\n\"\"".encode("utf-8"))
+    put("table_reader", "csv_cp932", b"\x00" + sjis('住所,ｶﾅ\r\n"表\r\nソ",能\r\n'))
+    put("table_reader", "csv_mixed_encodings", b"\x00" + "東京\n".encode("utf-8") + sjis("大阪\n"))
+    put("table_reader", "csv_open_quote", b"\x00" + b'a,"b\r\nc')
+    put("table_reader", "tsv_quoted", b"\x01" + "a\t\"b\tc\"\r\n\"d\ne\"\t\r".encode("utf-8"))
+    put("table_reader", "pasted_column", b"\x02" + "東京都港区六本木6-10-1\r\n大阪府大阪市北区梅田\r\n".encode("utf-8"))
+    put("table_reader", "model_cells", bytes([3, 5, 1, 0, 3, 0, 4, 1, 2, 4, 5, 18, 19, 2, 1, 0, 0, 3, 2, 1, 3, 8]
+                                             + [0x40, 0x09, 0x21, 0xfb, 0x54, 0x44, 0x2d, 0x18]
+                                             + [1, 3, 7, 2, 0, 5, 1, 1, 4, 2, 1, 6, 1, 2, 0, 0, 2, 1, 1, 9, 27, 28]))
+    put("table_reader", "xml_parts", b"\x04" + sheet_xml(SHEET).encode("utf-8") + b"\xff" + sst_xml(SHARED).encode("utf-8"))
+    put("table_reader", "xml_doctype", b"\x04" + b'<?xml version="1.0"?><!DOCTYPE w [<!ENTITY a "aaaa">]><w>&a;</w>')
+    put("table_reader", "zip_workbook", b"\x05" + workbook(SHEET, SHARED))
+    put("table_reader", "zip_workbook_no_strings", b"\x05" + workbook('<row><c><v>1</v></c><c t="b"><v>0</v></c></row>'))
+
+
 source_seeds()
 zip_seeds()
 lookup_seeds()
+table_seeds()
