@@ -1,43 +1,23 @@
 #include "rebuild/rebuild.h"
 
-#include "platform/trash.h"
+#include "rebuild/new_data_files.h"
 #include "rebuild/number_index.h"
 #include "rebuild/output_file.h"
+#include "rebuild/set_comparison.h"
 #include "rebuild/source_reader.h"
-#include "rebuild/zip_source.h"
+#include "rebuild/sources.h"
+#include "rebuild/update_records.h"
 #include "store/folder_lock.h"
+#include "store/office_records.h"
 #include "store/records.h"
 
-#include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace rebuild {
 namespace {
-
-RebuildError LockError(int osError)
-{
-    RebuildError error;
-    error.kind = RebuildErrorKind::CannotLock;
-    error.fileName = std::string(store::kLockFileName);
-    error.osError = osError;
-    return error;
-}
-
-RebuildError WriteError(store::DataFile file, int osError)
-{
-    RebuildError error;
-    error.kind = RebuildErrorKind::CannotWrite;
-    error.fileName = std::string(store::FileName(file));
-    error.osError = osError;
-    return error;
-}
 
 // The writing rule of the record files without a heap allocation for the usual field that
 // fits and holds no NUL; cuts and NULs take the shared rule.
@@ -51,187 +31,18 @@ void PutText(char* field, std::size_t width, std::string_view cp932)
     store::SetText(field, width, cp932);
 }
 
-// The four new files under their temporary names, and the switch to them. Until Commit
-// succeeds the destructor puts everything back as it was.
-class NewDataFiles
+RebuildError RowError(RebuildErrorKind kind, const SourceOrigin& origin, SourceKind source, int32_t lineNumber,
+                      int32_t field)
 {
-public:
-    explicit NewDataFiles(const store::DataFolder& folder)
-    {
-        for (store::DataFile file : store::kAllDataFiles) {
-            Slot& slot = At(file);
-            slot.file = file;
-            slot.finalPath = folder.PathOf(file);
-            slot.newPath = slot.finalPath + std::string(kNewFileSuffix);
-            slot.oldPath = slot.finalPath + std::string(kOldFileSuffix);
-        }
-    }
-    NewDataFiles(const NewDataFiles&) = delete;
-    NewDataFiles& operator=(const NewDataFiles&) = delete;
-    ~NewDataFiles() { RollBack(); }
-
-    OutputFile& Out(store::DataFile file) { return At(file).out; }
-
-    RebuildError Create(bool startWritingEarly)
-    {
-        for (Slot& slot : slots) {
-            // Only a file (or a link) can be replaced; a folder under a data file's name stops
-            // the rebuild before anything is written.
-            struct stat st
-            {
-            };
-            if (::lstat(slot.finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
-                return ReplaceError(slot, EISDIR);
-            // The index has a thread of its own: its writes need not wait behind the sync
-            // of the other three, which runs while it is sorted.
-            WriteBehind& thread = slot.file == store::DataFile::Index ? indexWriteBehind : writeBehind;
-            if (!slot.out.Create(slot.newPath, startWritingEarly, &thread))
-                return WriteError(slot.file, slot.out.OsError());
-        }
-        return {};
-    }
-
-    // Writes out the rest of a file, dates it and, with sync, forces it to the disk, while the
-    // rebuild goes on; Finished waits for all four.
-    void StartFinish(store::DataFile file, bool sync, int64_t modifiedNs)
-    {
-        At(file).out.StartFinish(sync, modifiedNs);
-    }
-    RebuildError Finished()
-    {
-        RebuildError error;
-        for (Slot& slot : slots)
-            if (!slot.out.WaitFinished() && !error)
-                error = WriteError(slot.file, slot.out.OsError());
-        return error;
-    }
-
-    // Renames each new file over the old one, all four while readers are locked out, so that a
-    // reader finds the old set or the new one and never a name without a file. The old files
-    // then go to the trash.
-    RebuildError Commit(platform::Trash& trash, store::FolderLock& hold, bool sync, const std::string& folderPath)
-    {
-        if (!hold.LockReadersOut())
-            return LockError(hold.OsError());
-        RebuildError error = Switch();
-        hold.LetReadersIn();
-        if (error)
-            return error;
-        if (sync)
-            SyncFolder(folderPath);
-        for (Slot& slot : slots)
-            if (slot.kept != Kept::Nothing && !trash.MoveToTrashAs(slot.oldPath, slot.finalPath))
-                ::unlink(slot.oldPath.c_str());
-        return {};
-    }
-
-private:
-    enum class Kept
-    {
-        Nothing,    // no old file stood under the data file's name
-        SecondName, // the old file has a second name, oldPath
-        MovedAside, // the old file stands under oldPath alone
-    };
-
-    struct Slot
-    {
-        store::DataFile file = store::DataFile::Prefecture;
-        std::string finalPath;
-        std::string newPath;
-        std::string oldPath;
-        OutputFile out;
-        Kept kept = Kept::Nothing;
-        bool placed = false; // the new file stands under the final name
-    };
-
-    Slot& At(store::DataFile file) { return slots[static_cast<std::size_t>(file)]; }
-
-    RebuildError Switch()
-    {
-        // Until all four new files stand, each old file keeps a name to go back to: a second
-        // name (hard link) beside it, or where the file system has none, the file moved aside.
-        for (Slot& slot : slots) {
-            struct stat st
-            {
-            };
-            if (::lstat(slot.finalPath.c_str(), &st) != 0)
-                continue;
-            ::unlink(slot.oldPath.c_str()); // left by a rebuild that was cut off
-            if (::link(slot.finalPath.c_str(), slot.oldPath.c_str()) == 0) {
-                slot.kept = Kept::SecondName;
-                continue;
-            }
-            if (::rename(slot.finalPath.c_str(), slot.oldPath.c_str()) != 0)
-                return Abandon(slot, errno);
-            slot.kept = Kept::MovedAside;
-        }
-        for (Slot& slot : slots) {
-            if (::rename(slot.newPath.c_str(), slot.finalPath.c_str()) != 0)
-                return Abandon(slot, errno);
-            slot.placed = true;
-        }
-        committed = true;
-        return {};
-    }
-
-    // Makes the renames themselves durable. A failure leaves the new set in place; only a cut
-    // before the disk has the folder could bring the old set back, which is whole as well.
-    static void SyncFolder(const std::string& folderPath)
-    {
-        const int dir = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
-
-    RebuildError ReplaceError(const Slot& slot, int osError)
-    {
-        RebuildError error;
-        error.kind = RebuildErrorKind::CannotReplace;
-        error.fileName = std::string(store::FileName(slot.file));
-        error.osError = osError;
-        return error;
-    }
-
-    RebuildError Abandon(const Slot& slot, int osError)
-    {
-        RebuildError error = ReplaceError(slot, osError);
-        error.detail = RollBack();
-        return error;
-    }
-
-    // Puts every old file back under its name and removes the new ones. Returns the names of
-    // the old files that could not be put back (they stay under their ".old" names).
-    std::string RollBack()
-    {
-        std::string notRestored;
-        if (committed || rolledBack)
-            return notRestored;
-        rolledBack = true;
-        for (Slot& slot : slots) {
-            if (slot.kept != Kept::Nothing) {
-                // Before its new file was placed both names are still the same file; rename
-                // then does nothing and the unlink drops the second name.
-                if (::rename(slot.oldPath.c_str(), slot.finalPath.c_str()) == 0)
-                    ::unlink(slot.oldPath.c_str());
-                else
-                    notRestored += (notRestored.empty() ? "" : "、") + std::string(store::FileName(slot.file));
-            } else if (slot.placed) {
-                ::unlink(slot.finalPath.c_str());
-            }
-            if (!slot.placed)
-                slot.out.Discard();
-        }
-        return notRestored;
-    }
-
-    WriteBehind writeBehind; // these two outlive the files that use them
-    WriteBehind indexWriteBehind;
-    std::array<Slot, 4> slots;
-    bool committed = false;
-    bool rolledBack = false;
-};
+    RebuildError error;
+    error.kind = kind;
+    error.sourceKind = source;
+    error.fileName = origin.fileName;
+    error.entryName = origin.entryName;
+    error.lineNumber = lineNumber;
+    error.fieldNumber = field;
+    return error;
+}
 
 // Groups the rows into runs of prefecture and city names and writes the records. A prefecture
 // or city record is written once its last number is known, so every file is written front to
@@ -239,8 +50,9 @@ private:
 class RecordWriter
 {
 public:
-    RecordWriter(NewDataFiles& newFiles, NumberIndex& numberIndex, const SourceOrigin& sourceOrigin)
-        : files(newFiles), index(numberIndex), origin(sourceOrigin)
+    RecordWriter(NewDataFiles& newFiles, NumberIndex& numberIndex, SetComparison& comparison,
+                 const SourceOrigin& sourceOrigin)
+        : files(newFiles), index(numberIndex), changes(comparison), origin(sourceOrigin)
     {}
 
     RebuildError AddRow(const SourceRow& row, int32_t lineNumber)
@@ -287,6 +99,7 @@ public:
         PutText(out + 40, 80, row.town);
         PutText(out + 120, 10, row.code);
         index.Add(std::string_view(out + 120, 10), rowNumber);
+        changes.Add(out, rowNumber);
         return {};
     }
 
@@ -325,17 +138,12 @@ private:
 
     RebuildError RowError(RebuildErrorKind kind, int32_t lineNumber, int32_t field) const
     {
-        RebuildError error;
-        error.kind = kind;
-        error.fileName = origin.fileName;
-        error.entryName = origin.entryName;
-        error.lineNumber = lineNumber;
-        error.fieldNumber = field;
-        return error;
+        return rebuild::RowError(kind, origin, SourceKind::Area, lineNumber, field);
     }
 
     NewDataFiles& files;
     NumberIndex& index;
+    SetComparison& changes;
     const SourceOrigin& origin;
     int32_t prefectureNumber = 0;
     int32_t cityNumber = 0;
@@ -346,6 +154,44 @@ private:
     store::CityRecord openCity;
 };
 
+// One office record per row, in the source's order.
+class OfficeWriter
+{
+public:
+    OfficeWriter(OutputFile& records, NumberIndex& numberIndex, SetComparison& comparison,
+                 const SourceOrigin& sourceOrigin)
+        : out(records), index(numberIndex), changes(comparison), origin(sourceOrigin)
+    {}
+
+    RebuildError AddRow(const SourceRow& row, int32_t lineNumber)
+    {
+        if (rowNumber == kMaxIndexedRecords)
+            return RowError(RebuildErrorKind::TooManyRows, origin, SourceKind::Office, lineNumber, 0);
+        ++rowNumber;
+        char* record = out.Reserve(store::kOfficeRecordSize);
+        if (record == nullptr)
+            return WriteError(store::DataFile::Office, out.OsError());
+        PutText(record + store::kOfficePrefectureOffset, sizeof(store::OfficeRecord::prefecture), row.prefecture);
+        PutText(record + store::kOfficeCityOffset, sizeof(store::OfficeRecord::city), row.city);
+        PutText(record + store::kOfficeTownOffset, sizeof(store::OfficeRecord::town), row.town);
+        PutText(record + store::kOfficeCodeOffset, sizeof(store::OfficeRecord::code), row.code);
+        PutText(record + store::kOfficeStreetOffset, sizeof(store::OfficeRecord::street), row.street);
+        PutText(record + store::kOfficeNameOffset, sizeof(store::OfficeRecord::name), row.name);
+        index.Add(std::string_view(record + store::kOfficeCodeOffset, sizeof(store::OfficeRecord::code)), rowNumber);
+        changes.Add(record, rowNumber);
+        return {};
+    }
+
+    int32_t Rows() const { return rowNumber; }
+
+private:
+    OutputFile& out;
+    NumberIndex& index;
+    SetComparison& changes;
+    const SourceOrigin& origin;
+    int32_t rowNumber = 0;
+};
+
 RebuildResult Failed(RebuildError error)
 {
     RebuildResult result;
@@ -354,56 +200,53 @@ RebuildResult Failed(RebuildError error)
 }
 
 // Sorts the entries and writes one index record for each, in index order.
-RebuildError BuildNumberIndex(NumberIndex& index, OutputFile& out)
+RebuildError BuildNumberIndex(NumberIndex& index, OutputFile& out, store::DataFile file)
 {
     index.Sort();
     for (std::size_t p = 0; p < index.Size(); ++p) {
         char* slot = out.Reserve(store::kIndexRecordSize);
         if (slot == nullptr)
-            return WriteError(store::DataFile::Index, out.OsError());
+            return WriteError(file, out.OsError());
         index.EncodeRecordAt(p, slot);
     }
     return {};
 }
 
-bool EndsWithZip(std::string_view path)
+// Reads every row of a source into a writer; the error of the first row refused.
+template <typename Writer> RebuildError ReadRows(SourceReader& source, Writer& writer)
 {
-    if (path.size() < 4)
-        return false;
-    std::string ending(path.substr(path.size() - 4));
-    for (char& c : ending)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return ending == ".zip";
+    SourceRow row;
+    while (source.Next(row))
+        if (RebuildError error = writer.AddRow(row, source.LineNumber()))
+            return source.DamageBehind(std::move(error));
+    if (source.Error())
+        return source.DamageBehind(source.Error());
+    if (writer.Rows() == 0) {
+        RebuildError error;
+        error.kind = RebuildErrorKind::SourceEmpty;
+        error.sourceKind = source.Layout().kind;
+        error.fileName = source.Origin().fileName;
+        error.entryName = source.Origin().entryName;
+        return error;
+    }
+    return {};
 }
 
-// The source given by its path, told a zip by its name; else KEN_ALL.CSV in the data folder,
-// else ken_all.zip there. A zip of some size is unpacked on a thread of its own while its rows
-// are read; a small one is quicker without.
-std::unique_ptr<ByteSource> OpenSource(const store::DataFolder& folder, const std::string& sourcePath,
-                                       RebuildError& error)
+// A write that failed late: where an earlier file's write failed as well, that one is reported,
+// whichever of the writing threads met its failure first.
+RebuildError FirstWriteError(NewDataFiles& files, RebuildError late)
 {
-    std::unique_ptr<ByteSource> bytes;
-    if (!sourcePath.empty()) {
-        bytes = EndsWithZip(sourcePath) ? OpenZipEntry(sourcePath, sourcePath, error)
-                                        : OpenFileSource(sourcePath, sourcePath, error);
-        if (!bytes && error.kind == RebuildErrorKind::SourceMissing)
-            error.kind = RebuildErrorKind::SourceFileMissing;
-    } else {
-        bytes = OpenFileSource(folder.PathOf(kSourceFileName), std::string(kSourceFileName), error);
-        if (!bytes && error.kind == RebuildErrorKind::SourceMissing) {
-            error = {};
-            bytes = OpenZipEntry(folder.PathOf(kZipFileName), std::string(kZipFileName), error);
-            if (!bytes && error.kind == RebuildErrorKind::SourceMissing) {
-                error.fileName = std::string(kSourceFileName);
-                error.detail = folder.Path();
-            }
-        }
+    RebuildError first = files.Finished();
+    return first ? first : late;
+}
+
+void Count(store::ChangeCounts& counts, const std::vector<CodeChange>& changes)
+{
+    for (const CodeChange& change : changes) {
+        counts.added += change.change == store::kChangeAdded ? 1 : 0;
+        counts.retired += change.change == store::kChangeRetired ? 1 : 0;
+        counts.changed += change.change == store::kChangeChanged ? 1 : 0;
     }
-    constexpr uint64_t kWorthAThread = uint64_t{1} << 20;
-    if (bytes && !bytes->Origin().entryName.empty() && bytes->Origin().size >= kWorthAThread)
-        bytes = ReadAhead(std::move(bytes));
-    return bytes;
 }
 
 } // namespace
@@ -411,63 +254,102 @@ std::unique_ptr<ByteSource> OpenSource(const store::DataFolder& folder, const st
 RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
                                const std::function<void()>& letEventsRunOnce, const RebuildOptions& options)
 {
-    RebuildError opening;
-    std::unique_ptr<ByteSource> bytes = OpenSource(folder, options.sourcePath, opening);
-    if (!bytes)
-        return Failed(std::move(opening));
-    SourceReader source;
-    if (RebuildError error = source.Open(std::move(bytes)))
+    Sources sources;
+    if (RebuildError error = OpenSources(folder, {options.sourcePath, options.secondSourcePath}, sources))
         return Failed(std::move(error));
+    SourceReader& area = *sources.area;
+    const bool withOffices = sources.offices != nullptr;
 
     // Made before any new file, so that from here on every reader locks; it waits while
     // another rebuild of the folder runs.
     store::FolderLock hold(folder.Path(), store::FolderLock::Mode::Rebuild);
     if (!hold.Held())
         return Failed(LockError(hold.OsError()));
+    // The set this rebuild replaces, which no other rebuild can change while the lock is held.
+    const store::DataFolder old = store::DataFolder(folder.Path()).Pin();
+    std::string history;
+    if (RebuildError error = ReadHistory(old, options.historySeedPath, history))
+        return Failed(std::move(error));
 
     const bool sync = !options.skipSync;
-    NewDataFiles files(folder);
+    std::vector<store::DataFile> written(store::kAllDataFiles.begin(), store::kAllDataFiles.end());
+    if (withOffices)
+        written.insert(written.end(), {store::DataFile::Office, store::DataFile::OfficeIndex});
+    written.insert(written.end(), {store::DataFile::Retired, store::DataFile::Changes});
+    NewDataFiles files(folder, written);
     if (RebuildError error = files.Create(sync))
         return Failed(std::move(error));
 
     if (letEventsRunOnce)
         letEventsRunOnce();
 
+    RebuildResult result;
+    SetComparison areaComparison(store::kPostcodeRecordSize);
+    areaComparison.Begin(old, store::DataFile::Postcode, store::DataFile::Index);
     NumberIndex index;
-    RecordWriter writer(files, index, source.Origin());
-    SourceRow row;
-    while (source.Next(row))
-        if (RebuildError error = writer.AddRow(row, source.LineNumber()))
-            return Failed(source.DamageBehind(std::move(error)));
-    if (source.Error())
-        return Failed(source.DamageBehind(source.Error()));
-    if (writer.Rows() == 0) {
-        RebuildError error;
-        error.kind = RebuildErrorKind::SourceEmpty;
-        error.fileName = source.Origin().fileName;
-        error.entryName = source.Origin().entryName;
+    RecordWriter writer(files, index, areaComparison, area.Origin());
+    if (RebuildError error = ReadRows(area, writer))
         return Failed(std::move(error));
-    }
     if (RebuildError error = writer.Finish())
         return Failed(std::move(error));
     // Three files go to the disk while the index is sorted and written.
-    const int64_t date = source.Origin().modifiedNs;
+    const int64_t date = area.Origin().modifiedNs;
     for (store::DataFile file : {store::DataFile::Prefecture, store::DataFile::City, store::DataFile::Postcode})
         files.StartFinish(file, sync, date);
-    if (RebuildError error = BuildNumberIndex(index, files.Out(store::DataFile::Index)))
+    if (RebuildError error = BuildNumberIndex(index, files.Out(store::DataFile::Index), store::DataFile::Index))
         return Failed(std::move(error));
     files.StartFinish(store::DataFile::Index, sync, date);
+    const std::vector<CodeChange> areaChanges = areaComparison.Resolve(index);
+    result.changes.compared = areaComparison.Compared();
+    Count(result.changes.area, areaChanges);
+
+    std::vector<CodeChange> officeChanges;
+    int64_t officeDate = date;
+    if (withOffices) {
+        SourceReader& offices = *sources.offices;
+        officeDate = offices.Origin().modifiedNs;
+        SetComparison officeComparison(store::kOfficeRecordSize);
+        officeComparison.Begin(old, store::DataFile::Office, store::DataFile::OfficeIndex);
+        NumberIndex officeIndex;
+        OfficeWriter officeWriter(files.Out(store::DataFile::Office), officeIndex, officeComparison, offices.Origin());
+        if (RebuildError error = ReadRows(offices, officeWriter))
+            return Failed(error.kind == RebuildErrorKind::CannotWrite ? FirstWriteError(files, std::move(error))
+                                                                      : std::move(error));
+        files.StartFinish(store::DataFile::Office, sync, officeDate);
+        if (RebuildError error =
+                BuildNumberIndex(officeIndex, files.Out(store::DataFile::OfficeIndex), store::DataFile::OfficeIndex))
+            return Failed(std::move(error));
+        files.StartFinish(store::DataFile::OfficeIndex, sync, officeDate);
+        officeChanges = officeComparison.Resolve(officeIndex);
+        result.changes.officesRebuilt = true;
+        result.changes.officesCompared = officeComparison.Compared();
+        Count(result.changes.offices, officeChanges);
+        result.offices.rowCount = officeWriter.Rows();
+        result.offices.codeCount = static_cast<int32_t>(officeIndex.CodeCount());
+        result.officeEditionDate = DateOf(officeDate);
+    }
+
+    result.editionDate = DateOf(date);
+    const std::string retired =
+        MergeHistory(history, areaChanges, DateText(result.editionDate), officeChanges, DateText(DateOf(officeDate)));
+    const std::string changes = ChangeRecords(areaChanges, officeChanges);
+    for (const auto& [file, bytes] :
+         {std::pair{store::DataFile::Retired, &retired}, std::pair{store::DataFile::Changes, &changes}})
+        if (!files.Out(file).Append(bytes->data(), bytes->size()))
+            return Failed(FirstWriteError(files, WriteError(file, files.Out(file).OsError())));
+    files.StartFinish(store::DataFile::Retired, sync, date);
+    files.StartFinish(store::DataFile::Changes, sync, date);
     if (RebuildError error = files.Finished())
         return Failed(std::move(error));
     if (RebuildError error = files.Commit(trash, hold, sync, folder.Path()))
         return Failed(std::move(error));
 
-    RebuildResult result;
     result.ok = true;
     result.counts.prefectureCount = writer.Prefectures() + 1;
     result.counts.cityCount = writer.Cities();
     result.counts.postcodeCount = writer.Rows();
     result.counts.indexCount = static_cast<int32_t>(index.Size());
+    result.retiredCount = static_cast<int32_t>(retired.size() / store::kRetiredRecordSize);
     return result;
 }
 
