@@ -57,10 +57,10 @@ NewDataFiles::NewDataFiles(const store::DataFolder& folder, const std::vector<st
             slot->thread = &areaWriteBehind;
             break;
         case store::DataFile::Office:
+        case store::DataFile::OfficeIndex:
             slot->thread = &officeWriteBehind;
             break;
         case store::DataFile::Index:
-        case store::DataFile::OfficeIndex:
         case store::DataFile::Retired:
         case store::DataFile::Changes:
             slot->thread = &indexWriteBehind;

@@ -78,7 +78,9 @@ private:
     std::string RollBack();
 
     // These outlive the files that use them. The big files each have one, so that a file's
-    // writes never wait behind the sync of another; the small ones share the index's.
+    // writes never wait behind the sync of another; the small ones share the index's. The
+    // office files have theirs to themselves, since they are written on a thread of their own:
+    // a WriteBehind takes its jobs from one thread.
     WriteBehind areaWriteBehind;
     WriteBehind officeWriteBehind;
     WriteBehind indexWriteBehind;

@@ -12,8 +12,11 @@
 #include "store/records.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace rebuild {
@@ -232,6 +235,66 @@ template <typename Writer> RebuildError ReadRows(SourceReader& source, Writer& w
     return {};
 }
 
+// Runs a job on a thread of its own until Wait or destruction; where no thread can be started,
+// at once.
+class JobBeside
+{
+public:
+    explicit JobBeside(const std::function<void()>& job)
+    {
+        try {
+            thread = std::thread(job);
+        } catch (const std::system_error&) {
+            job();
+        }
+    }
+    ~JobBeside() { Wait(); }
+    JobBeside(const JobBeside&) = delete;
+    JobBeside& operator=(const JobBeside&) = delete;
+
+    void Wait()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::thread thread;
+};
+
+// What the offices' part of a rebuild made.
+struct OfficeBuild
+{
+    RebuildError error;
+    std::vector<CodeChange> changes;
+    bool compared = false;
+    int32_t rows = 0;
+    int32_t codes = 0;
+};
+
+// Writes jigyosyo.dat and jigyoind.dat from the offices file and compares them with the old
+// ones. It shares nothing with the area files' part but the pinned old set, which it only reads,
+// and runs beside it.
+void BuildOffices(SourceReader& offices, const store::DataFolder& old, NewDataFiles& files, bool sync,
+                  OfficeBuild& build)
+{
+    const int64_t date = offices.Origin().modifiedNs;
+    SetComparison comparison(store::kOfficeRecordSize);
+    comparison.Begin(old, store::DataFile::Office, store::DataFile::OfficeIndex);
+    NumberIndex index;
+    OfficeWriter writer(files.Out(store::DataFile::Office), index, comparison, offices.Origin());
+    if ((build.error = ReadRows(offices, writer)))
+        return;
+    files.StartFinish(store::DataFile::Office, sync, date);
+    if ((build.error = BuildNumberIndex(index, files.Out(store::DataFile::OfficeIndex), store::DataFile::OfficeIndex)))
+        return;
+    files.StartFinish(store::DataFile::OfficeIndex, sync, date);
+    build.changes = comparison.Resolve(index);
+    build.compared = comparison.Compared();
+    build.rows = writer.Rows();
+    build.codes = static_cast<int32_t>(index.CodeCount());
+}
+
 // A write that failed late: where an earlier file's write failed as well, that one is reported,
 // whichever of the writing threads met its failure first.
 RebuildError FirstWriteError(NewDataFiles& files, RebuildError late)
@@ -284,6 +347,12 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
         letEventsRunOnce();
 
     RebuildResult result;
+    // The offices are read, written and compared on a thread of their own, beside the area rows.
+    OfficeBuild offices;
+    std::optional<JobBeside> officeJob;
+    if (withOffices)
+        officeJob.emplace([&] { BuildOffices(*sources.offices, old, files, sync, offices); });
+
     SetComparison areaComparison(store::kPostcodeRecordSize);
     areaComparison.Begin(old, store::DataFile::Postcode, store::DataFile::Index);
     NumberIndex index;
@@ -303,31 +372,22 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
     result.changes.compared = areaComparison.Compared();
     Count(result.changes.area, areaChanges);
 
-    std::vector<CodeChange> officeChanges;
     int64_t officeDate = date;
-    if (withOffices) {
-        SourceReader& offices = *sources.offices;
-        officeDate = offices.Origin().modifiedNs;
-        SetComparison officeComparison(store::kOfficeRecordSize);
-        officeComparison.Begin(old, store::DataFile::Office, store::DataFile::OfficeIndex);
-        NumberIndex officeIndex;
-        OfficeWriter officeWriter(files.Out(store::DataFile::Office), officeIndex, officeComparison, offices.Origin());
-        if (RebuildError error = ReadRows(offices, officeWriter))
-            return Failed(error.kind == RebuildErrorKind::CannotWrite ? FirstWriteError(files, std::move(error))
-                                                                      : std::move(error));
-        files.StartFinish(store::DataFile::Office, sync, officeDate);
-        if (RebuildError error =
-                BuildNumberIndex(officeIndex, files.Out(store::DataFile::OfficeIndex), store::DataFile::OfficeIndex))
-            return Failed(std::move(error));
-        files.StartFinish(store::DataFile::OfficeIndex, sync, officeDate);
-        officeChanges = officeComparison.Resolve(officeIndex);
+    if (officeJob) {
+        officeJob->Wait();
+        if (offices.error)
+            return Failed(offices.error.kind == RebuildErrorKind::CannotWrite
+                              ? FirstWriteError(files, std::move(offices.error))
+                              : std::move(offices.error));
+        officeDate = sources.offices->Origin().modifiedNs;
         result.changes.officesRebuilt = true;
-        result.changes.officesCompared = officeComparison.Compared();
-        Count(result.changes.offices, officeChanges);
-        result.offices.rowCount = officeWriter.Rows();
-        result.offices.codeCount = static_cast<int32_t>(officeIndex.CodeCount());
+        result.changes.officesCompared = offices.compared;
+        Count(result.changes.offices, offices.changes);
+        result.offices.rowCount = offices.rows;
+        result.offices.codeCount = offices.codes;
         result.officeEditionDate = DateOf(officeDate);
     }
+    const std::vector<CodeChange>& officeChanges = offices.changes;
 
     result.editionDate = DateOf(date);
     const std::string retired =

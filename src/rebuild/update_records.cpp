@@ -4,6 +4,7 @@
 #include "store/record_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -145,31 +146,35 @@ std::string MergeHistory(std::string_view old, const std::vector<CodeChange>& ar
 
 std::string ChangeRecords(const std::vector<CodeChange>& area, const std::vector<CodeChange>& offices)
 {
-    std::vector<std::string> records;
+    using Record = std::array<char, kChangeSize>;
+    static_assert(sizeof(Record) == kChangeSize);
+    std::vector<Record> records;
+    records.reserve(area.size() + offices.size());
     auto add = [&](const std::vector<CodeChange>& changes, char source) {
         for (const CodeChange& change : changes) {
-            std::string record(kChangeSize, ' ');
+            Record& record = records.emplace_back();
+            record.fill(' ');
             std::memcpy(record.data() + store::kChangeCodeOffset, change.code.data(), kCodeWidth);
             record[store::kChangeKindOffset] = change.change;
             record[store::kChangeSourceOffset] = source;
             store::PutInt32(record.data() + store::kChangeRowsBeforeOffset, change.rowsBefore);
             store::PutInt32(record.data() + store::kChangeRowsAfterOffset, change.rowsAfter);
-            const std::string before = InOfficeLayout(change.before);
-            const std::string after = InOfficeLayout(change.after);
-            std::memcpy(record.data() + store::kChangeBeforeOffset, before.data(), kOfficeSize);
-            std::memcpy(record.data() + store::kChangeAfterOffset, after.data(), kOfficeSize);
-            records.push_back(std::move(record));
+            std::memcpy(record.data() + store::kChangeBeforeOffset, change.before.data(),
+                        std::min(change.before.size(), kOfficeSize));
+            std::memcpy(record.data() + store::kChangeAfterOffset, change.after.data(),
+                        std::min(change.after.size(), kOfficeSize));
         }
     };
     add(area, store::kSourceArea);
     add(offices, store::kSourceOffice);
     // Code, change and source are the record's first bytes.
-    std::sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
+    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
         return std::memcmp(a.data(), b.data(), store::kChangeRowsBeforeOffset) < 0;
     });
     std::string all;
-    for (const std::string& record : records)
-        all += record;
+    all.reserve(records.size() * kChangeSize);
+    for (const Record& record : records)
+        all.append(record.data(), record.size());
     return all;
 }
 
