@@ -254,13 +254,8 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
 {
     SourceOrigin origin;
     origin.fileName = fileName;
-    const Libzip* library = LoadLibzip();
-    if (library == nullptr) {
-        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
-        error.sourceKind = wanted;
-        return nullptr;
-    }
-    const Libzip& zip = *library;
+    // libzip is loaded only for a zip that is there: a rebuild that merely looks for one (the
+    // offices' zip where there is none) costs nothing.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int openError = errno;
@@ -286,6 +281,14 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
         error.sourceKind = wanted;
         return nullptr;
     }
+    const Libzip* library = LoadLibzip();
+    if (library == nullptr) {
+        ::close(fd);
+        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
+        error.sourceKind = wanted;
+        return nullptr;
+    }
+    const Libzip& zip = *library;
     // The stricter checks compare each entry's local header with the central directory, where a
     // damaged or forged size shows before anything is unpacked.
     int openError = 0;
