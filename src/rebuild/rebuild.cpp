@@ -102,7 +102,7 @@ public:
         PutText(out + 40, 80, row.town);
         PutText(out + 120, 10, row.code);
         index.Add(std::string_view(out + 120, 10), rowNumber);
-        changes.Add(out, rowNumber);
+        changes.Add(out);
         return {};
     }
 
@@ -181,7 +181,7 @@ public:
         PutText(record + store::kOfficeStreetOffset, sizeof(store::OfficeRecord::street), row.street);
         PutText(record + store::kOfficeNameOffset, sizeof(store::OfficeRecord::name), row.name);
         index.Add(std::string_view(record + store::kOfficeCodeOffset, sizeof(store::OfficeRecord::code)), rowNumber);
-        changes.Add(record, rowNumber);
+        changes.Add(record);
         return {};
     }
 

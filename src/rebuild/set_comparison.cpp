@@ -164,11 +164,10 @@ int32_t SetComparison::FindOldByCode(const char* record)
     return 0;
 }
 
-void SetComparison::Add(const char* record, int32_t recordNumber)
+void SetComparison::Add(const char* record)
 {
     if (!active || failed)
         return;
-    (void)recordNumber; // numbered in turn: the position in newMatch
     const int32_t old = FindOld(record);
     if (old > 0) {
         matched[static_cast<std::size_t>(old)] = 1;

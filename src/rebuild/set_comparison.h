@@ -47,8 +47,8 @@ public:
     // Begin took an earlier set and reading it has not failed since.
     bool Compared() const { return active && !failed; }
 
-    // The new record number recordNumber (1, 2, ... in turn), its bytes as written.
-    void Add(const char* record, int32_t recordNumber);
+    // The next new record (numbered 1, 2, ... in turn), its bytes as written.
+    void Add(const char* record);
 
     // After the last Add, with the index of the new records sorted: every code added, retired or
     // changed, in the order of the code fields' bytes. Empty when nothing was compared (see

@@ -186,6 +186,37 @@ std::vector<Row> TenRows(bool withNine)
     return rows;
 }
 
+// Forty rows; the new set without the rows 11 to 20, and with 21 to 30 moved to the end: more
+// rows gone at one place than the comparison looks ahead, and rows found behind it.
+std::vector<Row> Forty(bool later)
+{
+    std::vector<Row> rows;
+    auto add = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            rows.push_back({"東京都", "千代田区", "町" + std::to_string(i), std::to_string(1000000 + i)});
+    };
+    if (!later) {
+        add(1, 40);
+        return rows;
+    }
+    add(1, 10);
+    add(31, 40);
+    add(21, 30);
+    return rows;
+}
+
+std::vector<std::string> FortyLines(const std::string& format)
+{
+    std::vector<std::string> lines;
+    for (int i = 11; i <= 20; ++i) {
+        std::string line = format;
+        line.replace(line.find('#'), 1, std::to_string(1000000 + i));
+        line.replace(line.find('#'), 1, std::to_string(i));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Updates, Update,
     testing::Values(
@@ -236,6 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1000004 R K 1>0 大手町一丁目 -"},
                    {"1000004 2024-01-04 大手町一丁目"},
                    Compared({0, 1, 0})},
+        UpdateCase{"RowsRemovedInABlockAndMoved",
+                   {{Forty(false), std::nullopt, 1}, {Forty(true), std::nullopt, 2}},
+                   FortyLines("# R K 1>0 町# -"),
+                   FortyLines("# 2024-01-02 町#"),
+                   Compared({0, 10, 0})},
         UpdateCase{"RetiredCodeKeepsItsFirstRowInIndexOrder",
                    {{TenRows(true), std::nullopt, 1}, {TenRows(false), std::nullopt, 2}},
                    {"1000009 R K 2>0 町10 -"},
