@@ -2,10 +2,14 @@
 
 #include "text/codec.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QString>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -13,6 +17,7 @@ namespace window {
 namespace {
 
 constexpr int kBytesRole = Qt::UserRole + 1;
+constexpr int kWholeTextRole = Qt::UserRole + 2;
 
 } // namespace
 
@@ -90,12 +95,49 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return flags;
 }
 
-void ListBox::AddString(std::string_view cp932)
+void ListBox::AddString(std::string_view cp932, std::string_view wholeText)
 {
     const std::u16string text = text::ToUtf16(cp932);
     auto* item = new QListWidgetItem(QString::fromStdU16String(text));
     item->setData(kBytesRole, QByteArray(cp932.data(), static_cast<qsizetype>(cp932.size())));
+    if (!wholeText.empty())
+        item->setData(kWholeTextRole, QByteArray(wholeText.data(), static_cast<qsizetype>(wholeText.size())));
     addItem(item);
+}
+
+QString ListBox::CutRowText(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    if (it == nullptr)
+        return {};
+    const QByteArray whole = it->data(kWholeTextRole).toByteArray();
+    const QString text = whole.isEmpty()
+                             ? it->text()
+                             : QString::fromStdU16String(text::ToUtf16(std::string_view(whole.data(), whole.size())));
+    // Where the text starts in the viewport: the row's left edge (negative once scrolled) and the
+    // margin the style leaves before the text.
+    const int textLeft =
+        visualItemRect(it).left() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int textRight = textLeft + QFontMetrics(it->font().resolve(font())).horizontalAdvance(text);
+    if (textLeft >= 0 && textRight <= viewport()->width())
+        return {};
+    return text;
+}
+
+bool ListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QListWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? CutRowText(index.row()) : QString();
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
 }
 
 std::string ListBox::RowBytes(int row) const

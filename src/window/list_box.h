@@ -16,8 +16,10 @@ class ListBox : public QListWidget
 public:
     explicit ListBox(QWidget* parent = nullptr);
 
-    // Adds one code page 932 row at the end.
-    void AddString(std::string_view cp932);
+    // Adds one code page 932 row at the end. wholeText (code page 932) is all of the text the
+    // row stands for where the row holds less of it or more (a search row is fitted to 140 bytes
+    // and ends in its record number); empty: the row's own text.
+    void AddString(std::string_view cp932, std::string_view wholeText = {});
     // Removes every row without raising Click.
     void Clear();
     // The selected row, -1 when none; a row that only has the keyboard focus is not selected.
@@ -29,6 +31,9 @@ public:
     int HorizontalExtent() const { return extent; }
     // The row's text as code page 932 bytes, as it was added.
     std::string RowBytes(int row) const;
+    // The whole text of a row that the list shows cut (its start scrolled out of sight, or its
+    // end beyond the right edge); empty for a row shown whole. A cut row shows it as its tooltip.
+    QString CutRowText(int row) const;
 
 signals:
     // The selected row changed, by the user or by SetSelectedRow.
@@ -38,6 +43,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     // A click or a key can change the chosen row but never clear it: Ctrl+click and Ctrl+Space
     // on the chosen row, and a click below the last row, leave it chosen.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

@@ -3,9 +3,12 @@
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using window::ListBox;
 
@@ -107,6 +110,53 @@ private slots:
             QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
         QCOMPARE(list.SelectedRow(), chosenAfter);
         QCOMPARE(clicks.count(), chosenAfter == 1 ? 0 : 1);
+    }
+
+    // A row wider than what the list shows of it is readable as its tooltip: the whole text it
+    // stands for (a search row's text without the blanks it is fitted with and its number), or
+    // the row itself. A row shown whole has none, nor has the list below its last row.
+    void cutRowsShowTheirWholeTextAsTooltip_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("scrolledBy");
+        QTest::addColumn<QString>("tooltip");
+        const QString building = QStringLiteral("1066145  東京都　港区　六本木六本木ヒルズ森タワー（地階・階層不明）");
+        QTest::newRow("a search row cut at the right edge") << 0 << 0 << building;
+        QTest::newRow("a browse row cut at the right edge")
+            << 1 << 0 << QStringLiteral("1066090  港区　六本木六本木ヒルズ森タワー（地階・階層不明）");
+        QTest::newRow("a short row, shown whole") << 2 << 0 << QString();
+        QTest::newRow("the short row with its start scrolled away") << 2 << 40 << QStringLiteral("1000001  千代田区");
+        QTest::newRow("below the last row") << 3 << 0 << QString();
+    }
+
+    void cutRowsShowTheirWholeTextAsTooltip()
+    {
+        QFETCH(int, row);
+        QFETCH(int, scrolledBy);
+        QFETCH(QString, tooltip);
+        using testsupport::Sjis;
+        ListBox list;
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const std::string whole = Sjis("1066145  東京都　港区　六本木六本木ヒルズ森タワー（地階・階層不明）");
+        list.AddString(whole + std::string(140 - whole.size(), ' ') + "38744", whole);
+        list.AddString(Sjis("1066090  港区　六本木六本木ヒルズ森タワー（地階・階層不明）"));
+        list.AddString(Sjis("1000001  千代田区"));
+        list.SetHorizontalExtent(900);
+        list.horizontalScrollBar()->setValue(scrolledBy);
+        QCOMPARE(list.CutRowText(row), tooltip);
+
+        QToolTip::hideText();
+        const QPoint at = row < list.count() ? list.visualItemRect(list.item(row)).center()
+                                             : QPoint(20, list.viewport()->height() - 3);
+        QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &help);
+        if (tooltip.isEmpty())
+            QVERIFY(!QToolTip::isVisible());
+        else
+            QTRY_COMPARE(QToolTip::text(), tooltip);
+        QToolTip::hideText();
     }
 };
 
