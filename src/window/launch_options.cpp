@@ -1,22 +1,12 @@
 #include "window/launch_options.h"
 
 #include "store/program_folders.h"
+#include "window/settings_file.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace window {
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
-        s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string WithSlash(std::string folder)
 {
@@ -25,18 +15,6 @@ std::string WithSlash(std::string folder)
     if (folder.back() != '/')
         folder.push_back('/');
     return folder;
-}
-
-std::optional<bool> ParseBool(std::string_view value)
-{
-    std::string lower(value);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower == "true" || lower == "1" || lower == "yes" || lower == "on")
-        return true;
-    if (lower == "false" || lower == "0" || lower == "no" || lower == "off")
-        return false;
-    return std::nullopt;
 }
 
 } // namespace
@@ -121,25 +99,21 @@ std::string VersionText()
 
 void ApplySettingsFile(const std::string& fileText, LaunchOptions& options, bool maintenanceFromCommandLine)
 {
-    std::string_view rest = fileText;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = Trim(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (line.empty() || line.front() == '#' || line.front() == ';' || line.front() == '[')
-            continue;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos)
-            continue;
-        const std::string_view key = Trim(line.substr(0, eq));
-        const std::string_view value = Trim(line.substr(eq + 1));
+    ForEachSetting(fileText, [&](std::string_view key, std::string_view value) {
         if (key == "maintenanceMode") {
-            if (const auto on = ParseBool(value); on && !maintenanceFromCommandLine)
+            if (const auto on = ParseSettingBool(value); on && !maintenanceFromCommandLine)
                 options.maintenanceMode = *on;
         } else if (key == "downloadPageAddress" && !value.empty()) {
             options.downloadPageAddress = std::string(value);
         }
-    }
+    });
+    options.kept = ReadKeptSettings(fileText);
+}
+
+std::string SettingsFilePath(const LaunchOptions& options)
+{
+    return (options.settingsFolder.empty() ? options.programFolder : options.settingsFolder) +
+           std::string(store::kSettingsFileName);
 }
 
 } // namespace window

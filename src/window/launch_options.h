@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/settings_file.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,18 +15,21 @@ struct LaunchOptions
     // The data folder: the data files, KEN_ALL.CSV, ken_all.zip and the remembered positions.
     // The folder to show the user when they look for their files. Ends in "/".
     std::string programFolder;
-    // Where tovane.ini is read from, and the help file's folder; empty: the program folder.
+    // Where tovane.ini is read from and written to; empty: the program folder.
     std::string settingsFolder;
+    // The help file's folder, and of an installed program the files it ships; empty: the
+    // program folder.
     std::string sharedFolder;
     std::optional<std::string> folderOption; // --folder DIR as given
     bool maintenanceMode = false;
     bool selfTest = false;
     std::string downloadPageAddress;
+    // What the last run kept in tovane.ini.
+    KeptSettings kept;
     std::string error; // a command line we do not understand; empty when fine
 };
 
 inline constexpr const char* kDefaultDownloadPageAddress = "https://www.post.japanpost.jp/zipcode/dl/kogaki-zip.html";
-inline constexpr const char* kSettingsFileName = "tovane.ini";
 
 // The help file: in the shared folder of an installed program, otherwise in the program folder.
 std::string HelpFilePath(const LaunchOptions& options);
@@ -44,9 +49,12 @@ std::string VersionText();
 // arguments after the program name; the toolkit has already taken its own.
 LaunchOptions ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
 
-// Applies the settings file's keys `maintenanceMode` and `downloadPageAddress` (lines of
-// key=value; '#' and ';' start comments; sections are ignored). The command line's
-// --maintenance wins over a file that says false. A missing file changes nothing.
+// Applies the settings file's keys `maintenanceMode` and `downloadPageAddress`, and takes what
+// the last run kept (see settings_file.h). The command line's --maintenance wins over a file that
+// says false. An empty file changes nothing.
 void ApplySettingsFile(const std::string& fileText, LaunchOptions& options, bool maintenanceFromCommandLine);
+
+// tovane.ini in the settings folder.
+std::string SettingsFilePath(const LaunchOptions& options);
 
 } // namespace window

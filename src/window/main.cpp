@@ -13,9 +13,9 @@
 #include "window/main_window.h"
 #include "window/messages.h"
 #include "window/self_test.h"
+#include "window/settings_file.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QString>
 #include <QTimer>
 
@@ -89,11 +89,10 @@ int main(int argc, char** argv)
         first.ran && !first.result.ok)
         ReportEarly(feedback, rebuild::Describe(first.result.error));
 
-    if (!options.settingsFolder.empty()) {
-        QFile settings(QString::fromStdString(options.settingsFolder + window::kSettingsFileName));
-        if (settings.open(QIODevice::ReadOnly))
-            window::ApplySettingsFile(settings.read(64 * 1024).toStdString(), options, options.maintenanceMode);
-    }
+    // A file that cannot be read is reported when the window would write it, at its close.
+    if (const window::SettingsFileResult settings = window::ReadSettingsFile(window::SettingsFilePath(options));
+        settings.ok)
+        window::ApplySettingsFile(settings.text, options, options.maintenanceMode);
 
     platform::qt::QtClipboard clipboard;
     platform::qt::QtHelp help;

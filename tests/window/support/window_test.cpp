@@ -15,6 +15,7 @@ void WindowTest::Fresh()
     trash = FakeTrash();
     webPage = FakeWebPage();
     eventPump = FakeEventPump();
+    fileChooser = FakeFileChooser();
 }
 
 void WindowTest::Done()
@@ -29,6 +30,10 @@ window::MainWindow* WindowTest::Make(bool maintenance, std::string address)
     options.programFolder = folder->Path();
     options.maintenanceMode = maintenance;
     options.downloadPageAddress = std::move(address);
+    // As the program does: what the last run kept in the folder's tovane.ini.
+    if (const window::SettingsFileResult settings = window::ReadSettingsFile(window::SettingsFilePath(options));
+        settings.ok)
+        window::ApplySettingsFile(settings.text, options, maintenance);
     window = std::make_unique<window::MainWindow>(
         options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
     return window.get();

@@ -1,0 +1,361 @@
+#include "window/settings_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace window {
+namespace {
+
+// Larger than any settings file a person writes; a file this large is no settings file.
+constexpr off_t kLargestSettingsFile = 1 << 20;
+// How much of a window's title bar must lie on a screen to be grabbed.
+constexpr int kTitleBarHeight = 24;
+constexpr int kGrabWidth = 64;
+// Sizes no window of this program has; a file that says so was not written by it.
+constexpr int kSmallestSide = 50;
+constexpr int kLargestSide = 20000;
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
+    return s;
+}
+
+struct SettingLine
+{
+    std::string_view key;
+    std::string_view value;
+    std::size_t valueStart = 0; // in the line as given, after '=' and the blanks after it
+};
+
+std::optional<SettingLine> ReadLine(std::string_view line)
+{
+    const std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#' || trimmed.front() == ';' || trimmed.front() == '[')
+        return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    SettingLine setting;
+    setting.key = Trim(line.substr(0, eq));
+    setting.value = Trim(line.substr(eq + 1));
+    setting.valueStart = eq + 1;
+    while (setting.valueStart < line.size() && (line[setting.valueStart] == ' ' || line[setting.valueStart] == '\t'))
+        ++setting.valueStart;
+    return setting;
+}
+
+// The line without its line end, and the line end ("\n", "\r\n" or none at the end of the file).
+std::pair<std::string_view, std::string_view> SplitLineEnd(std::string_view lineWithEnd)
+{
+    std::size_t cut = lineWithEnd.size();
+    if (cut > 0 && lineWithEnd[cut - 1] == '\n') {
+        --cut;
+        if (cut > 0 && lineWithEnd[cut - 1] == '\r')
+            --cut;
+    }
+    return {lineWithEnd.substr(0, cut), lineWithEnd.substr(cut)};
+}
+
+template <typename Use> void ForEachLine(std::string_view text, Use use)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        use(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
+
+std::optional<WindowPlace> ParsePlace(std::string_view value)
+{
+    int numbers[4];
+    const char* at = value.data();
+    const char* end = value.data() + value.size();
+    for (int i = 0; i < 4; ++i) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, numbers[i]);
+        if (error != std::errc())
+            return std::nullopt;
+        at = next;
+        while (at < end && *at == ' ')
+            ++at;
+        if (i < 3) {
+            if (at == end || *at != ',')
+                return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != end)
+        return std::nullopt;
+    return WindowPlace{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+std::string Bool(bool on)
+{
+    return on ? "true" : "false";
+}
+
+int Fail(int error)
+{
+    return error != 0 ? error : EIO;
+}
+
+// Where the text must go: the file a symbolic link names, or the path itself.
+std::filesystem::path TargetOf(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path given(path);
+    if (!fs::is_symlink(given, error))
+        return given;
+    const fs::path named = fs::read_symlink(given, error);
+    if (error)
+        return given;
+    return named.is_absolute() ? named : given.parent_path() / named;
+}
+
+} // namespace
+
+std::optional<bool> ParseSettingBool(std::string_view value)
+{
+    std::string lower(value);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "true" || lower == "1" || lower == "yes" || lower == "on")
+        return true;
+    if (lower == "false" || lower == "0" || lower == "no" || lower == "off")
+        return false;
+    return std::nullopt;
+}
+
+void ForEachSetting(std::string_view fileText, const std::function<void(std::string_view, std::string_view)>& use)
+{
+    ForEachLine(fileText, [&](std::string_view lineWithEnd) {
+        if (const auto setting = ReadLine(SplitLineEnd(lineWithEnd).first))
+            use(setting->key, setting->value);
+    });
+}
+
+KeptSettings ReadKeptSettings(std::string_view fileText)
+{
+    KeptSettings kept;
+    lookup::CopyOptions& copy = kept.copyForm;
+    ForEachSetting(fileText, [&](std::string_view key, std::string_view value) {
+        if (key == kCopyTakesKey) {
+            if (value == "code" || value == "address")
+                copy.copyAddress = value == "address";
+        } else if (key == kCodeDigitsKey) {
+            if (value == "half" || value == "full")
+                copy.fullWidth = value == "full";
+        } else if (key == kCodeHyphenKey) {
+            copy.withDash = ParseSettingBool(value).value_or(copy.withDash);
+        } else if (key == kAddressPrefectureKey) {
+            copy.withPrefecture = ParseSettingBool(value).value_or(copy.withPrefecture);
+        } else if (key == kAddressBlanksKey) {
+            copy.withBlanks = ParseSettingBool(value).value_or(copy.withBlanks);
+        } else if (key == kWindowPlaceKey) {
+            kept.place = ParsePlace(value);
+        }
+    });
+    return kept;
+}
+
+std::vector<std::pair<std::string, std::string>> KeptSettingsValues(const KeptSettings& kept)
+{
+    const lookup::CopyOptions& copy = kept.copyForm;
+    std::vector<std::pair<std::string, std::string>> values = {
+        {std::string(kCopyTakesKey), copy.copyAddress ? "address" : "code"},
+        {std::string(kCodeDigitsKey), copy.fullWidth ? "full" : "half"},
+        {std::string(kCodeHyphenKey), Bool(copy.withDash)},
+        {std::string(kAddressPrefectureKey), Bool(copy.withPrefecture)},
+        {std::string(kAddressBlanksKey), Bool(copy.withBlanks)},
+    };
+    if (kept.place) {
+        const WindowPlace& p = *kept.place;
+        values.emplace_back(std::string(kWindowPlaceKey), std::to_string(p.left) + "," + std::to_string(p.top) + "," +
+                                                              std::to_string(p.width) + "," + std::to_string(p.height));
+    }
+    return values;
+}
+
+std::string WithValues(std::string_view fileText, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    std::string out;
+    out.reserve(fileText.size() + 64 * values.size());
+    std::vector<bool> written(values.size(), false);
+    ForEachLine(fileText, [&](std::string_view lineWithEnd) {
+        const auto [line, lineEnd] = SplitLineEnd(lineWithEnd);
+        const auto setting = ReadLine(line);
+        const auto match = setting ? std::find_if(values.begin(), values.end(),
+                                                  [&](const auto& value) { return value.first == setting->key; })
+                                   : values.end();
+        if (match == values.end()) {
+            out += lineWithEnd;
+            return;
+        }
+        out += line.substr(0, setting->valueStart);
+        out += match->second;
+        out += lineEnd;
+        written[static_cast<std::size_t>(match - values.begin())] = true;
+    });
+    const std::string_view newline = fileText.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (written[i])
+            continue;
+        if (!out.empty() && out.back() != '\n')
+            out += newline;
+        out += values[i].first + "=" + values[i].second;
+        out += newline;
+    }
+    return out;
+}
+
+std::optional<WindowPlace> PlaceOnScreens(const WindowPlace& kept, std::span<const WindowPlace> availableAreas)
+{
+    if (kept.width < kSmallestSide || kept.height < kSmallestSide || kept.width > kLargestSide ||
+        kept.height > kLargestSide)
+        return std::nullopt;
+    for (const WindowPlace& area : availableAreas) {
+        const bool topInside = kept.top >= area.top && kept.top <= area.top + area.height - kTitleBarHeight;
+        // In 64 bits: a place far off any screen must not wrap into one.
+        const int64_t overlap = std::min<int64_t>(int64_t{kept.left} + kept.width, int64_t{area.left} + area.width) -
+                                std::max<int64_t>(kept.left, area.left);
+        if (!topInside || overlap < std::min(kGrabWidth, kept.width))
+            continue;
+        WindowPlace placed = kept;
+        placed.width = std::min(kept.width, area.width);
+        placed.height = std::min(kept.height, area.height);
+        return placed;
+    }
+    return std::nullopt;
+}
+
+SettingsFileResult ReadSettingsFile(const std::string& path)
+{
+    SettingsFileResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.ok = errno == ENOENT;
+        result.osError = result.ok ? 0 : errno;
+        return result;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || info.st_size > kLargestSettingsFile) {
+        result.osError = info.st_size > kLargestSettingsFile ? EFBIG : Fail(errno);
+        ::close(fd);
+        return result;
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.osError = Fail(errno);
+            ::close(fd);
+            return result;
+        }
+        if (got == 0)
+            break;
+        result.text.append(buffer, static_cast<std::size_t>(got));
+        if (static_cast<off_t>(result.text.size()) > kLargestSettingsFile) {
+            result.osError = EFBIG;
+            ::close(fd);
+            return result;
+        }
+    }
+    ::close(fd);
+    result.ok = true;
+    return result;
+}
+
+SettingsFileResult WriteSettingsFile(const std::string& path, std::string_view text)
+{
+    namespace fs = std::filesystem;
+    SettingsFileResult result;
+    const fs::path target = TargetOf(path);
+    std::error_code made;
+    if (target.has_parent_path() && !fs::exists(target.parent_path(), made)) {
+        fs::create_directories(target.parent_path(), made);
+        if (made) {
+            result.osError = Fail(made.value());
+            return result;
+        }
+    }
+    // A file the user made read-only is theirs to keep as it is.
+    mode_t mode = 0644;
+    struct stat old
+    {
+    };
+    if (::stat(target.c_str(), &old) == 0) {
+        // Opened for writing and closed at once, which changes nothing: access() would ask with
+        // the real user's rights, not the ones this process writes with.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (probe < 0) {
+            result.osError = Fail(errno);
+            return result;
+        }
+        ::close(probe);
+        mode = old.st_mode & 07777;
+    }
+    std::string temporary = target.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        result.osError = Fail(errno);
+        return result;
+    }
+    const auto giveUp = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        result.osError = Fail(error);
+        return result;
+    };
+    for (std::string_view rest = text; !rest.empty();) {
+        const ssize_t put = ::write(fd, rest.data(), rest.size());
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return giveUp(errno);
+        rest.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        return giveUp(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        result.osError = Fail(error);
+        return result;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        result.osError = Fail(error);
+        return result;
+    }
+    // The rename itself reaches the disk with the folder.
+    if (const int folder =
+            ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    result.ok = true;
+    result.text = std::string(text);
+    return result;
+}
+
+} // namespace window
