@@ -54,7 +54,7 @@ struct NoWebPage final : platform::WebPage
 
 struct NoFileChooser final : platform::FileChooser
 {
-    std::string ChooseDownloadedFile(const std::string&, const std::string&) override { return {}; }
+    std::vector<std::string> ChooseDownloadedFiles(const std::string&, const std::string&) override { return {}; }
 };
 
 struct Services

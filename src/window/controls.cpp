@@ -116,6 +116,8 @@ WindowMenus CreateMenus(QMenuBar& bar)
     bar.setStyle(new MenuBarStyle(&bar));
     menus.mnufileExit = bar.addAction(QStringLiteral("終了(&X)"));
     menus.mnufileExit->setObjectName(QStringLiteral("mnufileExit"));
+    menus.mnuUpdate = bar.addAction(QStringLiteral("データ更新(&U)"));
+    menus.mnuUpdate->setObjectName(QStringLiteral("mnuUpdate"));
 
     menus.mnuSpc = bar.addAction(QString(26, QChar(0x3000)));
     menus.mnuSpc->setObjectName(QStringLiteral("mnuSpc"));

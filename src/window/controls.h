@@ -71,13 +71,14 @@ void Place(QWidget& control, const TwipsRect& place, int twipsPerPixel);
 struct WindowMenus
 {
     QAction* mnufileExit = nullptr;
+    QAction* mnuUpdate = nullptr; // データ更新: the files downloaded from the post office
     QAction* mnuSpc = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpSearch = nullptr;
     QAction* mnuHelpJyoho = nullptr;
 };
 
-// Fills the menu bar: 終了 at the left, ヘルプ at the right end.
+// Fills the menu bar: 終了 and データ更新 at the left, ヘルプ at the right end.
 WindowMenus CreateMenus(QMenuBar& bar);
 
 } // namespace window

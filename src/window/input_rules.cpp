@@ -43,15 +43,17 @@ std::string GroupThousands(int32_t value)
     return negative ? "-" + out : out;
 }
 
+std::string ShortDate(const store::Date& date)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d", date.year % 100, date.month, date.day);
+    return buffer;
+}
+
 std::string UpdateInformationText(const std::optional<store::Date>& indexDate, int32_t prefectureCount,
                                   int32_t cityCount, int32_t indexCount)
 {
-    std::string date = "（ubinind.dat の日付を読めません）";
-    if (indexDate) {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d", indexDate->year % 100, indexDate->month, indexDate->day);
-        date = buffer;
-    }
+    const std::string date = indexDate ? ShortDate(*indexDate) : "（ubinind.dat の日付を読めません）";
     return "最新データ更新日＝" + date + "\n" + "都道府県データ数＝" +
            std::to_string(std::max<int64_t>(int64_t{prefectureCount} - 1, 0)) + "\n" + "市郡町村データ数＝" +
            GroupThousands(cityCount) + "\n" + "全郵便番号データ＝" + GroupThousands(indexCount) + "\n" + "\n" +
@@ -63,6 +65,19 @@ std::string DisplayedFolder(const std::string& path)
     if (path.size() > 1 && path.back() == '/')
         return path.substr(0, path.size() - 1);
     return path;
+}
+
+std::string ShortFolder(const std::string& path, const std::string& home)
+{
+    const std::string shown = DisplayedFolder(path);
+    const std::string homeShown = DisplayedFolder(home);
+    if (homeShown.size() <= 1 || shown.compare(0, homeShown.size(), homeShown) != 0)
+        return shown;
+    if (shown.size() == homeShown.size())
+        return "~";
+    if (shown[homeShown.size()] != '/')
+        return shown; // /home/anna is not the home of /home/annabel
+    return "~" + shown.substr(homeShown.size());
 }
 
 std::string UpdateInformationCaption(const std::string& dataFolder)

@@ -19,6 +19,9 @@ std::u16string OneLine(std::u16string_view text);
 // "#,###": digits grouped in threes with ","; 0 gives the empty text.
 std::string GroupThousands(int32_t value);
 
+// A date as 更新情報 shows it: "yy/mm/dd".
+std::string ShortDate(const store::Date& date);
+
 // The update-information box's seven lines, joined by line feeds.
 std::string UpdateInformationText(const std::optional<store::Date>& indexDate, int32_t prefectureCount,
                                   int32_t cityCount, int32_t indexCount);
@@ -26,5 +29,8 @@ std::string UpdateInformationText(const std::optional<store::Date>& indexDate, i
 std::string UpdateInformationCaption(const std::string& dataFolder);
 // A folder as messages show it: without the trailing slash the program keeps.
 std::string DisplayedFolder(const std::string& path);
+// A folder as the window's panel shows it, where room is short: as DisplayedFolder, with the
+// user's home folder written "~".
+std::string ShortFolder(const std::string& path, const std::string& home);
 
 } // namespace window

@@ -8,11 +8,10 @@ namespace {
 using K = ControlKind;
 using F = FontKind;
 
-// 24 ideographic blanks stand between the instructions' two sentences.
+// Label2: how to update the data. The window adds the data folder's line below it.
 constexpr std::string_view kInstructions =
-    "郵政省のホームページよりダウンロードしたファイルを解凍しプログラムと同じフォルダーに入れて下さい。"
-    "　　　　　　　　　　　　　　　　　　　　　　　　"
-    "ファイル名はKEN_ALL.CSV　にして下さい。";
+    "郵便局からダウンロードした ken_all.zip（と jigyosyo.zip）を、メニューの「データ更新」で選ぶか、"
+    "ウィンドウに落として下さい。\nデータのフォルダー：";
 
 constexpr std::array kControls = {
     ControlPlace{"Frame1", K::Frame, "", "", {3800, 75, 1800, 500}, F::Window},

@@ -53,7 +53,7 @@ inline constexpr TwipsRect kFormatFramePlace{3800, 580, 1800, 1600};
 
 std::span<const ControlPlace> Controls();
 
-// Label2's instructions (UTF-8).
+// Label2's instructions (UTF-8), which the data folder's line follows.
 std::string_view InstructionsText();
 
 } // namespace window

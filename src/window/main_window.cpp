@@ -15,28 +15,35 @@
 #include "platform/web_page.h"
 #include "rebuild/rebuild.h"
 #include "store/fault.h"
+#include "store/program_folders.h"
 #include "window/fonts.h"
 #include "window/input_rules.h"
 #include "window/layout.h"
 #include "window/list_box.h"
 #include "window/list_sinks.h"
 #include "window/messages.h"
+#include "window/settings_file.h"
 #include "window/twips.h"
 #include "window/widgets.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -52,6 +59,26 @@ void SetTextColour(QLabel* label, const QColor& colour)
 
 const QColor kLinkBlue(0, 0, 255);
 const QColor kLinkVisited(64, 0, 0);
+
+// The post office's files dragged onto the window: one or two local files named as its zips or
+// CSVs are. Anything else is no update; text for the input box stays its own.
+std::vector<std::string> DraggedSources(const QMimeData* mime)
+{
+    if (mime == nullptr || !mime->hasUrls())
+        return {};
+    const QList<QUrl> urls = mime->urls();
+    if (urls.isEmpty() || urls.size() > 2)
+        return {};
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty() || !(path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ||
+                                path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)))
+            return {};
+        paths.push_back(path.toStdString());
+    }
+    return paths;
+}
 
 } // namespace
 
@@ -73,7 +100,8 @@ MainWindow::MainWindow(LaunchOptions launchOptions, Services platformServices, Q
     ui = CreateControls(*this, twipsPerPixel);
     ui.Shape1->hide();
     SetTextColour(ui.Label3, kLinkBlue);
-    ShowLinkAddress();
+    SetCopyForm(options.kept.copyForm);
+    setAcceptDrops(true);
     ui.Label3->installEventFilter(this);
     ui.Text1->installEventFilter(this);
     ui.List3->installEventFilter(this);
@@ -97,6 +125,7 @@ MainWindow::~MainWindow()
 void MainWindow::ConnectHandlers()
 {
     connect(menus.mnufileExit, &QAction::triggered, this, &QWidget::close);
+    connect(menus.mnuUpdate, &QAction::triggered, this, &MainWindow::UpdateClick);
     connect(ui.List1, &ListBox::Click, this, &MainWindow::List1Click);
     connect(ui.List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
     connect(ui.List2, &ListBox::Click, this, &MainWindow::List2Click);
@@ -144,6 +173,26 @@ void MainWindow::SetTabOrder()
         setTabOrder(order[i], order[i + 1]);
 }
 
+void MainWindow::PlaceAtStart()
+{
+    if (options.kept.place) {
+        std::vector<WindowPlace> areas;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            areas.push_back({area.x(), area.y(), area.width(), area.height()});
+        }
+        if (const std::optional<WindowPlace> place = PlaceOnScreens(*options.kept.place, areas)) {
+            // The kept size is the one inside the frame, so the first show has nothing to redo.
+            placePending = false;
+            outerTwips = QSize(place->width * twipsPerPixel, place->height * twipsPerPixel);
+            move(place->left, place->top);
+            resize(place->width, place->height);
+            return;
+        }
+    }
+    PlaceWindow(kStartWidthTwips, kStartHeightTwips);
+}
+
 void MainWindow::PlaceWindow(int outerWidthTwips, int outerHeightTwips)
 {
     outerTwips = QSize(outerWidthTwips, outerHeightTwips);
@@ -171,6 +220,32 @@ void MainWindow::showEvent(QShowEvent* event)
         placePending = false;
         QTimer::singleShot(0, this, [this] { PlaceWindow(outerTwips.width(), outerTwips.height()); });
     }
+    if (!firstShown)
+        QTimer::singleShot(0, this, &MainWindow::FinishFirstShow);
+}
+
+void MainWindow::FinishFirstShow()
+{
+    if (firstShown)
+        return;
+    firstShown = true;
+    // Both lie in the panel below the start size's bottom edge, and both measure their text.
+    ShowLinkAddress();
+    ShowUpdateInstructions();
+    startSettings.place = CurrentPlace();
+}
+
+void MainWindow::ShowUpdateInstructions()
+{
+    // The folder is a line of its own: a path has no place to wrap, so a long one loses its middle
+    // and the whole folder is the tooltip.
+    const QString shown = QString::fromStdString(ShortFolder(folder.Path(), QDir::homePath().toStdString()));
+    const QString elided =
+        ui.Label2->fontMetrics().elidedText(shown, Qt::ElideMiddle, ui.Label2->contentsRect().width());
+    const std::string_view instructions = InstructionsText();
+    ui.Label2->setText(QString::fromUtf8(instructions.data(), static_cast<qsizetype>(instructions.size())) +
+                       QLatin1Char('\n') + elided);
+    ui.Label2->setToolTip(QString::fromStdString(DisplayedFolder(folder.Path())));
 }
 
 void MainWindow::ClearLists()
@@ -194,7 +269,7 @@ void MainWindow::StartUp()
     ui.List1->Clear();
     ui.Command3->setEnabled(false);
     // The etched line under the menu bar is drawn by the client area on every repaint.
-    PlaceWindow(kStartWidthTwips, kStartHeightTwips);
+    PlaceAtStart();
     Place(ui.Frame2, kFormatFramePlace);
     Place(ui.Frame5, kFormatFramePlace);
     ui.Frame5->hide();
@@ -203,6 +278,12 @@ void MainWindow::StartUp()
         ui.Frame5->show();
         ui.Option2->setChecked(true);
         ui.Command3->setEnabled(true);
+    } else if (ui.Option2->isChecked()) {
+        ShowFormatFrame(); // the copy form kept from the last run takes the address
+    }
+    if (!startedUp) {
+        startedUp = true;
+        startSettings.copyForm = CopyForm();
     }
     helpFilePath = HelpFilePath(options);
     services.help.Register(helpFilePath);
@@ -310,7 +391,67 @@ void MainWindow::ShutDown()
         else if (stored.outcome == lookup::StoreOutcome::NotStored)
             services.feedback.ShowMessage(std::string(kPositionsFileChangedMessage));
     }
+    KeepSettings();
     services.help.Quit(helpFilePath);
+}
+
+lookup::CopyOptions MainWindow::CopyForm() const
+{
+    lookup::CopyOptions form;
+    form.copyAddress = !ui.Option1->isChecked();
+    form.fullWidth = ui.Option3->isChecked();
+    form.withDash = ui.Option6->isChecked();
+    form.withPrefecture = ui.Option7->isChecked();
+    form.withBlanks = ui.Option9->isChecked();
+    return form;
+}
+
+void MainWindow::SetCopyForm(const lookup::CopyOptions& form)
+{
+    (form.copyAddress ? ui.Option2 : ui.Option1)->setChecked(true);
+    (form.fullWidth ? ui.Option3 : ui.Option4)->setChecked(true);
+    (form.withDash ? ui.Option6 : ui.Option5)->setChecked(true);
+    (form.withPrefecture ? ui.Option7 : ui.Option8)->setChecked(true);
+    (form.withBlanks ? ui.Option9 : ui.Option10)->setChecked(true);
+}
+
+std::optional<WindowPlace> MainWindow::CurrentPlace() const
+{
+    if (!firstShown)
+        return std::nullopt;
+    QPoint frameTopLeft = pos();
+    QRect inside = geometry();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // The place it goes back to; the frame stands where it stood around it.
+        const QRect normal = normalGeometry();
+        if (!normal.isValid())
+            return std::nullopt;
+        frameTopLeft = normal.topLeft() - (geometry().topLeft() - pos());
+        inside = normal;
+    }
+    return WindowPlace{frameTopLeft.x(), frameTopLeft.y(), inside.width(), inside.height()};
+}
+
+void MainWindow::KeepSettings()
+{
+    // Only what the user changed is written, so that a file nobody changed is not touched (nor
+    // refused, in a folder that cannot be written) and two windows keep each other's changes.
+    const auto before = KeptSettingsValues(startSettings);
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (const auto& value : KeptSettingsValues(KeptSettings{CopyForm(), CurrentPlace()}))
+        if (std::find(before.begin(), before.end(), value) == before.end())
+            changed.push_back(value);
+    if (changed.empty())
+        return;
+    const std::string path = SettingsFilePath(options);
+    const SettingsFileResult read = ReadSettingsFile(path);
+    if (!read.ok) {
+        services.feedback.ShowMessage(SettingsNotKeptMessage(path, read.osError, true));
+        return;
+    }
+    const SettingsFileResult written = WriteSettingsFile(path, WithValues(read.text, changed));
+    if (!written.ok)
+        services.feedback.ShowMessage(SettingsNotKeptMessage(path, written.osError, false));
 }
 
 void MainWindow::List3Click()
@@ -338,14 +479,8 @@ void MainWindow::Command1Click()
         services.feedback.ShowMessage(store::Describe(fault));
         return;
     }
-    lookup::CopyOptions copy;
-    copy.copyAddress = !ui.Option1->isChecked();
-    copy.fullWidth = ui.Option3->isChecked();
-    copy.withDash = ui.Option6->isChecked();
-    copy.withPrefecture = ui.Option7->isChecked();
-    copy.withBlanks = ui.Option9->isChecked();
     services.clipboard.Clear();
-    services.clipboard.SetText(lookup::CopyText(record, copy));
+    services.clipboard.SetText(lookup::CopyText(record, CopyForm()));
 }
 
 void MainWindow::Command3Click()
@@ -353,28 +488,71 @@ void MainWindow::Command3Click()
     const CommandScope command(commands, CommandUse::WritesData);
     if (command.Start() == CommandStart::Busy)
         return;
-    const auto rebuildFrom = [this](const std::string& sourcePath) {
-        rebuild::RebuildOptions rebuildOptions;
-        rebuildOptions.sourcePath = sourcePath;
-        services.eventPump.ShowBusyCursor();
-        const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
-            folder, services.trash, [this] { services.eventPump.LetEventsRun(); }, rebuildOptions);
-        services.eventPump.RestoreCursor();
-        return result;
-    };
-    rebuild::RebuildResult result = rebuildFrom({});
+    rebuild::RebuildResult result = Rebuild({});
     if (!result.ok && result.error.kind == rebuild::RebuildErrorKind::SourceMissing) {
         // Nothing in the data folder: the user most likely has the zip in the download folder.
-        const std::string chosen = services.fileChooser.ChooseDownloadedFile(std::string(kChooseSourceTitle),
-                                                                             std::string(kChooseSourceFilter));
-        if (chosen.empty())
+        const std::vector<std::string> sources = ChooseSources();
+        if (sources.empty())
             return; // cancelled: the data stays as it was, as the user saw it
-        result = rebuildFrom(chosen);
+        result = Rebuild(sources);
     }
-    if (result.ok)
-        StartUp();
-    else
+    FinishRebuild(result);
+}
+
+void MainWindow::UpdateClick()
+{
+    const CommandScope command(commands, CommandUse::WritesData);
+    if (command.Start() == CommandStart::Busy)
+        return;
+    const std::vector<std::string> sources = ChooseSources();
+    if (!sources.empty())
+        FinishRebuild(Rebuild(sources));
+}
+
+void MainWindow::SourcesDropped(const std::vector<std::string>& sources)
+{
+    const CommandScope command(commands, CommandUse::WritesData);
+    if (command.Start() == CommandStart::Busy)
+        return;
+    FinishRebuild(Rebuild(sources));
+}
+
+std::vector<std::string> MainWindow::ChooseSources()
+{
+    std::vector<std::string> chosen =
+        services.fileChooser.ChooseDownloadedFiles(std::string(kChooseSourceTitle), std::string(kChooseSourceFilter));
+    if (chosen.size() > 2) {
+        services.feedback.ShowMessage(std::string(kTooManySourcesMessage));
+        return {};
+    }
+    return chosen;
+}
+
+rebuild::RebuildResult MainWindow::Rebuild(const std::vector<std::string>& sources)
+{
+    rebuild::RebuildOptions rebuildOptions;
+    if (!sources.empty())
+        rebuildOptions.sourcePath = sources[0];
+    if (sources.size() > 1)
+        rebuildOptions.secondSourcePath = sources[1];
+    // A data folder without a history starts it from the one an installed program ships.
+    if (!options.sharedFolder.empty())
+        rebuildOptions.historySeedPath = options.sharedFolder + std::string(store::kShippedHistoryName);
+    services.eventPump.ShowBusyCursor();
+    rebuild::RebuildResult result = rebuild::RebuildDataFiles(
+        folder, services.trash, [this] { services.eventPump.LetEventsRun(); }, rebuildOptions);
+    services.eventPump.RestoreCursor();
+    return result;
+}
+
+void MainWindow::FinishRebuild(const rebuild::RebuildResult& result)
+{
+    if (!result.ok) {
         services.feedback.ShowMessage(rebuild::Describe(result.error));
+        return;
+    }
+    StartUp();
+    services.feedback.ShowMessage(UpdateDoneMessage(result));
 }
 
 template <typename Run> void MainWindow::RunSearch(const CommandScope& command, Run search)
@@ -509,9 +687,41 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     SetTextColour(ui.Label3, kLinkBlue);
 }
 
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedSources(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DraggedSources(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> sources = DraggedSources(event->mimeData());
+    if (sources.empty())
+        return;
+    event->acceptProposedAction();
+    // The program the files came from waits for the drop to end; the rebuild runs after it.
+    QTimer::singleShot(0, this, [this, sources] { SourcesDropped(sources); });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The input box takes dragged text; the post office's files dropped on it update the data.
+    if (watched == ui.Text1 && (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) &&
+        !DraggedSources(static_cast<QDropEvent*>(event)->mimeData()).empty()) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (type == QEvent::Drop)
+            dropEvent(drop);
+        else
+            drop->acceptProposedAction();
+        return true;
+    }
     if (watched == ui.Text1 && type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

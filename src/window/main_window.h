@@ -6,13 +6,16 @@
 #include "window/command_scope.h"
 #include "window/controls.h"
 #include "window/launch_options.h"
+#include "window/settings_file.h"
 #include "window/twips.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Clipboard;
@@ -31,6 +34,10 @@ class AddressResolver;
 namespace lookup {
 struct SearchResult;
 } // namespace lookup
+
+namespace rebuild {
+struct RebuildResult;
+} // namespace rebuild
 
 namespace window {
 
@@ -59,8 +66,8 @@ public:
     // Brings the window to its start state over the data files; runs before the first show
     // and again after a rebuild.
     void StartUp();
-    // Stores the two list positions and lets go of the help file; runs once, whatever closes
-    // the window, and never stops it closing.
+    // Stores the two list positions, keeps the settings in tovane.ini and lets go of the help
+    // file; runs once, whatever closes the window, and never stops it closing.
     void ShutDown();
 
     const lookup::BrowseState& Browse() const { return state; }
@@ -75,14 +82,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectHandlers();
     void SetTabOrder();
     void Place(QWidget* control, const TwipsRect& place);
+    // Puts the window where it stood when it last closed, where that is still on a screen;
+    // otherwise at the start place of the layout.
+    void PlaceAtStart();
     // Moves the window to the screen's top-left corner in this outer size.
     void PlaceWindow(int outerWidthTwips, int outerHeightTwips);
+    // What the first frame does not show, done once it is up.
+    void FinishFirstShow();
+    void ShowUpdateInstructions();
     // The outer height alone; place and width stay as the user left them.
     void SetOuterHeight(int outerHeightTwips);
     void ShowLinkAddress();
@@ -95,6 +111,15 @@ private:
     void Command2Click();
     void Command3Click();
     void Command4Click();
+    // データ更新: the user picks the downloaded files, and the data is built from them.
+    void UpdateClick();
+    // Files dropped on the window: the same with these files.
+    void SourcesDropped(const std::vector<std::string>& sources);
+    // The files for a rebuild from the file chooser; none when cancelled or refused.
+    std::vector<std::string> ChooseSources();
+    rebuild::RebuildResult Rebuild(const std::vector<std::string>& sources);
+    // The new data in the window and what it is, or why there is none.
+    void FinishRebuild(const rebuild::RebuildResult& result);
     void Text1Enter();
     // Reads the input box once and runs the search it asks for.
     void Search(lookup::SearchAsked asked);
@@ -105,6 +130,13 @@ private:
     void HelpTopics();
     void UpdateInformation();
     void ShowFormatFrame();
+    // The option buttons as a copy form, and back.
+    lookup::CopyOptions CopyForm() const;
+    void SetCopyForm(const lookup::CopyOptions& form);
+    // Where the window stands as tovane.ini keeps it; nothing before it was first shown.
+    std::optional<WindowPlace> CurrentPlace() const;
+    // Writes what changed since the start into tovane.ini.
+    void KeepSettings();
     void ShowDataMissing();
     void ClearLists();
     void FocusChanged(QWidget* old, QWidget* now);
@@ -125,6 +157,10 @@ private:
     bool dataPresent = false;
     bool shutDownDone = false;
     bool placePending = false;
+    bool firstShown = false;
+    bool startedUp = false;
+    // The copy form and place the window started with; only what differs at the close is written.
+    KeptSettings startSettings;
     store::SetIdentity startUpIdentity;
     std::string helpFilePath;
     std::u16string searchText;

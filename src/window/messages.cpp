@@ -2,14 +2,59 @@
 
 #include "window/input_rules.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace window {
 
 std::string DataMissingMessage(const std::string& dataFolder)
 {
     return "郵便番号データがありません（fuken.dat, city.dat, ubinno.dat, ubinind.dat が見つからないか空です）。"
            "郵便局のホームページからダウンロードした ken_all.zip（または解凍した KEN_ALL.CSV）をデータのフォルダー「" +
-           DisplayedFolder(dataFolder) +
-           "」に入れ、「郵便番号ファイル更新」（保守モード）か tovane-cli rebuild でデータを作って下さい。";
+           DisplayedFolder(dataFolder) + "」に入れるか、メニューの「データ更新」で選んで、データを作って下さい。";
+}
+
+namespace {
+
+std::string ChangeLine(const char* what, const store::ChangeCounts& counts)
+{
+    return std::string("　") + what + "　追加 " + std::to_string(counts.added) + " 件、廃止 " +
+           std::to_string(counts.retired) + " 件、変更 " + std::to_string(counts.changed) + " 件\n";
+}
+
+} // namespace
+
+std::string UpdateDoneMessage(const rebuild::RebuildResult& result)
+{
+    const rebuild::RebuildCounts& counts = result.counts;
+    std::string text = "郵便番号データを更新しました。\n\n";
+    text += "最新データ更新日＝" + ShortDate(result.editionDate) + "\n";
+    text += "都道府県データ数＝" + std::to_string(std::max(counts.prefectureCount - 1, 0)) + "\n";
+    text += "市郡町村データ数＝" + GroupThousands(counts.cityCount) + "\n";
+    text += "全郵便番号データ＝" + GroupThousands(counts.indexCount) + "\n";
+    const store::ChangeSummary& changes = result.changes;
+    if (changes.officesRebuilt)
+        text += "事業所データ数＝" + GroupThousands(result.offices.rowCount) + "（" +
+                ShortDate(result.officeEditionDate) + " の事業所データ）\n";
+    if (!changes.compared) {
+        text += "\n前のデータがなかったため、変わった郵便番号は数えていません。";
+        return text;
+    }
+    text += "\n前のデータから変わった郵便番号：\n";
+    text += ChangeLine("住所", changes.area);
+    if (changes.officesCompared)
+        text += ChangeLine("事業所", changes.offices);
+    else if (changes.officesRebuilt)
+        text += "　事業所　前の事業所データがなかったため、数えていません\n";
+    text.pop_back();
+    return text;
+}
+
+std::string SettingsNotKeptMessage(const std::string& path, int osError, bool reading)
+{
+    return "設定ファイル「" + path + (reading ? "」を読み込めません" : "」に書き込めません") + "（" +
+           std::strerror(osError) +
+           "）。フォルダーとファイルの権限を確かめて下さい。コピーの形とウィンドウの位置は保存されませんでした。";
 }
 
 std::string PositionsNotStoredMessage(const store::Fault& fault)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rebuild/rebuild.h"
 #include "store/fault.h"
 
 #include <string>
@@ -16,10 +17,22 @@ std::string PositionsNotStoredMessage(const store::Fault& fault);
 inline constexpr std::string_view kPositionsFileChangedMessage =
     "データファイル「fuken.dat」がウィンドウを開いた後で変わったため、一覧の位置は保存されませんでした。";
 
-// The file chooser the rebuild opens when the data folder holds no source file.
-inline constexpr std::string_view kChooseSourceTitle = "郵便番号データ（ken_all.zip または KEN_ALL.CSV）を選んで下さい";
+// The file chooser of データ更新, and of the rebuild when the data folder holds no source file.
+inline constexpr std::string_view kChooseSourceTitle =
+    "郵便番号データ（ken_all.zip と jigyosyo.zip、またはその CSV）を選んで下さい";
 inline constexpr std::string_view kChooseSourceFilter =
     "郵便番号データ (*.zip *.ZIP *.csv *.CSV);;すべてのファイル (*)";
+// More files chosen or dropped than the two sources there are.
+inline constexpr std::string_view kTooManySourcesMessage =
+    "一度に選べるファイルは2つまでです。住所の郵便番号（ken_all.zip または KEN_ALL.CSV）と、"
+    "事業所の郵便番号（jigyosyo.zip または JIGYOSYO.CSV）を選んで下さい。";
+
+// What an update from the window did: the edition's date and counts, as 更新情報 shows them, the
+// offices where they were read, and what changed against the data it replaced.
+std::string UpdateDoneMessage(const rebuild::RebuildResult& result);
+
+// Closing could not keep the settings in tovane.ini: reading it or writing it failed.
+std::string SettingsNotKeptMessage(const std::string& path, int osError, bool reading);
 
 // The link's address is no web page, or no browser opened it.
 std::string DownloadAddressRefusedMessage(const std::string& address);

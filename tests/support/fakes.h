@@ -117,17 +117,17 @@ public:
     std::function<void()> onPass; // what the user does while events run
 };
 
-// Answers with the path set beforehand; empty is the user cancelling.
+// Answers with the paths set beforehand; none is the user cancelling.
 class FakeFileChooser final : public platform::FileChooser
 {
 public:
-    std::string ChooseDownloadedFile(const std::string& caption, const std::string& filter) override
+    std::vector<std::string> ChooseDownloadedFiles(const std::string& caption, const std::string& filter) override
     {
         asked.push_back({caption, filter});
         return answer;
     }
 
-    std::string answer;
+    std::vector<std::string> answer;
     std::vector<std::pair<std::string, std::string>> asked; // caption, filter
 };
 

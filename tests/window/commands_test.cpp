@@ -438,7 +438,8 @@ void CommandsTest::rebuildShowsTheNewDataAndKeepsTheOldOnFailure()
 
     WriteFile(folder->PathOf("KEN_ALL.CSV"), source);
     Find<QPushButton>("Command3")->click();
-    QCOMPARE(feedback.messages.size(), size_t{1});
+    QCOMPARE(feedback.messages.size(), size_t{2});
+    QVERIFY(feedback.messages[1].text.find("全郵便番号データ＝2") != std::string::npos);
     QCOMPARE(Rows(Find<ListBox>("List1")), Strings{"沖縄県  "});
     QCOMPARE(Find<ListBox>("List1")->SelectedRow(), 0);
     QCOMPARE(Rows(List3()), (Strings{"9000021  那覇市　泉崎", "9000014  那覇市　松尾"}));
@@ -463,21 +464,21 @@ void CommandsTest::rebuildWithoutSourceAsksForTheDownloadedFile()
     QVERIFY(trash.trashed.empty());
 
     const TempFolder downloads;
-    fileChooser.answer = downloads.PathOf("gone.zip");
+    fileChooser.answer = {downloads.PathOf("gone.zip")};
     Find<QPushButton>("Command3")->click();
     QCOMPARE(feedback.messages.size(), size_t{1});
-    QVERIFY(feedback.messages[0].text.find(fileChooser.answer) != std::string::npos);
+    QVERIFY(feedback.messages[0].text.find(fileChooser.answer[0]) != std::string::npos);
     QVERIFY(ReadFile(folder->PathOf("ubinno.dat")) == oldPostcodes);
     QCOMPARE(Rows(Find<ListBox>("List1")), oldPrefectures);
 
-    fileChooser.answer = downloads.PathOf("ken_all.zip");
-    WriteFile(fileChooser.answer, ZipBytes({{"KEN_ALL.CSV", SourceLine({"沖縄県", "那覇市", "泉崎", "9000021"})}}));
+    fileChooser.answer = {downloads.PathOf("ken_all.zip")};
+    WriteFile(fileChooser.answer[0], ZipBytes({{"KEN_ALL.CSV", SourceLine({"沖縄県", "那覇市", "泉崎", "9000021"})}}));
     Find<QPushButton>("Command3")->click();
     QCOMPARE(fileChooser.asked.size(), size_t{3});
-    QCOMPARE(feedback.messages.size(), size_t{1});
+    QCOMPARE(feedback.messages.size(), size_t{2});
     QCOMPARE(Rows(Find<ListBox>("List1")), Strings{"沖縄県  "});
     QCOMPARE(Rows(List3()), Strings{"9000021  那覇市　泉崎"});
-    QVERIFY(FileExists(fileChooser.answer)); // read in place, left where the user keeps it
+    QVERIFY(FileExists(fileChooser.answer[0])); // read in place, left where the user keeps it
     QVERIFY(!FileExists(folder->PathOf("KEN_ALL.CSV")));
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/gtest_names.h"
 #include "window/launch_options.h"
+#include "window/messages.h"
 #include "window/twips.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,60 @@ TEST(UpdateInformationTest, MissingDataGivesNoDateAndNoNegativeCount)
     const std::string text = window::UpdateInformationText(std::nullopt, 0, 0, 0);
     EXPECT_EQ(text.substr(0, text.find('\n')), "最新データ更新日＝（ubinind.dat の日付を読めません）");
     EXPECT_NE(text.find("都道府県データ数＝0\n"), std::string::npos);
+}
+
+rebuild::RebuildResult Update()
+{
+    rebuild::RebuildResult result;
+    result.ok = true;
+    result.counts = {48, 1896, 124629, 124629};
+    result.editionDate = {2026, 4, 27};
+    return result;
+}
+
+// The message after an update: the edition and its counts as 更新情報 writes them, the offices
+// where they were read, and what changed where there was data to compare with.
+TEST(UpdateDoneMessageTest, TellsTheEditionAndWhatChanged)
+{
+    rebuild::RebuildResult first = Update();
+    EXPECT_EQ(window::UpdateDoneMessage(first), "郵便番号データを更新しました。\n\n"
+                                                "最新データ更新日＝26/04/27\n"
+                                                "都道府県データ数＝47\n"
+                                                "市郡町村データ数＝1,896\n"
+                                                "全郵便番号データ＝124,629\n"
+                                                "\n前のデータがなかったため、変わった郵便番号は数えていません。");
+
+    rebuild::RebuildResult both = Update();
+    both.offices = {22360, 21990};
+    both.officeEditionDate = {2026, 4, 25};
+    both.changes.compared = true;
+    both.changes.area = {12, 3, 40};
+    both.changes.officesRebuilt = true;
+    both.changes.officesCompared = true;
+    both.changes.offices = {0, 7, 1};
+    EXPECT_EQ(window::UpdateDoneMessage(both), "郵便番号データを更新しました。\n\n"
+                                               "最新データ更新日＝26/04/27\n"
+                                               "都道府県データ数＝47\n"
+                                               "市郡町村データ数＝1,896\n"
+                                               "全郵便番号データ＝124,629\n"
+                                               "事業所データ数＝22,360（26/04/25 の事業所データ）\n"
+                                               "\n前のデータから変わった郵便番号：\n"
+                                               "　住所　追加 12 件、廃止 3 件、変更 40 件\n"
+                                               "　事業所　追加 0 件、廃止 7 件、変更 1 件");
+
+    rebuild::RebuildResult officesNew = both;
+    officesNew.changes.officesCompared = false;
+    const std::string text = window::UpdateDoneMessage(officesNew);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "　事業所　前の事業所データがなかったため、数えていません");
+}
+
+TEST(ShortFolderTest, HomeIsWrittenAsTilde)
+{
+    EXPECT_EQ(window::ShortFolder("/home/anna/.local/share/tovane/", "/home/anna"), "~/.local/share/tovane");
+    EXPECT_EQ(window::ShortFolder("/home/anna/", "/home/anna/"), "~");
+    EXPECT_EQ(window::ShortFolder("/home/annabel/tovane/", "/home/anna"), "/home/annabel/tovane");
+    EXPECT_EQ(window::ShortFolder("/opt/tovane/", "/"), "/opt/tovane");
+    EXPECT_EQ(window::ShortFolder("/opt/tovane/", ""), "/opt/tovane");
 }
 
 TEST(LaunchOptionsTest, CommandLineAndSettingsFile)

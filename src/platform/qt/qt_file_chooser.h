@@ -12,7 +12,7 @@ public:
     explicit QtFileChooser(QWidget* ownerWindow = nullptr) : owner(ownerWindow) {}
     void SetOwner(QWidget* window) { owner = window; }
 
-    std::string ChooseDownloadedFile(const std::string& caption, const std::string& filter) override;
+    std::vector<std::string> ChooseDownloadedFiles(const std::string& caption, const std::string& filter) override;
 
 private:
     QWidget* owner;
