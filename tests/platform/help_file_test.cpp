@@ -169,8 +169,9 @@ TEST(ShippedHelpFileTest, HoldsTheTopicsOfTheProgram)
         EXPECT_NE(text(5).find(option), std::string::npos) << option;
     for (const char* line : {"最新データ更新日", "都道府県データ数", "市郡町村データ数", "全郵便番号データ"})
         EXPECT_NE(text(6).find(line), std::string::npos) << line;
-    for (const char* way : {"KEN_ALL.CSV", "--maintenance", "maintenanceMode=true", "tovane.ini",
-                            "「郵便番号ファイル更新」", "tovane-cli rebuild", "ゴミ箱"})
+    for (const char* way :
+         {"KEN_ALL.CSV", "--maintenance", "maintenanceMode=true", "tovane.ini", "「郵便番号ファイル更新」",
+          "tovane-cli rebuild", "ゴミ箱", "「データ更新(U)」", "jigyosyo.zip", "windowPlace"})
         EXPECT_NE(text(7).find(way), std::string::npos) << way;
 }
 
