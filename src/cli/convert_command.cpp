@@ -27,8 +27,8 @@ std::string ConvertDetails()
     return "Reads the list IN (CSV, tab-separated .tsv or .txt, or an Excel workbook .xlsx:\n"
            "its first worksheet; CSV in UTF-8 or code page 932) and writes it to OUT, in the\n"
            "format that OUT's name ends in, with the answers in new columns after its last\n"
-           "one. Every cell of IN is written as it was read (as text; a workbook keeps numbers\n"
-           "as numbers outside the columns converted); IN is never changed.\n"
+           "one. Every cell of IN is written as it was read (a workbook keeps numbers as\n"
+           "numbers outside the columns converted); IN is never changed.\n"
            "\n"
            "to-code reads whole addresses and adds 郵便番号, 候補数 (the number of different\n"
            "codes that fit) and 状態. to-address reads codes (1000001, 100-0001, 〒100-0001,\n"
@@ -311,32 +311,29 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
 void AddConvertCommand(CommandLine& commandLine)
 {
     commandLine.Add(
-        "convert", "Add codes to a list of addresses, or addresses to a list of codes (CSV, TSV, .xlsx)",
-        ConvertDetails, [&commandLine](CLI::App& command) {
+        "convert", "Add codes to a list of addresses or addresses to codes (CSV, TSV, .xlsx)", ConvertDetails,
+        [&commandLine](CLI::App& command) {
             auto request = std::make_shared<ConvertRequest>();
             AddFolderOption(command, request->folder);
             command.add_option("IN", request->input, "The list to read")->required()->type_name("");
             command.add_option("OUT", request->output, "The file to write (not IN)")->required()->type_name("");
             command
                 .add_option("--column", request->columns,
-                            "The column to read: its number from 1 or its header; again for the next part "
-                            "of an address")
+                            "The column to read, by number (from 1) or header; repeatable")
                 ->type_name("N|NAME")
                 ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
             AddWordOption(command, "--direction", "to-code か to-address", request->direction, DirectionNamed,
                           "to-code (addresses in) or to-address (codes in)");
-            CLI::Option* header = command.add_flag_callback(
-                "--header", [request] { request->header = true; }, "The first row names the columns");
-            CLI::Option* noHeader = command.add_flag_callback(
-                "--no-header", [request] { request->header = false; }, "The first row is data");
-            header->excludes(noHeader);
+            CLI::Option* header =
+                command.add_flag("--header")->description("The first row names the columns (default: guessed)");
+            CLI::Option* noHeader = command.add_flag("--no-header")->description("The first row is data");
             AddWordOption(command, "--code-format", "dash か plain", request->codeFormat, CodeFormatNamed,
-                          "Codes written as dash (123-4567, the default) or plain (1234567)");
+                          "Codes as dash (123-4567, the default) or plain (1234567)");
             command
                 .add_option_function<std::string>(
                     "--encoding", [request](const std::string& word) { request->encoding = EncodingNamed(word); },
-                    "CSV or TSV written in utf-8 (with a byte order mark, the default) or cp932")
+                    "CSV or TSV as utf-8 (with a BOM, the default) or cp932")
                 ->type_name("WORD")
                 ->check(CLI::Validator(
                     [](std::string& word) -> std::string {
@@ -344,8 +341,13 @@ void AddConvertCommand(CommandLine& commandLine)
                                                    : "「" + word + "」ではなく utf-8 か cp932 を指定して下さい";
                     },
                     ""));
-            command.callback(
-                [&commandLine, request] { commandLine.Choose([request] { return RunConvert(*request, stderr); }); });
+            command.callback([&commandLine, request, header, noHeader] {
+                if (header->count() > 0 && noHeader->count() > 0)
+                    throw CLI::ExcludesError("--header", "--no-header");
+                if (header->count() > 0 || noHeader->count() > 0)
+                    request->header = header->count() > 0;
+                commandLine.Choose([request] { return RunConvert(*request, stderr); });
+            });
         });
 }
 

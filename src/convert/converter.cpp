@@ -48,20 +48,20 @@ int32_t DistinctCodes(const std::vector<locate::LocatedRecord>& records)
     return static_cast<int32_t>(std::unique(codes.begin(), codes.end()) - codes.begin());
 }
 
-} // namespace
-
-Status StatusOfLocated(const locate::LocateResult& result)
+// How the resolver reached its answer (records, best first, their best town decoded, and how
+// many codes they hold): a city's catch-all row is never shown as found.
+Status StatusOfLocated(const locate::LocateResult& result, std::string_view bestTown, int32_t codes)
 {
     if (result.records.empty())
         return Status::NotFound;
-    if (DistinctCodes(result.records) > 1)
+    if (codes > 1)
         return Status::Several;
-    // How the resolver reached its answer, read from the row it gave: a city's catch-all row is
-    // never shown as found.
-    if (IsCatchAllTown(text::ToUtf8(store::Text(result.records.front().record.town))))
+    if (IsCatchAllTown(bestTown))
         return Status::CityOnly;
     return Status::Found;
 }
+
+} // namespace
 
 void AnswerFromCode(const lookup::CodeAnswer& code, PlaceDecoder& decoder, RowAnswer& answer)
 {
@@ -178,10 +178,10 @@ store::Fault Converter::AnswerAddress(std::string_view utf8, RowAnswer& answer)
         answer.reason = Reason::UnknownAddress;
         return {};
     }
-    answer.status = StatusOfLocated(result);
     answer.records = static_cast<int32_t>(result.records.size());
     answer.codes = DistinctCodes(result.records);
     impl->decoder.Decode(result.records.front().record, result.records.front().recordNumber, answer.place);
+    answer.status = StatusOfLocated(result, answer.place.town, answer.codes);
     if (impl->options.keepCandidates && result.records.size() > 1) {
         answer.candidates.resize(result.records.size());
         for (std::size_t i = 0; i < result.records.size(); ++i)

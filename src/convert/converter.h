@@ -80,9 +80,6 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
-// The status of an address's answer, from how the resolver found its records.
-Status StatusOfLocated(const locate::LocateResult& result);
-
 // A code's answer as the index and the office and history files give it: the place, and the
 // status with its reason. The candidates are left as they are.
 void AnswerFromCode(const lookup::CodeAnswer& code, PlaceDecoder& decoder, RowAnswer& answer);
