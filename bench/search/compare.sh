@@ -62,9 +62,9 @@ compare "address 千代田" "$cli address --folder $data_dir 千代田" "grep -c
 # grep exits 1 when it finds nothing.
 compare "address 夢幻郷 (nowhere)" "$cli address --folder $data_dir 夢幻郷" "grep -c -F 夢幻郷 $utf8" --ignore-failure
 
-# All 124,629 codes in file order: one answer line per code. Both read their input from a file
+# All 124,822 codes in file order: one answer line per code. Both read their input from a file
 # through the shell.
-compare_shell=bash compare "number --batch (124,629 codes)" "$cli number --batch --folder $data_dir <$codes" \
+compare_shell=bash compare "number --batch (124,822 codes)" "$cli number --batch --folder $data_dir <$codes" \
     "awk -F'\t' 'NR==FNR{a[\$1]=\$0;next}{print a[\$1]}' $records $codes"
 
 # The program's size, and what the dynamic loader costs tovane-cli before main.

@@ -248,7 +248,7 @@ TEST_F(ShippedIndexTest, EveryPrefixAndItsNeighboursFindWhatTheWalkFound)
 {
     const store::DataFolder data = store::DataFolder(folder->Path()).Pin();
     const auto index = ReadRecords<store::IndexRecord>(data.PathOf(store::DataFile::Index));
-    ASSERT_EQ(index.size(), 124629u);
+    ASSERT_EQ(index.size(), 124822u);
     std::vector<std::string> codes;
     for (const store::IndexRecord& entry : index)
         codes.emplace_back(store::Text(entry.code));

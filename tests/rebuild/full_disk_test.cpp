@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <filesystem>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -124,15 +126,22 @@ TEST_P(FullDisk, RefusesTheRebuildAndKeepsTheOldFiles)
     testsupport::TempFolder scratch;
     testsupport::WriteDataSet(disk.Path(), testsupport::SmallCountry());
 
-    // The new set: 48 prefecture, 1896 city and 124,629 postcode and index records.
+    // The new set's sizes, from a rebuild of the same source where there is room.
+    testsupport::TempFolder reference;
+    ASSERT_EQ(processtest::RunCli(scratch.Path(),
+                                  {"rebuild", "--folder", reference.Path(), "--source", TOVANE_SHIPPED_SOURCE})
+                  .status,
+              0);
+    auto sizeOf = [&](const char* name) { return std::filesystem::file_size(reference.PathOf(name)); };
     const uint64_t page = disk.PageSize();
     // What a file of so many bytes takes on the disk: whole pages.
     auto taken = [&](uint64_t bytes) { return (bytes + page - 1) / page * page; };
-    const uint64_t postcodeFile = 124629u * 130u;
+    const uint64_t postcodeFile = sizeOf("ubinno.dat");
     const uint64_t buffer = rebuild::kOutputBufferSize / 130u * 130u;
     const uint64_t buffers = taken(postcodeFile / buffer * buffer);
-    const uint64_t firstThree = taken(48u * 18u) + taken(1896u * 38u) + taken(postcodeFile);
-    const uint64_t index = taken(124629u * 14u);
+    const uint64_t prefectures = taken(sizeOf("fuken.dat"));
+    const uint64_t firstThree = prefectures + taken(sizeOf("city.dat")) + taken(postcodeFile);
+    const uint64_t index = taken(sizeOf("ubinind.dat"));
     uint64_t freeBytes = 0;
     switch (c.runsOut) {
     case RunsOut::AtOnce:
@@ -145,7 +154,7 @@ TEST_P(FullDisk, RefusesTheRebuildAndKeepsTheOldFiles)
         freeBytes = buffers;
         break;
     case RunsOut::AfterThePrefectures:
-        freeBytes = buffers + taken(48u * 18u);
+        freeBytes = buffers + prefectures;
         break;
     case RunsOut::InThePostcodeFilesLastPart:
         freeBytes = firstThree - page;

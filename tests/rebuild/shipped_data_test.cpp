@@ -22,7 +22,7 @@ public:
     bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
-// The post office's nationwide file as shipped: 47 prefectures, 124,629 rows.
+// The post office's nationwide file as shipped: 47 prefectures, 124,822 rows.
 TEST(ShippedData, RebuildsConsistentFiles)
 {
     testsupport::TempFolder folder;
@@ -31,18 +31,18 @@ TEST(ShippedData, RebuildsConsistentFiles)
     const rebuild::RebuildResult result = rebuild::RebuildDataFiles(store::DataFolder(folder.Path()), trash, {});
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(result.counts.prefectureCount, 48);
-    EXPECT_EQ(result.counts.cityCount, 1896);
-    EXPECT_EQ(result.counts.postcodeCount, 124629);
-    EXPECT_EQ(result.counts.indexCount, 124629);
+    EXPECT_EQ(result.counts.cityCount, 1892);
+    EXPECT_EQ(result.counts.postcodeCount, 124822);
+    EXPECT_EQ(result.counts.indexCount, 124822);
 
     const auto prefectures = testsupport::ReadRecords<store::PrefectureRecord>(folder.PathOf("fuken.dat"));
     const auto cities = testsupport::ReadRecords<store::CityRecord>(folder.PathOf("city.dat"));
     const auto postcodes = testsupport::ReadRecords<store::PostcodeRecord>(folder.PathOf("ubinno.dat"));
     const auto index = testsupport::ReadRecords<store::IndexRecord>(folder.PathOf("ubinind.dat"));
     ASSERT_EQ(prefectures.size(), 48u);
-    ASSERT_EQ(cities.size(), 1896u);
-    ASSERT_EQ(postcodes.size(), 124629u);
-    ASSERT_EQ(index.size(), 124629u);
+    ASSERT_EQ(cities.size(), 1892u);
+    ASSERT_EQ(postcodes.size(), 124822u);
+    ASSERT_EQ(index.size(), 124822u);
     EXPECT_EQ(text::ToUtf8(store::Text(prefectures.front().name)), "北海道");
     EXPECT_EQ(text::ToUtf8(store::Text(prefectures[46].name)), "沖縄県");
 
@@ -62,7 +62,7 @@ TEST(ShippedData, RebuildsConsistentFiles)
         }
         nextCity = prefecture.lastCity + 1;
     }
-    EXPECT_EQ(nextCity, 1897);
+    EXPECT_EQ(nextCity, 1893);
     EXPECT_EQ(
         testsupport::FirstDifference(std::string("\x81\x40\x81\x40\x81\x40\x81\x40  ") + std::string(8, '\0'),
                                      testsupport::Bytes(std::vector<store::PrefectureRecord>{prefectures.back()})),
@@ -73,7 +73,7 @@ TEST(ShippedData, RebuildsConsistentFiles)
         ASSERT_LE(cities[c].firstPostcode, cities[c].lastPostcode) << "city " << c + 1;
         nextPostcode = cities[c].lastPostcode + 1;
     }
-    EXPECT_EQ(nextPostcode, 124630);
+    EXPECT_EQ(nextPostcode, 124823);
 
     // The index is in ascending order of its entries and names every record once.
     std::vector<bool> named(postcodes.size() + 1, false);
@@ -81,7 +81,7 @@ TEST(ShippedData, RebuildsConsistentFiles)
     for (std::size_t p = 0; p < index.size(); ++p) {
         const int32_t record = index[p].postcodeRecord;
         ASSERT_GE(record, 1);
-        ASSERT_LE(record, 124629);
+        ASSERT_LE(record, 124822);
         ASSERT_FALSE(named[static_cast<std::size_t>(record)]) << "record " << record << " named twice";
         named[static_cast<std::size_t>(record)] = true;
         const auto& code = postcodes[static_cast<std::size_t>(record - 1)].code;
@@ -121,7 +121,7 @@ TEST(ShippedData, ZipBuildsTheFilesOfItsCsvWithThePostOfficesDate)
         std::tm local{};
         ::localtime_r(&st.st_mtim.tv_sec, &local);
         std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-        EXPECT_STREQ(date, "2023-08-24") << name;
+        EXPECT_STREQ(date, "2026-04-27") << name;
     }
     EXPECT_EQ(testsupport::ListFolder(fromZip.Path()),
               "city.dat fuken.dat ken_all.zip tovane.lock ubinind.dat ubinno.dat");
