@@ -11,7 +11,8 @@ cli=$program_dir/tovane-cli
 maker=$(cd "$program_dir/.." && pwd)/bench/convert/convert_workbook
 [ -x "$maker" ] || { echo "convert: convert_workbook not built"; exit 0; }
 command -v xlsx2csv >/dev/null || { echo "convert: xlsx2csv is not installed (Debian xlsx2csv)"; exit 0; }
-if [ ! "$data_dir/ubinind.dat" -nt "$data_dir/KEN_ALL.CSV" ]; then
+# The data files carry the post office's date: -nt would rebuild them before every run.
+if [ ! -s "$data_dir/ubinind.dat" ] || [ "$data_dir/ubinind.dat" -ot "$data_dir/KEN_ALL.CSV" ]; then
     "$cli" rebuild --folder "$data_dir" >/dev/null
 fi
 runs=${RUNS:-10}

@@ -163,7 +163,7 @@ std::string ColumnsText(const table::Table& list, const convert::Layout& layout)
     return letters + " 列" + (names.empty() ? "" : "（" + names + "）");
 }
 
-// "1,234 行" of each status, in the order of the statuses; restored codes after them.
+// "1,234 行" of each status, in the order of the statuses; the codes given their zeros after them.
 std::string CountsText(const convert::Answers& answers)
 {
     std::map<convert::Status, int64_t> counts;
@@ -179,7 +179,7 @@ std::string CountsText(const convert::Answers& answers)
             text += (text.empty() ? "" : "、") + std::string(name) + " " + GroupThousands(count) + " 行";
     }
     if (restored > 0)
-        text += "（うち先頭の0を補った番号 " + GroupThousands(restored) + " 行）";
+        text += "。" + GroupThousands(restored) + " 行は先頭の0を補って郵便番号として読みました";
     return text;
 }
 
