@@ -97,6 +97,20 @@ bool IsCity(std::u16string_view text)
     return text.size() - 1 >= MinNameBefore(text.back());
 }
 
+// Half- and full-width digits in UTF-8 text; no other character becomes a digit when a code is read.
+std::size_t DigitCount(std::string_view utf8)
+{
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] >= '0' && utf8[i] <= '9')
+            ++digits;
+        else if (utf8.substr(i, 2) == "\xEF\xBC" && i + 2 < utf8.size() &&
+                 static_cast<unsigned char>(utf8[i + 2]) >= 0x90 && static_cast<unsigned char>(utf8[i + 2]) <= 0x99)
+            ++digits; // ０ .. ９
+    }
+    return digits;
+}
+
 bool Contains(std::string_view text, std::string_view word)
 {
     return text.find(word) != std::string_view::npos;
@@ -120,6 +134,9 @@ std::optional<CellCode> ReadCode(std::string_view utf8, bool restoreDroppedZeros
         cell.restoredZeros = true;
         return cell;
     }
+    // Most cells of a list are no code: they are told without the number search's reading.
+    if (DigitCount(utf8) != lookup::kCodeLength)
+        return std::nullopt;
     lookup::TypedSearch typed = lookup::RouteTypedText(Wide(utf8), lookup::SearchAsked::NumberButton);
     if (typed.action != lookup::TypedAction::NumberSearch || typed.searchText.size() != lookup::kCodeLength)
         return std::nullopt;

@@ -229,6 +229,7 @@ RunResult Converter::Run(const table::Table& list, const Layout& layout, Answers
         return result;
     }
     const std::size_t total = list.RowCount();
+    answers.Publish(0);
     auto report = [&](std::size_t done) {
         answers.Publish(done);
         if (options.progress)

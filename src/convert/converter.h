@@ -71,8 +71,10 @@ public:
     store::Fault AnswerAddress(std::string_view utf8, RowAnswer& answer);
     store::Fault AnswerCode(std::string_view utf8, RowAnswer& answer);
 
-    // Answers the rows of the list in order into answers, which must have one per row; the
-    // header row gets Status::Header. Several columns are read as one text, their cells joined.
+    // Answers the rows of the list in order into answers, which must have one per row, starting
+    // again from the first (a thread that reads the answers as they come reads them from a run of
+    // their own); the header row gets Status::Header. Several columns are read as one text, their
+    // cells joined.
     RunResult Run(const table::Table& list, const Layout& layout, Answers& answers, const RunOptions& options = {});
 
 private:
