@@ -34,7 +34,7 @@ paste "$work/answers" "$work/lines.tsv" | awk -F'\t' -v misses="$misses" '
     else print address "\t" expected "\t" got "\t" reached "\t" form > misses
 }
 END {
-    printf "%d addresses, %d right first: %.2f %%\n", n, right, 100 * right / n
+    printf "%d addresses, %d right first: %.3f %%\n", n, right, 100 * right / n
     for (f in byForm) printf "  %-28s %6d  %6.2f %%\n", f, byForm[f], 100 * rightForm[f] / byForm[f]
     for (r in byReached) printf "  reached %-22s %6d  right %6d\n", r, byReached[r], rightReached[r]
 }'

@@ -5,6 +5,7 @@
 #include "locate/city_table.h"
 #include "locate/load_towns.h"
 #include "locate/match_city.h"
+#include "locate/note_fit.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,23 +27,33 @@ std::size_t SkipPastedCode(std::u16string_view text)
     return at;
 }
 
-// The prefecture written at `at` (moving past it), or -1; `shortened`: written without its
-// 都, 府 or 県 (東京千代田区).
-int32_t ReadPrefecture(const CityTable& table, std::u16string_view text, std::size_t& at, bool shortened)
+// The prefecture written at `at` (moving past it), or -1: its whole name, else its name without
+// 都, 府 or 県 (東京千代田区), which sets `shortened`.
+int32_t ReadPrefecture(const CityTable& table, std::u16string_view text, std::size_t& at, bool& shortened)
 {
+    shortened = false;
+    if (at >= text.size())
+        return -1;
+    int32_t found = -1;
+    std::size_t foundLength = 0;
     for (std::size_t p = 0; p < table.prefectures.size(); ++p) {
-        std::u16string_view name = table.prefectures[p];
-        if (shortened) {
-            if (name.size() < 3 || (!name.ends_with(u'都') && !name.ends_with(u'府') && !name.ends_with(u'県')))
-                continue;
-            name.remove_suffix(1);
-        }
-        if (!name.empty() && text.substr(at).starts_with(name)) {
+        const std::u16string_view name = table.prefectures[p];
+        // Most addresses name no prefecture: their first character tells at once.
+        if (name.empty() || name.front() != text[at])
+            continue;
+        if (text.substr(at).starts_with(name)) {
             at += name.size();
             return static_cast<int32_t>(p);
         }
+        const bool suffixed = name.ends_with(u'都') || name.ends_with(u'府') || name.ends_with(u'県');
+        if (found < 0 && name.size() >= 3 && suffixed && text.substr(at).starts_with(name.substr(0, name.size() - 1))) {
+            found = static_cast<int32_t>(p);
+            foundLength = name.size() - 1;
+        }
     }
-    return -1;
+    at += foundLength;
+    shortened = found >= 0;
+    return found;
 }
 
 // The address without the 大字 and 字 after `from`: the data keeps 大和町尼寺 for 大和町大字尼寺
@@ -205,10 +216,15 @@ store::Fault AddressResolver::Impl::CollectWardCandidates(const FoldedText& addr
 store::Fault AddressResolver::Impl::Collect(const FoldedText& address, std::size_t at, int32_t prefecture,
                                             std::vector<Candidate>& candidates)
 {
+    const std::size_t before = candidates.size();
     if (store::Fault fault = CollectCandidates(address, at, prefecture, candidates))
         return fault;
+    // A marker right after the city's name was tried with the town's name already; the names of
+    // cities and wards hold none.
+    const std::size_t cityEnd =
+        candidates.size() > before ? at + static_cast<std::size_t>(candidates[before].cityLength) : at;
+    const bool marked = address.text.find(u'字', SkipAreaMarker(address.text, cityEnd)) != std::u16string::npos;
     FoldedText unmarked;
-    const bool marked = address.text.find(u'字', at) != std::u16string::npos;
     if (marked) {
         unmarked = WithoutAreaMarkers(address, at);
         std::vector<Candidate> more;
@@ -311,18 +327,12 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
     std::vector<Candidate> candidates;
     candidates.reserve(16);
     std::size_t at = start;
-    int32_t prefecture = ReadPrefecture(impl->table, text, at, false);
-    if (prefecture < 0) {
-        // 東京千代田区; but 京都市 is a city, not 京都 and 市.
-        prefecture = ReadPrefecture(impl->table, text, at, true);
-        if (prefecture >= 0 && (result.fault = impl->Collect(folded, at, prefecture, candidates)))
-            return result;
-        if (candidates.empty()) {
-            at = start;
-            prefecture = -1;
-        }
-    }
-    if (candidates.empty() && (result.fault = impl->Collect(folded, at, prefecture, candidates)))
+    bool shortened = false;
+    const int32_t prefecture = ReadPrefecture(impl->table, text, at, shortened);
+    if ((result.fault = impl->Collect(folded, at, prefecture, candidates)))
+        return result;
+    // 京都市 is a city, not 京都 and 市.
+    if (shortened && candidates.empty() && (result.fault = impl->Collect(folded, start, -1, candidates)))
         return result;
     if (candidates.empty())
         return result;
