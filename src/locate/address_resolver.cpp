@@ -128,7 +128,7 @@ struct AddressResolver::Impl
     store::Fault LoadTowns(City& city) { return locate::LoadTowns(city, files.File(DataFile::Postcode), buffer); }
     store::Fault CollectCandidates(const FoldedText& address, std::size_t at, int32_t prefecture,
                                    std::vector<Candidate>& candidates);
-    store::Fault CollectWardCandidates(const FoldedText& address, std::size_t at, int32_t prefecture,
+    store::Fault CollectWardCandidates(const FoldedText& address, std::size_t at, int32_t prefecture, uint8_t worst,
                                        std::vector<Candidate>& candidates);
     store::Fault Collect(const FoldedText& address, std::size_t at, int32_t prefecture,
                          std::vector<Candidate>& candidates);
@@ -179,9 +179,10 @@ store::Fault AddressResolver::Impl::CollectCandidates(const FoldedText& address,
 }
 
 // The towns of the cities with a ward of the name written at `at`, for a ward written without
-// its city: only towns, for the ward's name alone says nothing of which city's rows to take.
+// its city, at level `worst` or better: only towns, for the ward's name alone says nothing of
+// which city's rows to take.
 store::Fault AddressResolver::Impl::CollectWardCandidates(const FoldedText& address, std::size_t at, int32_t prefecture,
-                                                          std::vector<Candidate>& candidates)
+                                                          uint8_t worst, std::vector<Candidate>& candidates)
 {
     const std::u16string_view text = address.text;
     const std::size_t longest = std::min(table.longestWard, text.size() - at);
@@ -201,7 +202,7 @@ store::Fault AddressResolver::Impl::CollectWardCandidates(const FoldedText& addr
             found.clear();
             MatchCity(address, *city.towns, at + length, found);
             for (Candidate& candidate : found)
-                if (candidate.level <= kTownGoesOn) {
+                if (candidate.level <= worst) {
                     candidate.cityLength = static_cast<int32_t>(length);
                     candidates.push_back(candidate);
                 }
@@ -236,10 +237,12 @@ store::Fault AddressResolver::Impl::Collect(const FoldedText& address, std::size
                                        [](const Candidate& candidate) { return candidate.level < kTownGoesOn; });
     if (townFound)
         return {};
-    if (store::Fault fault = CollectWardCandidates(address, at, prefecture, candidates))
+    // Beside a city of the ward's very name (Tokyo's 中央区), only towns whose names end clean.
+    const uint8_t worst = candidates.size() > before ? uint8_t{kTownOldName} : uint8_t{kTownGoesOn};
+    if (store::Fault fault = CollectWardCandidates(address, at, prefecture, worst, candidates))
         return fault;
     if (marked)
-        return CollectWardCandidates(unmarked, at, prefecture, candidates);
+        return CollectWardCandidates(unmarked, at, prefecture, worst, candidates);
     return {};
 }
 
