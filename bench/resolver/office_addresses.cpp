@@ -391,8 +391,8 @@ std::optional<Office> Decide(const Area& area, const std::vector<Text>& line, st
         const Text keyName = Key(name);
         bool fits = keyName == keyTown || (keyTown.empty() && keyStreetName.starts_with(keyName)) ||
                     (kyotoStreet && keyStreet.starts_with(keyName));
-        // 大字鶴賀 with 七瀬中町… is the town 鶴賀七瀬中町; the name must take in the street's
-        // whole name part (吉岡 字東柴崎 is not the town 吉岡東).
+        // 岩出山 with 字船場２１ is the town 岩出山船場; the name must take in the street's
+        // whole name part (吉岡 with 字東柴崎６２ is not the town 吉岡東).
         if (!fits && !keyTown.empty() && keyName.starts_with(keyTown)) {
             const View more = View(keyName).substr(keyTown.size());
             fits = keyStreetName.starts_with(more) &&
@@ -408,8 +408,8 @@ std::optional<Office> Decide(const Area& area, const std::vector<Text>& line, st
             if (View(name).ends_with(u"一円") || name.find(u"の次に番地がくる場合") != Text::npos)
                 for (const Row& row : rows)
                     whole.insert(row.code);
-        if (town.empty() && !office.street.empty() && IsDigit(Nfkc(office.street.substr(0, 1))[0]) &&
-            whole.size() == 1) {
+        const Text first = Nfkc(office.street.substr(0, 1));
+        if (town.empty() && !first.empty() && IsDigit(first[0]) && whole.size() == 1) {
             office.code = *whole.begin();
             return why = "a number after the city", office;
         }
