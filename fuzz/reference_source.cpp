@@ -1,10 +1,13 @@
 #include "reference_source.h"
 
+#include "store/office_records.h"
 #include "store/records.h"
 #include "text/codec.h"
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace fuzzsupport {
@@ -70,10 +73,31 @@ std::u16string Entry(std::string_view storedCode, int32_t number)
     return code;
 }
 
+// The index of the entries: sorted, each written with its code's first seven characters.
+std::string IndexOf(std::vector<std::pair<std::u16string, int32_t>> entries)
+{
+    std::string index;
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [entry, number] : entries) {
+        std::string code;
+        for (std::size_t k = 0; k < 7; ++k) {
+            const auto bytes = text::FromUtf16(std::u16string_view(&entry[k], 1));
+            code += bytes ? *bytes : std::string(" ");
+        }
+        store::IndexRecord record;
+        store::SetText(record.code, code);
+        record.postcodeRecord = number;
+        index += Encoded(record);
+    }
+    return index;
+}
+
 } // namespace
 
-ReferenceSource ReadSourcePlainly(std::string_view bytes)
+ReferenceSource ReadSourcePlainly(std::string_view bytes, bool offices)
 {
+    const std::size_t fieldCount = offices ? 13 : 15;
+    const std::size_t firstShort = offices ? 10 : 9; // from 0
     ReferenceSource source;
     int32_t line = 0;
     auto stop = [&](RebuildErrorKind kind, int32_t field) {
@@ -124,17 +148,39 @@ ReferenceSource ReadSourcePlainly(std::string_view bytes)
                 break;
             ++i;
         }
-        if (fields.size() != 15)
+        if (fields.size() != fieldCount)
             return stop(RebuildErrorKind::FieldCount, 0);
         if (!WholeNumber<int32_t>(fields[0]))
             return stop(RebuildErrorKind::NotANumber, 1);
-        for (std::size_t k = 9; k < 15; ++k)
+        for (std::size_t k = firstShort; k < fieldCount; ++k)
             if (!WholeNumber<int16_t>(fields[k]))
                 return stop(RebuildErrorKind::NotANumber, static_cast<int32_t>(k + 1));
-        source.rows.push_back(
-            {std::string(fields[2]), std::string(fields[6]), std::string(fields[7]), std::string(fields[8])});
+        if (offices)
+            source.rows.push_back({std::string(fields[7]), std::string(fields[3]), std::string(fields[4]),
+                                   std::string(fields[5]), std::string(fields[6]), std::string(fields[2])});
+        else
+            source.rows.push_back({std::string(fields[2]),
+                                   std::string(fields[6]),
+                                   std::string(fields[7]),
+                                   std::string(fields[8]),
+                                   {},
+                                   {}});
     }
     return source;
+}
+
+int32_t FirstLineFields(std::string_view bytes)
+{
+    const std::string_view start = bytes.substr(0, std::size_t{1} << 20);
+    int32_t fields = 1;
+    bool quoted = false;
+    for (char c : start.substr(0, start.find('\n'))) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            ++fields;
+    }
+    return fields;
 }
 
 DataSetBytes ModelRebuild(const std::vector<ReferenceRow>& rows)
@@ -184,18 +230,136 @@ DataSetBytes ModelRebuild(const std::vector<ReferenceRow>& rows)
     for (const auto& c : cities)
         files.city += Encoded(c);
 
-    std::sort(entries.begin(), entries.end());
-    for (const auto& [entry, number] : entries) {
-        std::string code;
-        for (std::size_t k = 0; k < 7; ++k) {
-            const auto bytes = text::FromUtf16(std::u16string_view(&entry[k], 1));
-            code += bytes ? *bytes : std::string(" ");
-        }
-        store::IndexRecord record;
-        store::SetText(record.code, code);
-        record.postcodeRecord = number;
-        files.ubinind += Encoded(record);
+    files.ubinind = IndexOf(std::move(entries));
+    return files;
+}
+
+OfficeBytes ModelOffices(const std::vector<ReferenceRow>& rows)
+{
+    OfficeBytes files;
+    std::vector<std::pair<std::u16string, int32_t>> entries;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ReferenceRow& row = rows[i];
+        store::OfficeRecord office;
+        store::SetText(office.prefecture, row.prefecture);
+        store::SetText(office.city, row.city);
+        store::SetText(office.town, row.town);
+        store::SetText(office.code, row.code);
+        store::SetText(office.street, row.street);
+        store::SetText(office.name, row.name);
+        files.jigyosyo += Encoded(office);
+        const auto number = static_cast<int32_t>(i + 1);
+        entries.emplace_back(Entry(store::RawText(office.code), number), number);
     }
+    files.jigyoind = IndexOf(std::move(entries));
+    return files;
+}
+
+namespace {
+
+// Each code's records (whole) in index order, by the code field's bytes.
+std::map<std::string, std::vector<std::string>> ByCode(const IndexedRecords& set)
+{
+    std::map<std::string, std::vector<std::string>> codes;
+    const auto size = static_cast<std::size_t>(set.recordSize);
+    for (std::size_t at = 0; at + 14 <= set.index.size(); at += 14) {
+        store::IndexRecord entry;
+        store::Decode(set.index.data() + at, entry);
+        const std::string record = set.records.substr(static_cast<std::size_t>(entry.postcodeRecord - 1) * size, size);
+        codes[record.substr(120, 10)].push_back(record);
+    }
+    return codes;
+}
+
+struct Change
+{
+    std::string code;
+    char change;
+    int32_t before;
+    int32_t after;
+    std::string oldRecord; // in the office layout
+    std::string newRecord;
+};
+
+std::vector<Change> Compare(const IndexedRecords& oldSet, const IndexedRecords& newSet)
+{
+    std::vector<Change> changes;
+    if (oldSet.records.empty())
+        return changes;
+    const auto before = ByCode(oldSet);
+    const auto after = ByCode(newSet);
+    std::set<std::string> codes;
+    for (const auto& [code, rows] : before)
+        codes.insert(code);
+    for (const auto& [code, rows] : after)
+        codes.insert(code);
+    auto inOfficeLayout = [](std::string record) {
+        record.resize(420, ' ');
+        return record;
+    };
+    for (const std::string& code : codes) {
+        const auto o = before.find(code);
+        const auto n = after.find(code);
+        const std::vector<std::string> none;
+        const std::vector<std::string>& oldRows = o != before.end() ? o->second : none;
+        const std::vector<std::string>& newRows = n != after.end() ? n->second : none;
+        const std::set<std::string> oldSetOfRows(oldRows.begin(), oldRows.end());
+        const std::set<std::string> newSetOfRows(newRows.begin(), newRows.end());
+        if (oldSetOfRows == newSetOfRows)
+            continue;
+        auto firstLacking = [](const std::vector<std::string>& rows, const std::set<std::string>& other) {
+            for (const std::string& row : rows)
+                if (other.count(row) == 0)
+                    return row;
+            return rows.empty() ? std::string() : rows.front();
+        };
+        changes.push_back({code,
+                           oldRows.empty()   ? 'A'
+                           : newRows.empty() ? 'R'
+                                             : 'C',
+                           static_cast<int32_t>(oldRows.size()), static_cast<int32_t>(newRows.size()),
+                           inOfficeLayout(firstLacking(oldRows, newSetOfRows)),
+                           inOfficeLayout(firstLacking(newRows, oldSetOfRows))});
+    }
+    return changes;
+}
+
+} // namespace
+
+UpdateBytes ModelUpdate(const IndexedRecords& oldArea, const IndexedRecords& newArea, const IndexedRecords& oldOffices,
+                        const IndexedRecords* newOffices, const std::string& oldHistory, const std::string& areaDate,
+                        const std::string& officeDate)
+{
+    const std::vector<Change> area = Compare(oldArea, newArea);
+    const std::vector<Change> offices = newOffices ? Compare(oldOffices, *newOffices) : std::vector<Change>{};
+
+    std::vector<std::string> henko;
+    // By code, the history's entries: the old ones (of several the last), then those retired now,
+    // the area's before the offices'.
+    std::map<std::string, std::string> haishi;
+    for (std::size_t at = 0; at + 440 <= oldHistory.size(); at += 440)
+        haishi[oldHistory.substr(at, 10)] = oldHistory.substr(at, 440);
+    std::set<std::string> retiredNow;
+    auto add = [&](const std::vector<Change>& changes, char source, const std::string& date) {
+        for (const Change& change : changes) {
+            std::string record = change.code + change.change + source;
+            for (int32_t n : {change.before, change.after})
+                for (int shift = 0; shift < 32; shift += 8)
+                    record.push_back(static_cast<char>(static_cast<uint32_t>(n) >> shift & 0xFF));
+            henko.push_back(record + change.oldRecord + change.newRecord);
+            if (change.change == 'R' && retiredNow.insert(change.code).second)
+                haishi[change.code] = change.code + date + change.oldRecord;
+        }
+    };
+    add(area, 'K', areaDate);
+    add(offices, 'J', officeDate);
+    std::sort(henko.begin(), henko.end(),
+              [](const std::string& a, const std::string& b) { return a.compare(0, 12, b, 0, 12) < 0; });
+    UpdateBytes files;
+    for (const std::string& record : henko)
+        files.henko += record;
+    for (const auto& [code, entry] : haishi)
+        files.haishi += entry;
     return files;
 }
 

@@ -2,7 +2,8 @@
 # Builds the Debian package and checks it as a user gets it: lintian, the desktop entry and the
 # AppStream metadata validated; then the programs run from the package unpacked under a scratch
 # root, for a user with a fresh home whose XDG folders lie in the scratch folder:
-# - the first tovane-cli search builds the user's data from the shipped zip and answers;
+# - the first tovane-cli search builds the user's data from the shipped zips and answers, its
+#   history of retired codes started from the shipped one;
 # - the window (offscreen, --self-test) lists the 47 prefectures with the remembered ones
 #   chosen, and stores the positions in the user's data folder when it closes;
 # - a rebuild reads ken_all.zip from the data folder, and the zip given with --source;
@@ -43,9 +44,10 @@ shipped="$tree/usr/share/tovane/ken_all.zip"
 rows=$("$bin/tovane-cli" number 1000001) || fail "tovane-cli number 1000001 failed"
 [[ "$rows" =~ ^[0-9]+$'\t'1000001$'\t'東京都$'\t'千代田区$'\t'千代田$ ]] ||
     fail "tovane-cli number 1000001 printed: $rows"
-for f in fuken.dat city.dat ubinno.dat ubinind.dat; do
+for f in fuken.dat city.dat ubinno.dat ubinind.dat jigyosyo.dat jigyoind.dat; do
     [ -s "$data/$f" ] || fail "$f was not built in $data"
 done
+cmp -s "$data/haishi.dat" "$tree/usr/share/tovane/haishi.dat" || fail "the history was not started from the shipped one"
 echo "first start: the data built in $data, 100-0001 found"
 
 # The window: the remembered prefecture 13 (東京都, position 12) and its first city come back,

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Whole-process rebuilds of the nationwide file: from KEN_ALL.CSV side by side with iconv
 # reading the same file, once writing nowhere and once writing a file that it then forces to
-# the disk (GNU sync FILE), the same durable work as the rebuild's; and from the post office's
-# zip read in place side by side with the rebuild from its unpacked KEN_ALL.CSV. Every rebuild
-# is the default one: the new files and the folder are forced to the disk.
+# the disk (GNU sync FILE), the same durable work as the rebuild's; from the post office's zip
+# read in place side by side with the rebuild from its unpacked KEN_ALL.CSV; then the rebuild
+# with JIGYOSYO.CSV beside KEN_ALL.CSV side by side with KEN_ALL.CSV alone, over the same edition
+# and as an update from the 2023 edition kept for the tests (whose files are put back before each
+# run). Every rebuild is the default one: the new files and the folder are forced to the disk.
 # Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
 set -euo pipefail
 program_dir=$1
@@ -64,3 +66,34 @@ print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$cli" rebuild --
 }
 echo "peak memory of the rebuild: $(peak "$work/from-csv") KiB from KEN_ALL.CSV," \
     "$(peak "$work/from-zip") KiB from the zip (source $(($(stat -c %s "$source") / 1024)) KiB)"
+
+offices="$data_dir/JIGYOSYO.CSV"
+earlier="$here/../../tests/data/2023-08"
+mkdir -p "$work/with-offices" "$work/earlier" "$work/update-alone" "$work/update-both"
+cp "$source" "$offices" "$work/with-offices/"
+cp "$source" "$work/update-alone/"
+cp "$source" "$offices" "$work/update-both/"
+cp "$earlier/ken_all.zip" "$earlier/jigyosyo.zip" "$work/earlier/"
+"$cli" rebuild --folder "$work/earlier" >/dev/null
+# The files put back reach the disk first, so that the rebuild's sync does not wait for them.
+restore="cp '$work'/earlier/*.dat '$work/update-alone/' && cp '$work'/earlier/*.dat '$work/update-both/' && sync"
+
+echo "== rebuild with JIGYOSYO.CSV ($(stat -c %s "$offices") bytes) beside KEN_ALL.CSV against KEN_ALL.CSV alone:" \
+    "the same edition again"
+hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/same.json" \
+    --command-name "alone" "'$cli' rebuild --folder '$work/from-csv'" \
+    --command-name "with the offices" "'$cli' rebuild --folder '$work/with-offices'"
+echo "== the same, as an update from the 2023 edition"
+hyperfine --style basic --warmup 2 --runs "$runs" --export-json "$work/update.json" --prepare "$restore" \
+    --command-name "update alone" "'$cli' rebuild --folder '$work/update-alone'" \
+    --command-name "update with the offices" "'$cli' rebuild --folder '$work/update-both'"
+python3 - "$work/same.json" "$work/update.json" <<'PY'
+import json, sys
+for path, what in zip(sys.argv[1:], ["the same edition", "an update from 2023"]):
+    alone, both = json.load(open(path))["results"]
+    print(f"median, {what}: with the offices {both['median'] * 1000:.1f} ms, KEN_ALL.CSV alone "
+          f"{alone['median'] * 1000:.1f} ms, ratio {both['median'] / alone['median']:.2f} (goal: 1.30 or less)")
+PY
+eval "$restore"
+echo "peak memory: $(peak "$work/with-offices") KiB with the offices (the same edition);" \
+    "updating from 2023: $(peak "$work/update-both") KiB with the offices, $(peak "$work/update-alone") KiB alone"

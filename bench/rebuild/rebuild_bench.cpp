@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,6 +76,65 @@ BENCHMARK(Rebuild)
     ->Args({1, 1})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+const std::string kOffices = std::string(TOVANE_BENCH_DATA_DIR) + "JIGYOSYO.CSV";
+const std::string kEarlier = TOVANE_EARLIER_EDITION;
+const std::vector<std::string> kDataFiles = {"fuken.dat",    "city.dat",     "ubinno.dat", "ubinind.dat",
+                                             "jigyosyo.dat", "jigyoind.dat", "haishi.dat", "henko.dat"};
+
+// The data files of the earlier edition (2023-08), area and offices, built once.
+const ScratchFolder& EarlierSet()
+{
+    static const ScratchFolder* earlier = [] {
+        auto* folder = new ScratchFolder(true);
+        std::filesystem::copy_file(kEarlier + "ken_all.zip", folder->path + "ken_all.zip",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(kEarlier + "jigyosyo.zip", folder->path + "jigyosyo.zip");
+        NoTrash trash;
+        if (!rebuild::RebuildDataFiles(store::DataFolder(folder->path), trash, {}).ok)
+            std::abort();
+        return folder;
+    }();
+    return *earlier;
+}
+
+// The rebuild from KEN_ALL.CSV alone (offices 0) or with JIGYOSYO.CSV beside it (offices 1),
+// over no earlier data (earlier 0), the same edition again (1) or the 2023 edition (2), whose
+// every code the new set is compared with; the files are put in place before each run.
+void RebuildWithOffices(benchmark::State& state)
+{
+    ScratchFolder folder(false);
+    if (state.range(0) != 0)
+        std::filesystem::copy_file(kOffices, folder.path + "JIGYOSYO.CSV");
+    NoTrash trash;
+    const int64_t earlier = state.range(1);
+    const std::string& earlierPath = EarlierSet().path;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const std::string& name : kDataFiles) {
+            std::error_code ignored;
+            if (earlier == 0)
+                std::filesystem::remove(folder.path + name, ignored);
+            else if (earlier == 2)
+                std::filesystem::copy_file(earlierPath + name, folder.path + name,
+                                           std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        // The files put back reach the disk first, so that the rebuild's sync does not wait for them.
+        if (earlier == 2)
+            ::sync();
+        state.ResumeTiming();
+        const rebuild::RebuildResult result =
+            rebuild::RebuildDataFiles(store::DataFolder(folder.path), trash, [] {}, {});
+        if (!result.ok)
+            state.SkipWithError(rebuild::Describe(result.error).c_str());
+        benchmark::DoNotOptimize(result.changes);
+    }
+}
+BENCHMARK(RebuildWithOffices)
+    ->ArgNames({"offices", "earlier"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -3,9 +3,10 @@
 
 The seeds are committed; run this only to make them again after a change of an input layout.
 Files named found_* are inputs the fuzzers found and are kept as they are.
-KEN_ALL.CSV seeds are rows in the post office's layout, in code page 932; lookup seeds are the
-layout lookup_fuzz.cpp describes, around small data sets written as a rebuild writes them;
-table_reader seeds are a mode byte and its input, as table_reader_fuzz.cpp describes.
+KEN_ALL.CSV and JIGYOSYO.CSV seeds are rows in the post office's layouts, in code page 932;
+lookup seeds are the layout lookup_fuzz.cpp describes, around small data sets written as a
+rebuild writes them; table_reader seeds are a mode byte and its input, as table_reader_fuzz.cpp
+describes.
 """
 import io
 import os
@@ -85,6 +86,55 @@ def zip_seeds():
     put("rebuild", "zip_good_rows", zip_of([("KEN_ALL.CSV", good)]))
     put("rebuild", "zip_stored_in_a_folder", zip_of([("ken_all/ken_all.csv", good[:160])], zipfile.ZIP_STORED))
     put("rebuild", "zip_without_ken_all", zip_of([("readme.txt", b"postcodes")]))
+
+
+OFFICES = [
+    ("01101", "ﾆﾎﾝｹｲｻﾞｲｼﾝﾌﾞﾝｼﾔ", "株式会社　日本経済新聞社　札幌支社", "北海道", "札幌市中央区", "北一条西",
+     "６丁目１－２アーバンネット札幌ビル２Ｆ", "0608621", "060  ", "札幌中央", "0,0,0"),
+    ("13101", "ｸﾅｲﾁﾖｳ", "宮内庁", "東京都", "千代田区", "千代田", "１－１", "1008111", "100  ", "銀座", "0,0,0"),
+    ("13103", "ﾄｳｷﾖｳﾀﾜｰ", "東京タワー", "東京都", "港区", "芝公園", "４－２－８", "1058511", "105  ", "芝", "0,1,5"),
+]
+
+
+def office_line(row):
+    return ",".join([row[0]] + ['"%s"' % f for f in row[1:10]] + [row[10]]) + "\r\n"
+
+
+def sized(data, rest):
+    """The rebuild target reads an input of a size 1 more than a multiple of 4 as JIGYOSYO.CSV:
+    blanks before the last line ending, which a number field allows, give the size."""
+    while len(data) % 4 != rest:
+        data = data[:-2] + b" " + data[-2:]
+    return data
+
+
+def zip_sized(entries, rest):
+    comment = b""
+    while True:
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w") as archive:
+            for name, data in entries:
+                info = zipfile.ZipInfo(name, date_time=(2026, 4, 27, 11, 43, 32))
+                info.compress_type = zipfile.ZIP_DEFLATED
+                archive.writestr(info, data)
+            archive.comment = comment
+        if len(out.getvalue()) % 4 == rest:
+            return out.getvalue()
+        comment += b"."
+
+
+def office_seeds():
+    """JIGYOSYO.CSV beside a good KEN_ALL.CSV, and the two files in each other's place."""
+    good = sjis("".join(office_line(r) for r in OFFICES))
+    put("rebuild", "offices_good_rows", sized(good, 1))
+    put("rebuild", "offices_twelve_fields", sized(good + sjis('1,k,"n",P,C,T,S,1000001,100,x,0,0\r\n'), 1))
+    put("rebuild", "offices_area_rows", sized(sjis("".join(csv_line(r) for r in ROWS[:3])), 1))
+    put("rebuild", "offices_zip", zip_sized([("JIGYOSYO.CSV", good)], 1))
+    put("rebuild", "ken_all_with_office_rows", sized(good, 2))
+    put("rebuild", "ken_all_zip_of_offices", zip_sized([("JIGYOSYO.CSV", good)], 3))
+    put("rebuild", "utf8_edition_zip",
+        zip_sized([("utf_ken_all.csv", "".join(csv_line(r) for r in ROWS[:3]).encode("utf-8"))], 0))
+    put("source_reader", "offices_good_rows", sized(good, 1))
 
 
 def fit(text_bytes, width):
@@ -219,5 +269,6 @@ def table_seeds():
 
 source_seeds()
 zip_seeds()
+office_seeds()
 lookup_seeds()
 table_seeds()

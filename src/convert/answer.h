@@ -1,5 +1,7 @@
 #pragma once
 
+#include "locate/reached.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +24,17 @@ struct Place
 
 enum class Status : uint8_t
 {
-    Pending,  // not answered (yet)
-    Header,   // the row that names the columns
-    Found,    // the code's address; the address's code, of its town
-    CityOnly, // the address's city alone fits: its catch-all row (以下に掲載がない場合, 一円)
-    Several,  // the candidates hold more than one code (an address) or town (a code); the first is given
-    Picked,   // one of the candidates, chosen by the user
-    Office,   // a large office's own code
-    Retired,  // a code that the data no longer has; its last address is given
-    NotFound, // see Reason
+    Pending,     // not answered (yet)
+    Header,      // the row that names the columns
+    Found,       // the code's address
+    TownAndNote, // the address's code: its town, and the row of it that its numbers belong to
+    TownOnly,    // its town, but not which of the town's rows (whose codes differ); the first is given
+    CityOnly,    // only its city: the city's own row (以下に掲載がない場合, 一円)
+    Several,     // the candidates hold more than one code (an address) or town (a code); the first is given
+    Picked,      // one of the candidates, chosen by the user
+    Office,      // a large office's own code
+    Retired,     // a code that the data no longer has; its last address is given
+    NotFound,    // see Reason
 };
 
 enum class Reason : uint8_t
@@ -47,10 +51,11 @@ struct RowAnswer
 {
     Status status = Status::Pending;
     Reason reason = Reason::None;
-    bool restoredZeros = false; // the cell was a code without its leading zeros
-    int32_t records = 0;        // the rows found: that share the code, or that fit the address best
-    int32_t codes = 0;          // the different codes among them
-    Place place;                // the answer given: the best candidate, or the one picked
+    bool restoredZeros = false;                      // the cell was a code without its leading zeros
+    locate::Reached reached = locate::Reached::None; // how the resolver found an address's rows
+    int32_t records = 0; // the rows found: that share the code, or that fit the address best
+    int32_t codes = 0;   // the different codes among them
+    Place place;         // the answer given: the best candidate, or the one picked
     // Every row found, best first (a code's in index order), when there is more than one;
     // a window lists them when the row is opened.
     std::vector<Place> candidates;

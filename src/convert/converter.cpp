@@ -31,13 +31,6 @@ bool IsBlankText(std::string_view utf8)
     return true;
 }
 
-// The rows that stand for a whole city rather than a town of it.
-bool IsCatchAllTown(std::string_view town)
-{
-    return town == "以下に掲載がない場合" || town.ends_with("一円") ||
-           (town.find("の次に") != std::string_view::npos && town.find("がくる場合") != std::string_view::npos);
-}
-
 int32_t DistinctCodes(const std::vector<locate::LocatedRecord>& records)
 {
     std::vector<std::string_view> codes;
@@ -48,17 +41,22 @@ int32_t DistinctCodes(const std::vector<locate::LocatedRecord>& records)
     return static_cast<int32_t>(std::unique(codes.begin(), codes.end()) - codes.begin());
 }
 
-// How the resolver reached its answer (records, best first, their best town decoded, and how
-// many codes they hold): a city's catch-all row is never shown as found.
-Status StatusOfLocated(const locate::LocateResult& result, std::string_view bestTown, int32_t codes)
+// The state of an address's answer: how the resolver reached its records.
+Status StatusOfLocated(locate::Reached reached)
 {
-    if (result.records.empty())
-        return Status::NotFound;
-    if (codes > 1)
-        return Status::Several;
-    if (IsCatchAllTown(bestTown))
+    switch (reached) {
+    case locate::Reached::TownAndNote:
+        return Status::TownAndNote;
+    case locate::Reached::TownOnly:
+        return Status::TownOnly;
+    case locate::Reached::CityOnly:
         return Status::CityOnly;
-    return Status::Found;
+    case locate::Reached::Several:
+        return Status::Several;
+    case locate::Reached::None:
+        break;
+    }
+    return Status::NotFound;
 }
 
 } // namespace
@@ -181,7 +179,8 @@ store::Fault Converter::AnswerAddress(std::string_view utf8, RowAnswer& answer)
     answer.records = static_cast<int32_t>(result.records.size());
     answer.codes = DistinctCodes(result.records);
     impl->decoder.Decode(result.records.front().record, result.records.front().recordNumber, answer.place);
-    answer.status = StatusOfLocated(result, answer.place.town, answer.codes);
+    answer.reached = result.reached;
+    answer.status = StatusOfLocated(result.reached);
     if (impl->options.keepCandidates && result.records.size() > 1) {
         answer.candidates.resize(result.records.size());
         for (std::size_t i = 0; i < result.records.size(); ++i)

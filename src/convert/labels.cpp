@@ -1,6 +1,7 @@
 #include "convert/labels.h"
 
 #include "locate/address_resolver.h"
+#include "locate/reached.h"
 
 #include <array>
 
@@ -51,10 +52,15 @@ std::string_view StatusName(Status status)
         break;
     case Status::Found:
         return "見つかりました";
+    // As the resolver names how it reached an address's rows.
+    case Status::TownAndNote:
+        return locate::Describe(locate::Reached::TownAndNote);
+    case Status::TownOnly:
+        return locate::Describe(locate::Reached::TownOnly);
     case Status::CityOnly:
-        return "市区町村のみ";
+        return locate::Describe(locate::Reached::CityOnly);
     case Status::Several:
-        return "候補が複数";
+        return locate::Describe(locate::Reached::Several);
     case Status::Picked:
         return "候補から選択";
     case Status::Office:

@@ -16,9 +16,11 @@ struct SourceOrigin
     std::string entryName;  // the zip's entry that is read; empty for a plain file
     int64_t modifiedNs = 0; // when the post office made the data: the file's or entry's date
     uint64_t size = 0;      // bytes, as the file or the zip's entry states
+    // Which file the zip's entry is by its name; Unknown for a plain file, whose rows tell.
+    SourceKind kind = SourceKind::Unknown;
 };
 
-// The bytes of KEN_ALL.CSV, read once from front to back.
+// The bytes of KEN_ALL.CSV or JIGYOSYO.CSV, read once from front to back.
 class ByteSource
 {
 public:

@@ -58,6 +58,10 @@ FirstStartResult BuildDataOnFirstStart(const store::ProgramFolders& folders, pla
         return outcome;
     RebuildOptions options;
     options.sourcePath = zip;
+    const std::string officeZip = folders.sharedFolder + std::string(store::kShippedOfficeZipName);
+    if (::stat(officeZip.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        options.secondSourcePath = officeZip;
+    options.historySeedPath = folders.sharedFolder + std::string(store::kShippedHistoryName);
     outcome.ran = true;
     outcome.result = RebuildDataFiles(
         data, trash, [] {}, options);

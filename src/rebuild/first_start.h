@@ -16,7 +16,8 @@ struct FirstStartResult
 };
 
 // An installed program whose data folder holds no data yet builds it from the ken_all.zip it
-// installed, so that the first window already lists the whole country. Any other case is left
+// installed (and the jigyosyo.zip beside it), so that the first window already lists the whole
+// country; the history of retired codes starts from the haishi.dat it installed. Any other case is left
 // alone: the build tree, portable copies and a folder that holds data files of any kind. Two
 // programs starting together build once: the second waits and then finds the data.
 FirstStartResult BuildDataOnFirstStart(const store::ProgramFolders& folders, platform::Trash& trash);

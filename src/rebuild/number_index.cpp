@@ -2,6 +2,7 @@
 
 #include "text/codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <charconv>
@@ -210,6 +211,48 @@ store::IndexRecord NumberIndex::RecordAt(std::size_t position) const
     store::SetText(record.code, code);
     record.postcodeRecord = NumberFromKey(entry.numberKey);
     return record;
+}
+
+int32_t NumberIndex::RecordNumberAt(std::size_t position) const
+{
+    if (wide)
+        return NumberFromKey(wideEntries[position].numberKey);
+    return NumberFromKey(static_cast<uint32_t>(packed[position] & ((uint64_t{1} << kNumberBits) - 1)));
+}
+
+std::pair<std::size_t, std::size_t> NumberIndex::EqualRange(std::string_view codeField) const
+{
+    if (!wide) {
+        if (!IsPackable(codeField))
+            return {0, 0}; // every entry's code is digits and blanks
+        const uint64_t code = PackCode(codeField);
+        const auto first = std::lower_bound(packed.begin(), packed.end(), code << kNumberBits);
+        const auto last = std::lower_bound(first, packed.end(), (code + 1) << kNumberBits);
+        return {static_cast<std::size_t>(first - packed.begin()), static_cast<std::size_t>(last - packed.begin())};
+    }
+    using Code = std::array<char16_t, kCodeLength>;
+    const Code code = FirstCharacters(text::ToUtf16(codeField));
+    const auto first = std::lower_bound(wideEntries.begin(), wideEntries.end(), code,
+                                        [](const WideEntry& entry, const Code& c) { return entry.code < c; });
+    const auto last = std::upper_bound(first, wideEntries.end(), code,
+                                       [](const Code& c, const WideEntry& entry) { return c < entry.code; });
+    return {static_cast<std::size_t>(first - wideEntries.begin()),
+            static_cast<std::size_t>(last - wideEntries.begin())};
+}
+
+std::size_t NumberIndex::CodeCount() const
+{
+    std::size_t codes = 0;
+    if (!wide) {
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            if (i == 0 || packed[i] >> kNumberBits != packed[i - 1] >> kNumberBits)
+                ++codes;
+        return codes;
+    }
+    for (std::size_t i = 0; i < wideEntries.size(); ++i)
+        if (i == 0 || wideEntries[i].code != wideEntries[i - 1].code)
+            ++codes;
+    return codes;
 }
 
 } // namespace rebuild

@@ -63,6 +63,13 @@ public:
     store::IndexRecord RecordAt(std::size_t position) const;
     // The same record in its file layout (store::kIndexRecordSize bytes).
     void EncodeRecordAt(std::size_t position, char* out) const;
+    int32_t RecordNumberAt(std::size_t position) const;
+
+    // After Sort: the positions [first, last) of the entries whose code begins as this code
+    // field's does (its first seven characters), in index order.
+    std::pair<std::size_t, std::size_t> EqualRange(std::string_view codeField) const;
+    // After Sort: how many different codes (first seven characters) the entries hold.
+    std::size_t CodeCount() const;
 
 private:
     struct WideEntry

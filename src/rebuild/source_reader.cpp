@@ -149,7 +149,7 @@ bool ScanField(const unsigned char*& p, const unsigned char* end, const std::bit
 // True when a line feed ends the line within the data; false at the first thing out of the
 // ordinary, which the careful path then finds and names.
 bool SplitWellFormed(const char* from, const char* dataEnd, std::array<std::string_view, kSourceFieldCount>& fields,
-                     std::size_t& lineLength)
+                     std::size_t fieldCount, std::size_t& lineLength)
 {
     const std::bitset<65536>& pairs = ValidPairs();
     const auto* const first = reinterpret_cast<const unsigned char*>(from);
@@ -157,7 +157,7 @@ bool SplitWellFormed(const char* from, const char* dataEnd, std::array<std::stri
     const unsigned char* p = first;
     std::size_t count = 0;
     for (;;) {
-        if (count == fields.size())
+        if (count == fieldCount)
             return false;
         const unsigned char* start = p;
         const unsigned char* stop = nullptr;
@@ -179,24 +179,40 @@ bool SplitWellFormed(const char* from, const char* dataEnd, std::array<std::stri
             break;
         ++p; // the comma
     }
-    if (count != fields.size())
+    if (count != fieldCount)
         return false;
-    std::string_view& last = fields.back();
+    std::string_view& last = fields[fieldCount - 1];
     if (!last.empty() && last.back() == '\r')
         last.remove_suffix(1);
     lineLength = static_cast<std::size_t>(p - first);
     return true;
 }
 
+// Commas outside quotes up to the first line feed; neither byte is ever the second byte of a
+// double-byte character.
+int32_t CountFields(std::string_view start)
+{
+    int32_t fields = 1;
+    bool quoted = false;
+    for (char c : start.substr(0, start.find('\n'))) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            ++fields;
+    }
+    return fields;
+}
+
 } // namespace
 
-SourceReader::SourceReader() = default;
+SourceReader::SourceReader(const SourceLayout& rowLayout) : layout(rowLayout) {}
 
 SourceReader::~SourceReader() = default;
 
 bool SourceReader::Fail(RebuildErrorKind kind, int32_t field, std::string detail, int osError)
 {
     error.kind = kind;
+    error.sourceKind = layout.kind;
     error.fileName = origin.fileName;
     error.entryName = origin.entryName;
     error.lineNumber = lineNumber;
@@ -209,9 +225,10 @@ bool SourceReader::Fail(RebuildErrorKind kind, int32_t field, std::string detail
 RebuildError SourceReader::Open(const std::string& path)
 {
     RebuildError openError;
-    std::unique_ptr<ByteSource> file = OpenFileSource(path, std::string(kSourceFileName), openError);
+    std::unique_ptr<ByteSource> file = OpenFileSource(path, std::string(layout.fileName), openError);
     if (!file) {
         error = std::move(openError);
+        error.sourceKind = layout.kind;
         return error;
     }
     return Open(std::move(file));
@@ -231,8 +248,10 @@ RebuildError SourceReader::Open(std::unique_ptr<ByteSource> bytes)
     }
     // UTF-8 Japanese text partly decodes as code page 932, so the edition is told apart by its
     // start rather than by the first invalid byte.
-    if (text::LooksLikeUtf8(std::string_view(buffer.get(), std::min(end, kEncodingSample))))
+    const std::string_view start(buffer.get(), std::min(end, kEncodingSample));
+    if (text::LooksLikeUtf8(start))
         Fail(RebuildErrorKind::Utf8Edition);
+    firstLineFields = CountFields(std::string_view(buffer.get(), end));
     return error;
 }
 
@@ -247,6 +266,7 @@ RebuildError SourceReader::DamageBehind(RebuildError rowError)
     std::size_t n = 0;
     while (source->Read(buffer.get(), capacity, n, damage) && n > 0) {
     }
+    damage.sourceKind = layout.kind;
     return damage.kind == RebuildErrorKind::ZipDamaged ? damage : rowError;
 }
 
@@ -271,6 +291,7 @@ bool SourceReader::Refill()
     RebuildError readError;
     if (!source->Read(buffer.get() + end, capacity - end, n, readError)) {
         error = std::move(readError);
+        error.sourceKind = layout.kind;
         // A plain file's read error names the line being read; the damage of a zip's entry
         // shows wherever its data ends, so it names none.
         if (error.kind == RebuildErrorKind::SourceUnreadable)
@@ -289,7 +310,8 @@ bool SourceReader::Next(SourceRow& row)
     if (error)
         return false;
     std::size_t lineLength = 0;
-    if (SplitWellFormed(buffer.get() + begin, buffer.get() + end, fields, lineLength)) {
+    if (SplitWellFormed(buffer.get() + begin, buffer.get() + end, fields, static_cast<std::size_t>(layout.fieldCount),
+                        lineLength)) {
         begin += lineLength + 1;
         ++lineNumber;
         return FinishRow(row);
@@ -325,14 +347,16 @@ bool SourceReader::FinishRow(SourceRow& row)
 {
     if (!IsWholeNumber<int32_t>(fields[0]))
         return Fail(RebuildErrorKind::NotANumber, 1, Shown(fields[0]));
-    for (std::size_t i = 9; i < fields.size(); ++i)
-        if (!IsWholeNumber<int16_t>(fields[i]))
-            return Fail(RebuildErrorKind::NotANumber, static_cast<int32_t>(i + 1), Shown(fields[i]));
+    for (int32_t i = layout.firstShortNumberField; i <= layout.lastShortNumberField; ++i)
+        if (!IsWholeNumber<int16_t>(Field(i)))
+            return Fail(RebuildErrorKind::NotANumber, i, Shown(Field(i)));
 
-    row.code = fields[2];
-    row.prefecture = fields[6];
-    row.city = fields[7];
-    row.town = fields[8];
+    row.code = Field(layout.codeField);
+    row.prefecture = Field(layout.prefectureField);
+    row.city = Field(layout.cityField);
+    row.town = Field(layout.townField);
+    row.street = layout.streetField > 0 ? Field(layout.streetField) : std::string_view();
+    row.name = layout.nameField > 0 ? Field(layout.nameField) : std::string_view();
     return true;
 }
 
@@ -369,14 +393,14 @@ bool SourceReader::SplitCarefully(std::string_view line)
             value = std::string_view(p, static_cast<std::size_t>(stop - p));
             p = stop;
         }
-        if (count < kSourceFieldCount)
+        if (count < layout.fieldCount)
             fields[static_cast<std::size_t>(count)] = value;
         ++count;
         if (p == last)
             break;
         ++p; // the comma
     }
-    if (count != kSourceFieldCount)
+    if (count != layout.fieldCount)
         return Fail(RebuildErrorKind::FieldCount, 0, std::to_string(count));
     return true;
 }

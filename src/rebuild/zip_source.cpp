@@ -1,5 +1,8 @@
 #include "rebuild/zip_source.h"
 
+#include "rebuild/source_reader.h"
+#include "text/codec.h"
+
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -176,41 +179,90 @@ private:
 
 } // namespace
 
-bool IsSourceEntryName(std::string_view name)
+namespace {
+
+// The entry's name without its folders equals `wanted` in any case of letters.
+bool IsEntryNamed(std::string_view name, std::string_view wanted)
 {
-    constexpr std::string_view kName = "KEN_ALL.CSV";
     const std::size_t slash = name.rfind('/');
     if (slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    if (name.size() != kName.size())
+    if (name.size() != wanted.size())
         return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         char c = name[i];
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        if (c != kName[i])
+        if (c != wanted[i])
             return false;
     }
     return true;
 }
 
+// Enough of an entry's start to tell UTF-8 text from code page 932.
+constexpr std::size_t kEncodingSample = std::size_t{64} << 10;
+
+// The UTF-8 edition's entry: Utf8Edition when its start is UTF-8 text, else the zip holds no
+// file the rebuild reads.
+RebuildError CheckUtf8Entry(const Libzip& zip, zip_t* archive, zip_uint64_t index, SourceOrigin origin)
+{
+    const RebuildError missing = ZipError(RebuildErrorKind::ZipEntryMissing, origin);
+    zip_file_t* entry = zip.fopen_index(archive, index, 0);
+    if (entry == nullptr)
+        return missing;
+    std::string start(kEncodingSample, '\0');
+    const zip_int64_t got = zip.fread(entry, start.data(), start.size());
+    zip.fclose(entry);
+    if (got <= 0)
+        return missing;
+    start.resize(static_cast<std::size_t>(got));
+    if (!text::LooksLikeUtf8(start))
+        return missing;
+    const char* name = zip.get_name(archive, index, 0);
+    origin.entryName = name != nullptr ? name : "";
+    RebuildError edition = ZipError(RebuildErrorKind::Utf8Edition, origin);
+    edition.sourceKind = SourceKind::Area;
+    return edition;
+}
+
+} // namespace
+
+bool IsSourceEntryName(std::string_view name)
+{
+    return IsEntryNamed(name, kSourceFileName);
+}
+
+bool IsOfficeEntryName(std::string_view name)
+{
+    return IsEntryNamed(name, kOfficeSourceFileName);
+}
+
+bool StartsLikeZip(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char start[4] = {};
+    const ssize_t got = ::pread(fd, start, sizeof start, 0);
+    ::close(fd);
+    const std::string_view bytes(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes == std::string_view("PK\x03\x04", 4) || bytes == std::string_view("PK\x05\x06", 4);
+}
+
 std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::string& fileName, RebuildError& error,
-                                         uint64_t maxSize)
+                                         SourceKind wanted, uint64_t maxSize)
 {
     SourceOrigin origin;
     origin.fileName = fileName;
-    const Libzip* library = LoadLibzip();
-    if (library == nullptr) {
-        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
-        return nullptr;
-    }
-    const Libzip& zip = *library;
+    // libzip is loaded only for a zip that is there: a rebuild that merely looks for one (the
+    // offices' zip where there is none) costs nothing.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         const int openError = errno;
         error = ZipError(openError == ENOENT || openError == ENOTDIR ? RebuildErrorKind::SourceMissing
                                                                      : RebuildErrorKind::SourceUnreadable,
                          origin, {}, openError);
+        error.sourceKind = wanted;
         return nullptr;
     }
     struct stat st
@@ -220,13 +272,23 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
         const int statError = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         error = ZipError(RebuildErrorKind::SourceUnreadable, origin, {}, statError);
+        error.sourceKind = wanted;
         return nullptr;
     }
     if (st.st_size == 0) {
         ::close(fd);
         error = ZipError(RebuildErrorKind::SourceEmpty, origin);
+        error.sourceKind = wanted;
         return nullptr;
     }
+    const Libzip* library = LoadLibzip();
+    if (library == nullptr) {
+        ::close(fd);
+        error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
+        error.sourceKind = wanted;
+        return nullptr;
+    }
+    const Libzip& zip = *library;
     // The stricter checks compare each entry's local header with the central directory, where a
     // damaged or forged size shows before anything is unpacked.
     int openError = 0;
@@ -235,32 +297,73 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
         const int systemError = errno;
         ::close(fd);
         error = FromLibzip(zip, openError, systemError, origin);
+        error.sourceKind = wanted;
         return nullptr;
     }
+    // Messages speak of the file wanted until the entry found tells which it is; the UTF-8
+    // edition is always that of KEN_ALL.CSV.
+    SourceKind kind = wanted;
     auto refuse = [&](RebuildError refusal) -> std::unique_ptr<ByteSource> {
         zip.discard(archive);
+        if (refusal.kind != RebuildErrorKind::Utf8Edition)
+            refusal.sourceKind = kind;
         error = std::move(refusal);
         return nullptr;
     };
 
+    // Every entry of each file the rebuild knows, first of all the one found first.
+    struct Matches
+    {
+        int count = 0;
+        zip_uint64_t first = 0;
+        void Add(zip_uint64_t index)
+        {
+            if (count++ == 0)
+                first = index;
+        }
+    };
+    Matches area;
+    Matches offices;
+    Matches utf8Edition;
     const zip_int64_t entries = zip.get_num_entries(archive, 0);
-    zip_uint64_t found = 0;
-    int matches = 0;
     for (zip_int64_t i = 0; i < entries; ++i) {
         const char* name = zip.get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        if (name != nullptr && IsSourceEntryName(name)) {
-            if (matches++ == 0)
-                found = static_cast<zip_uint64_t>(i);
-        }
+        if (name == nullptr)
+            continue;
+        if (IsSourceEntryName(name))
+            area.Add(static_cast<zip_uint64_t>(i));
+        else if (IsOfficeEntryName(name))
+            offices.Add(static_cast<zip_uint64_t>(i));
+        else if (IsEntryNamed(name, "UTF_KEN_ALL.CSV"))
+            utf8Edition.Add(static_cast<zip_uint64_t>(i));
     }
-    if (matches == 0)
+    if (wanted == SourceKind::Unknown && area.count > 0 && offices.count > 0)
+        return refuse(ZipError(RebuildErrorKind::ZipHoldsBoth, origin));
+    const bool office = wanted == SourceKind::Office || (wanted == SourceKind::Unknown && offices.count > 0);
+    const Matches& found = office ? offices : area;
+    if (found.count == 0) {
+        // The other file of the pair is named as such.
+        const Matches& other = office ? area : offices;
+        if (wanted != SourceKind::Unknown && other.count > 0) {
+            RebuildError swapped = ZipError(
+                office ? RebuildErrorKind::AreaFileAsOfficeFile : RebuildErrorKind::OfficeFileAsAreaFile, origin);
+            const char* name = zip.get_name(archive, other.first, 0);
+            swapped.entryName = name != nullptr ? name : "";
+            return refuse(std::move(swapped));
+        }
+        if (!office && utf8Edition.count > 0)
+            return refuse(CheckUtf8Entry(zip, archive, utf8Edition.first, origin));
         return refuse(ZipError(RebuildErrorKind::ZipEntryMissing, origin));
-    if (matches > 1)
-        return refuse(ZipError(RebuildErrorKind::ZipEntryAmbiguous, origin, std::to_string(matches)));
+    }
+    kind = office ? SourceKind::Office : SourceKind::Area;
+    if (found.count > 1)
+        return refuse(ZipError(RebuildErrorKind::ZipEntryAmbiguous, origin, std::to_string(found.count)));
+    origin.kind = kind;
+    const zip_uint64_t foundIndex = found.first;
 
     zip_stat_t entryStat;
     zip.stat_init(&entryStat);
-    if (zip.stat_index(archive, found, 0, &entryStat) != 0) {
+    if (zip.stat_index(archive, foundIndex, 0, &entryStat) != 0) {
         zip_error_t* failure = zip.get_error(archive);
         return refuse(FromLibzip(zip, zip.error_code_zip(failure), zip.error_code_system(failure), origin));
     }
@@ -278,7 +381,7 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
         return refuse(ZipError(RebuildErrorKind::SourceEmpty, origin));
     origin.size = entryStat.size;
 
-    zip_file_t* entry = zip.fopen_index(archive, found, 0);
+    zip_file_t* entry = zip.fopen_index(archive, foundIndex, 0);
     if (entry == nullptr) {
         zip_error_t* failure = zip.get_error(archive);
         return refuse(FromLibzip(zip, zip.error_code_zip(failure), zip.error_code_system(failure), origin));

@@ -1,6 +1,7 @@
 #include "store/data_files.h"
 
 #include "store/folder_lock.h"
+#include "store/office_records.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +24,14 @@ std::string_view FileName(DataFile file)
         return "ubinno.dat";
     case DataFile::Index:
         return "ubinind.dat";
+    case DataFile::Office:
+        return "jigyosyo.dat";
+    case DataFile::OfficeIndex:
+        return "jigyoind.dat";
+    case DataFile::Retired:
+        return "haishi.dat";
+    case DataFile::Changes:
+        return "henko.dat";
     }
     return {};
 }
@@ -37,7 +46,14 @@ int32_t RecordSize(DataFile file)
     case DataFile::Postcode:
         return kPostcodeRecordSize;
     case DataFile::Index:
+    case DataFile::OfficeIndex:
         return kIndexRecordSize;
+    case DataFile::Office:
+        return kOfficeRecordSize;
+    case DataFile::Retired:
+        return kRetiredRecordSize;
+    case DataFile::Changes:
+        return kChangeRecordSize;
     }
     return 1;
 }
@@ -66,12 +82,13 @@ DataFolder DataFolder::Pin() const
         // Some new files may stand in place already; the old set stands whole with each file the
         // switch reached under its second name.
         const bool switchCutOff = lock.SwitchMarked();
-        for (DataFile file : kAllDataFiles) {
-            PinnedFile& pinnedFile = files->files[static_cast<std::size_t>(file)];
+        for (std::size_t i = 0; i < kDataFileKinds; ++i) {
+            PinnedFile& pinnedFile = files->files[i];
+            const std::string filePath = PathOf(static_cast<DataFile>(i));
             if (switchCutOff)
-                pinnedFile.fd = ::open((PathOf(file) + std::string(kOldFileSuffix)).c_str(), O_RDONLY | O_CLOEXEC);
+                pinnedFile.fd = ::open((filePath + std::string(kOldFileSuffix)).c_str(), O_RDONLY | O_CLOEXEC);
             if (pinnedFile.fd < 0)
-                pinnedFile.fd = ::open(PathOf(file).c_str(), O_RDONLY | O_CLOEXEC);
+                pinnedFile.fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
             if (pinnedFile.fd < 0)
                 pinnedFile.openError = errno;
         }
@@ -114,24 +131,36 @@ std::string ExecutableFolder()
     return buffer.substr(0, slash + 1);
 }
 
+namespace {
+
+int32_t CountRecords(const DataFolder& folder, DataFile file)
+{
+    struct stat st
+    {
+    };
+    if (folder.Pinned()) {
+        const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
+        if (pinned.fd < 0 || ::fstat(pinned.fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return 0;
+    } else if (::stat(folder.PathOf(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return 0;
+    }
+    const int64_t records = static_cast<int64_t>(st.st_size) / RecordSize(file);
+    return static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
 Counts CountDataFiles(const DataFolder& folder)
 {
-    auto count = [&](DataFile file) -> int32_t {
-        struct stat st
-        {
-        };
-        if (folder.Pinned()) {
-            const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
-            if (pinned.fd < 0 || ::fstat(pinned.fd, &st) != 0 || !S_ISREG(st.st_mode))
-                return 0;
-        } else if (::stat(folder.PathOf(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            return 0;
-        }
-        const int64_t records = static_cast<int64_t>(st.st_size) / RecordSize(file);
-        return static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
-    };
-    return Counts{count(DataFile::Prefecture), count(DataFile::City), count(DataFile::Postcode),
-                  count(DataFile::Index)};
+    return Counts{CountRecords(folder, DataFile::Prefecture), CountRecords(folder, DataFile::City),
+                  CountRecords(folder, DataFile::Postcode), CountRecords(folder, DataFile::Index)};
+}
+
+ExtraCounts CountExtraDataFiles(const DataFolder& folder)
+{
+    return ExtraCounts{CountRecords(folder, DataFile::Office), CountRecords(folder, DataFile::OfficeIndex),
+                       CountRecords(folder, DataFile::Retired), CountRecords(folder, DataFile::Changes)};
 }
 
 std::optional<Date> ModifiedDate(const DataFolder& folder, DataFile file)
@@ -152,15 +181,18 @@ std::optional<Date> ModifiedDate(const DataFolder& folder, DataFile file)
     return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+Fault DataFiles::OpenFile(DataFile file, Access access)
+{
+    if (folder.Pinned() && access == Access::ReadOnly) {
+        const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
+        return File(file).OpenPinned(pinned.fd, pinned.openError, std::string(FileName(file)), RecordSize(file));
+    }
+    return File(file).Open(folder.PathOf(file), std::string(FileName(file)), RecordSize(file), access);
+}
+
 Fault DataFiles::OpenDataFile(int mode, Access access)
 {
-    auto open = [&](DataFile file) {
-        if (folder.Pinned() && access == Access::ReadOnly) {
-            const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
-            return File(file).OpenPinned(pinned.fd, pinned.openError, std::string(FileName(file)), RecordSize(file));
-        }
-        return File(file).Open(folder.PathOf(file), std::string(FileName(file)), RecordSize(file), access);
-    };
+    auto open = [&](DataFile file) { return OpenFile(file, access); };
     Fault fault;
     switch (mode) {
     case AllFiles:

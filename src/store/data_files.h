@@ -18,12 +18,24 @@ enum class DataFile
     City,
     Postcode,
     Index,
+    Office,      // jigyosyo.dat: OfficeRecords, one per row of JIGYOSYO.CSV in its order
+    OfficeIndex, // jigyoind.dat: IndexRecords over jigyosyo.dat, in the order of ubinind.dat
+    Retired,     // haishi.dat: RetiredRecords, the history of retired codes
+    Changes,     // henko.dat: ChangeRecords, what the last update added, retired and changed
 };
 
+// The four files of the area codes, which every rebuild writes.
 inline constexpr std::array<DataFile, 4> kAllDataFiles = {DataFile::Prefecture, DataFile::City, DataFile::Postcode,
                                                           DataFile::Index};
+// The files beside them. A folder may lack the office files (no office data) or all four (data
+// from before there were such files); readers take a missing one as empty.
+inline constexpr std::array<DataFile, 4> kExtraDataFiles = {DataFile::Office, DataFile::OfficeIndex, DataFile::Retired,
+                                                            DataFile::Changes};
+inline constexpr std::size_t kDataFileKinds = 8;
 
-std::string_view FileName(DataFile file); // "fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"
+// "fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat", "jigyosyo.dat", "jigyoind.dat",
+// "haishi.dat", "henko.dat"
+std::string_view FileName(DataFile file);
 int32_t RecordSize(DataFile file);
 
 // A data file's second name while a rebuild switches the set (see rebuild::RebuildDataFiles).
@@ -44,10 +56,11 @@ public:
     std::string PathOf(std::string_view fileName) const { return path + std::string(fileName); }
     std::string PathOf(DataFile file) const { return PathOf(FileName(file)); }
 
-    // This folder with its four data files opened together now, under the folder's shared
-    // lock. Read-only opens through the copy take these files, whatever a rebuild in another
-    // process renames meanwhile, so one command reads one set. A missing file stays missing.
-    // Where a rebuild was cut off while it switched the files, the old set is taken.
+    // This folder with its data files (the four and kExtraDataFiles) opened together now, under
+    // the folder's shared lock. Read-only opens through the copy take these files, whatever a
+    // rebuild in another process renames meanwhile, so one command reads one set. A missing
+    // file stays missing. Where a rebuild was cut off while it switched the files, the old set
+    // is taken.
     DataFolder Pin() const;
     bool Pinned() const { return pinned != nullptr; }
     // The files a pinned folder holds; of an unpinned one, the files under their names now.
@@ -69,7 +82,7 @@ private:
         PinnedFiles(const PinnedFiles&) = delete;
         PinnedFiles& operator=(const PinnedFiles&) = delete;
         ~PinnedFiles();
-        std::array<PinnedFile, 4> files;
+        std::array<PinnedFile, kDataFileKinds> files;
     };
 
     std::string path;
@@ -90,6 +103,16 @@ struct Counts
 // Whole records per file; a missing or unreadable file counts 0. Nothing is created. Of a
 // pinned folder, the files it holds.
 Counts CountDataFiles(const DataFolder& folder);
+
+// The same for kExtraDataFiles.
+struct ExtraCounts
+{
+    int32_t officeCount = 0;      // jigyosyo.dat
+    int32_t officeIndexCount = 0; // jigyoind.dat
+    int32_t retiredCount = 0;     // haishi.dat
+    int32_t changeCount = 0;      // henko.dat
+};
+ExtraCounts CountExtraDataFiles(const DataFolder& folder);
 
 struct Date
 {
@@ -128,13 +151,16 @@ public:
     // Opens the file(s) of the mode; any other mode opens nothing. On a fault every file of
     // this set is closed again.
     Fault OpenDataFile(int mode, Access access = Access::ReadOnly);
+    // Opens one file of any kind (of a pinned folder, read-only, the file it holds); a fault
+    // leaves the other files open.
+    Fault OpenFile(DataFile file, Access access = Access::ReadOnly);
     RecordFile& File(DataFile file) { return handles[static_cast<std::size_t>(file)]; }
     void Close(DataFile file) { File(file).Close(); }
     void CloseAll();
 
 private:
     DataFolder folder;
-    std::array<RecordFile, 4> handles; // not "slots": Qt headers define that word away
+    std::array<RecordFile, kDataFileKinds> handles; // not "slots": Qt headers define that word away
 };
 
 } // namespace store

@@ -10,6 +10,11 @@ inline constexpr std::string_view kSettingsFileName = "tovane.ini";
 inline constexpr std::string_view kHelpFileName = "TOVANE.HLP";
 // The post office's nationwide file as it is downloaded; the package installs one.
 inline constexpr std::string_view kShippedZipName = "ken_all.zip";
+// Its file of the large offices' codes, installed beside it.
+inline constexpr std::string_view kShippedOfficeZipName = "jigyosyo.zip";
+// The codes retired before the shipped edition, made when the package is built; a user's first
+// build starts its history from it.
+inline constexpr std::string_view kShippedHistoryName = "haishi.dat";
 // Where an installed executable finds its shared files, from its own folder.
 inline constexpr std::string_view kSharedFromExecutable = TOVANE_SHARED_FROM_EXECUTABLE;
 

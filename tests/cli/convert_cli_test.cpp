@@ -66,14 +66,14 @@ TEST_F(ConvertCliTest, CsvOfAddressesGetsItsCodesAndTheInputStaysAsItWas)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(FirstDifference("\xEF\xBB\xBF"
                               "名前,住所,郵便番号,候補数,状態\r\n"
-                              "山田,東京都港区六本木3-7-1,106-0032,1,見つかりました\r\n"
+                              "山田,東京都港区六本木3-7-1,106-0032,1,町域・番地まで一致\r\n"
                               "佐藤,青森市夢見台1,030-0000,1,市区町村のみ\r\n"
                               "鈴木,,,0,空欄\r\n",
                               ReadFile(work.PathOf("out.csv"))),
               "");
     EXPECT_EQ(ReadFile(work.PathOf("in.csv")), kAddresses);
     EXPECT_NE(run.err.find("「out.csv」に書きました: B 列（住所）の住所から郵便番号、見出しの下の 3 行のうち "
-                           "見つかりました 1 行、市区町村のみ 1 行、見つかりません 1 行"),
+                           "町域・番地まで一致 1 行、市区町村のみ 1 行、見つかりません 1 行"),
               std::string::npos)
         << run.err;
 }
@@ -107,8 +107,8 @@ TEST_F(ConvertCliTest, SplitAddressInCodePage932GivesCodePage932)
     WriteFile(work.PathOf("in.csv"), Sjis("東京都,港区,六本木3-7-1\r\n北海道,札幌市中央区,大通西5丁目\r\n"));
     const CliRun run = RunConvert(data, work, {"in.csv", "out.tsv", "--encoding", "cp932", "--no-header"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(FirstDifference(Sjis("東京都\t港区\t六本木3-7-1\t106-0032\t1\t見つかりました\n"
-                                   "北海道\t札幌市中央区\t大通西5丁目\t060-0042\t1\t見つかりました\n"),
+    EXPECT_EQ(FirstDifference(Sjis("東京都\t港区\t六本木3-7-1\t106-0032\t1\t町域・番地まで一致\n"
+                                   "北海道\t札幌市中央区\t大通西5丁目\t060-0042\t1\t町域・番地まで一致\n"),
                               ReadFile(work.PathOf("out.tsv"))),
               "");
     EXPECT_NE(run.err.find("A・B・C 列の住所から郵便番号"), std::string::npos) << run.err;

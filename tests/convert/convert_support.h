@@ -7,9 +7,9 @@
 
 namespace converttest {
 
-// Ten rows for every kind of answer: one code shared by two towns (4520961), a town split by its
-// numbers into two codes (大通西), codes beginning with 0 and 00, a city's catch-all row (青森市)
-// and a village of one code (利島村).
+// Rows for every kind of answer: one code shared by two towns (4520961), towns split by their
+// numbers into two codes (大通西; 北十条西 with its その他 row), codes beginning with 0 and 00, a
+// city's catch-all row (青森市) and a village of one code (利島村).
 std::vector<testsupport::Row> Country();
 
 // A cell of a workbook the tests write: text, or a number (as a spreadsheet keeps a code it took

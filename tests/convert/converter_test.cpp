@@ -75,16 +75,19 @@ TEST_P(AddressRowTest, AnswersWithTheCodeAndItsState)
 INSTANTIATE_TEST_SUITE_P(
     Cells, AddressRowTest,
     testing::Values(
-        RowCase{"TownAndNumbers", "東京都港区六本木3-7-1", Status::Found, "見つかりました", "1060032", "", 1},
-        RowCase{"NumberPicksTheRowOfASplitTown", "札幌市中央区大通西２２丁目", Status::Found, "見つかりました",
-                "0640820", "", 1},
+        RowCase{"TownAndNumbers", "東京都港区六本木3-7-1", Status::TownAndNote, "町域・番地まで一致", "1060032", "", 1},
+        RowCase{"NumberPicksTheRowOfASplitTown", "札幌市中央区大通西２２丁目", Status::TownAndNote,
+                "町域・番地まで一致", "0640820", "", 1},
         RowCase{"SplitTownWithoutNumberHasTwoCandidates", "札幌市中央区大通西", Status::Several, "候補が複数",
                 "0600042", "", 2, 2},
+        RowCase{"NumberNoNoteListsLeavesTheTownOnly", "札幌市北区北十条西7丁目", Status::TownOnly, "町域のみ一致",
+                "0010099", "", 1},
         RowCase{"CatchAllRowIsTheCityOnly", "青森市夢見台1", Status::CityOnly, "市区町村のみ", "0300000", "", 1},
         RowCase{"WholeVillageIsTheCityOnly", "東京都利島村248", Status::CityOnly, "市区町村のみ", "1000301", "", 1},
-        RowCase{"PastedCodeBeforeTheAddress", "〒106-0032 東京都港区六本木3-7-1", Status::Found, "見つかりました",
-                "1060032", "", 1},
-        RowCase{"LineBreakInTheCell", "東京都千代田区\n千代田1-1", Status::Found, "見つかりました", "1000001", "", 1},
+        RowCase{"PastedCodeBeforeTheAddress", "〒106-0032 東京都港区六本木3-7-1", Status::TownAndNote,
+                "町域・番地まで一致", "1060032", "", 1},
+        RowCase{"LineBreakInTheCell", "東京都千代田区\n千代田1-1", Status::TownAndNote, "町域・番地まで一致", "1000001",
+                "", 1},
         RowCase{"LatinBeforeTheAddress", "Tokyo 東京都千代田区千代田1-1", Status::NotFound, "見つかりません", "", "",
                 0},
         RowCase{"UnknownCity", "大阪市北区梅田1", Status::NotFound, "見つかりません", "", "", 0},
@@ -189,7 +192,7 @@ Status Expected(std::size_t row)
     if (row == 0)
         return Status::Header;
     const std::size_t i = row - 1;
-    return i % 3 == 2 ? Status::NotFound : i % 3 == 1 ? Status::CityOnly : Status::Found;
+    return i % 3 == 2 ? Status::NotFound : i % 3 == 1 ? Status::CityOnly : Status::TownAndNote;
 }
 
 TEST_F(ConverterTest, RunAnswersEveryRowInOrderAndReportsItsProgress)

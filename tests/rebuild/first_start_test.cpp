@@ -1,6 +1,7 @@
 #include "rebuild/first_start.h"
 
 #include "rebuild/source_text.h"
+#include "store/office_records.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
@@ -95,6 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstStartCase{"InstalledDamagedZip", true, "damaged", Before::Nothing, true, false},
                     FirstStartCase{"BuildTreeOrPortable", false, "good", Before::Nothing, false, false}),
     CaseName{});
+
+// The package ships the offices' zip and the codes retired before its edition: a user's first
+// build reads both and starts its history from the shipped one.
+TEST_F(FirstStartTest, BuildsTheOfficesAndStartsTheHistory)
+{
+    Ship();
+    WriteFile(shared.PathOf("jigyosyo.zip"),
+              ZipBytes({{"JIGYOSYO.CSV",
+                         buildtest::OfficeText({{"東京都", "千代田区", "千代田", "１－１", "宮内庁", "1008111"}})}}));
+    store::RetiredRecord retired;
+    store::SetText(retired.code, "1000004");
+    store::SetText(retired.retiredOn, "2023-08-24");
+    retired.last = store::AsOfficeRecord(Postcode("1000004", "東京都", "千代田区", "大手町"));
+    WriteRecords(shared.PathOf("haishi.dat"), std::vector{retired});
+
+    const rebuild::FirstStartResult outcome = rebuild::BuildDataOnFirstStart(Folders(true), trash);
+    ASSERT_TRUE(outcome.ran);
+    ASSERT_TRUE(outcome.result.ok) << rebuild::Describe(outcome.result.error);
+    const store::ExtraCounts counts = store::CountExtraDataFiles(store::DataFolder(data.Path()));
+    EXPECT_EQ(counts.officeCount, 1);
+    EXPECT_EQ(counts.officeIndexCount, 1);
+    EXPECT_EQ(ReadFile(data.PathOf("haishi.dat")), ReadFile(shared.PathOf("haishi.dat")));
+    EXPECT_EQ(counts.changeCount, 0);
+    EXPECT_TRUE(FileExists(shared.PathOf("haishi.dat")));
+}
 
 // Two programs started together: one builds, the other waits and finds the data, so no copy of
 // the first build goes to the trash.

@@ -120,9 +120,13 @@ protected:
         return set;
     }
 
+    // The data files and the lock alone: nothing under a ".new" or ".old" name. The history and
+    // the changes are there once a rebuild has ended.
     bool Clean() const
     {
-        return testsupport::ListFolder(folder.Path()) == "city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat" &&
+        const std::string listed = testsupport::ListFolder(folder.Path());
+        return (listed == "city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat" ||
+                listed == "city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat") &&
                testsupport::ReadFile(folder.PathOf("tovane.lock")).empty();
     }
 

@@ -216,7 +216,7 @@ TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
               "");
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
@@ -231,7 +231,7 @@ TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
     EXPECT_EQ(trash.paths.size(), 4u);
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
@@ -470,7 +470,7 @@ TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
     const rebuild::RebuildResult result = Run();
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
 }
 
 TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
@@ -555,6 +555,8 @@ TEST(RebuildsAtOnce, EndWithOneWholeSet)
         ASSERT_TRUE(results[1].ok) << rebuild::Describe(results[1].error);
         Snapshot files = testsupport::Snapshot(folder.Path());
         ASSERT_EQ(files.erase("tovane.lock"), 1u);
+        // The history and the changes tell of the rebuilds before; the set is one of the two.
+        ASSERT_EQ(files.erase("haishi.dat") + files.erase("henko.dat"), 2u);
         ASSERT_TRUE(files == expected[0] || files == expected[1])
             << "round " << round << ": " << testsupport::ListFolder(folder.Path()) << "\n"
             << testsupport::SnapshotDifference(expected[0], files);

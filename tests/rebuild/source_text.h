@@ -24,4 +24,32 @@ inline std::string SourceText(const std::vector<testsupport::Row>& rows)
     return text;
 }
 
+// One row of JIGYOSYO.CSV, in UTF-8.
+struct OfficeRow
+{
+    std::string prefecture;
+    std::string city;
+    std::string town;
+    std::string street;
+    std::string name;
+    std::string code;
+};
+
+// One JIGYOSYO.CSV line in the post office's layout: code page 932, quoted texts, CRLF.
+inline std::string OfficeLine(const OfficeRow& row)
+{
+    using testsupport::Sjis;
+    return "13101,\"" + Sjis("ｶﾌﾞｼｷｶﾞｲｼﾔ") + "\",\"" + Sjis(row.name) + "\",\"" + Sjis(row.prefecture) + "\",\"" +
+           Sjis(row.city) + "\",\"" + Sjis(row.town) + "\",\"" + Sjis(row.street) + "\",\"" + row.code +
+           "\",\"100  \",\"" + Sjis("銀座") + "\",0,0,0\r\n";
+}
+
+inline std::string OfficeText(const std::vector<OfficeRow>& rows)
+{
+    std::string text;
+    for (const auto& row : rows)
+        text += OfficeLine(row);
+    return text;
+}
+
 } // namespace buildtest
