@@ -2,7 +2,8 @@
 // nationwide data files. Whatever the text, the resolver ends within a second without a fault,
 // refuses only empty and overlong texts, lists no record twice and no more than a search would,
 // every record it lists is the record of that number in ubinno.dat with one of the data's codes,
-// and asking again gives the same answer.
+// it says how it found them (nothing for no record, several candidates exactly when the records
+// hold more than one code), and asking again gives the same answer.
 
 #include "fuzz_support.h"
 #include "locate/address_resolver.h"
@@ -47,6 +48,7 @@ Data& TheData()
 std::string Describe(const locate::LocateResult& result)
 {
     std::string out = result.refused ? "refused;" : "";
+    out += std::string(locate::Describe(result.reached)) + ":";
     for (const locate::LocatedRecord& r : result.records)
         out += " " + std::to_string(r.recordNumber);
     return out;
@@ -71,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     FUZZ_CHECK(result.records.size() <= static_cast<std::size_t>(locate::kMaxLocatedRecords));
 
     std::set<int32_t> listed;
+    std::set<std::string> codes;
     for (const locate::LocatedRecord& located : result.records) {
         const int32_t n = located.recordNumber;
         FUZZ_CHECK(n >= 1 && n <= data.RecordCount(), std::to_string(n));
@@ -81,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                                        store::kPostcodeRecordSize, stored, store::kPostcodeRecordSize) == 0,
                    "record " + std::to_string(n));
         FUZZ_CHECK(data.codes.count(std::string(store::RawText(located.record.code))) == 1);
+        codes.insert(std::string(store::RawText(located.record.code)));
     }
+    FUZZ_CHECK(result.records.empty() == (result.reached == locate::Reached::None), Describe(result));
+    FUZZ_CHECK((codes.size() > 1) == (result.reached == locate::Reached::Several), Describe(result));
 
     const locate::LocateResult again = data.resolver.Locate(address);
     FUZZ_CHECK(Describe(again) == Describe(result), Describe(result) + " then" + Describe(again));

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/rows.h"
+#include "convert/converter.h"
 #include "locate/address_resolver.h"
 #include "store/data_files.h"
 #include "text/codec.h"
@@ -21,46 +22,57 @@ namespace {
 std::string LocateDetails()
 {
     return std::string("Lists the postcode rows that a whole address belongs to, best first, as the\n"
-                       "searches print them: record number, code, prefecture, city, town, tab-separated\n"
-                       "UTF-8. The address is read the way people write it: with or without the\n"
-                       "prefecture and the county, digits in either width or in kanji, the usual dashes,\n"
-                       "大字 or 字 before a town, a building, floor or room after the numbers, blanks\n"
-                       "anywhere. Where the address leaves the choice open (no number where the post\n"
-                       "office splits a town by number, a city name two prefectures share), every\n"
-                       "candidate is listed. Put -- before an ADDRESS that begins with a dash. Unlike\n"
-                       "the searches, locate exits with status 2 when it finds nothing.") +
+                       "searches print them (record number, code, prefecture, city, town), then how\n"
+                       "they were found, tab-separated UTF-8: 町域・番地まで一致 (the town, and the row\n"
+                       "of it that its numbers, sub-area or floor belong to), 町域のみ一致 (the town,\n"
+                       "but not which of its rows, whose codes differ), 市区町村のみ (the city's own\n"
+                       "row: no town of the city fits what is written, or the city has one row for all\n"
+                       "of it or for a number after its name), 候補が複数 (the rows that fit best hold\n"
+                       "several codes). The address is read the way people write it: with or without\n"
+                       "the prefecture (also without 都, 府 or 県) and the county, a ward without its\n"
+                       "city, digits in either width or in kanji, the usual dashes, 大字 or 字 before or\n"
+                       "inside a town's name, variant kanji such as 髙 and 﨑, a building, floor or room\n"
+                       "after the numbers, blanks anywhere. Where the address leaves the choice open (no\n"
+                       "number where the post office splits a town by number, a city name two\n"
+                       "prefectures share), every candidate is listed. Put -- before an ADDRESS that\n"
+                       "begins with a dash. Unlike the searches, locate exits with status 2 when it\n"
+                       "finds nothing.") +
            "\n\n" +
            BatchHelp("Each line holds a whole address; its\n"
-                     "answer is the code of the record it belongs to first, or empty when nothing is\n"
-                     "found.");
+                     "answer is the code of the record it belongs to first and how it was found (as\n"
+                     "above; in JSON \"reached\"), or empty when nothing is found.");
 }
 
-constexpr std::array<BatchColumn, 1> kColumns = {BatchColumn{"code"}};
+constexpr std::array<BatchColumn, 2> kColumns = {BatchColumn{"code"}, BatchColumn{"reached"}};
 
-// The address on each line, answered with the code of the record it belongs to first. One
-// resolver serves the whole batch, so each city's towns are read once.
+// The address on each line, answered with the code of the record it belongs to first, as a
+// list's address gets its code. One resolver serves the whole batch, so each city's towns are
+// read once.
 class LocateAnswers final : public BatchAnswerer
 {
 public:
-    explicit LocateAnswers(const store::DataFolder& folder) : resolver(folder) {}
+    explicit LocateAnswers(const store::DataFolder& folder)
+        : converter(folder, convert::ConvertOptions{.restoreDroppedZeros = false, .keepCandidates = false})
+    {}
 
-    store::Fault Open() { return resolver.Open(); }
+    store::Fault Open() { return converter.Open(convert::Direction::ToCode); }
 
     BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
     {
-        const locate::LocateResult result = resolver.Locate(text::Utf8ToUtf16(line));
-        if (result.fault) {
-            failure = store::Describe(result.fault);
+        if (const store::Fault fault = converter.AnswerAddress(line, answer)) {
+            failure = store::Describe(fault);
             return BatchOutcome::Failed;
         }
-        if (result.records.empty())
+        if (answer.status == convert::Status::NotFound)
             return BatchOutcome::NoAnswer;
-        values.push_back(text::ToUtf8(store::Text(result.records.front().record.code)));
+        values.push_back(answer.place.code);
+        values.emplace_back(locate::Describe(answer.reached));
         return BatchOutcome::Answered;
     }
 
 private:
-    locate::AddressResolver resolver;
+    convert::Converter converter;
+    convert::RowAnswer answer;
 };
 
 } // namespace
@@ -118,7 +130,7 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
     }
     RowPrinter rows(out);
     for (const locate::LocatedRecord& found : result.records)
-        rows.Print(found.recordNumber, found.record);
+        rows.Print(found.recordNumber, found.record, locate::Describe(result.reached));
     std::fflush(out);
     return kExitOk;
 }

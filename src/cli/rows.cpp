@@ -13,7 +13,7 @@ const std::string& LastDecoded::ToUtf8(std::string_view cp932)
     return utf8;
 }
 
-void RowPrinter::Print(int32_t recordNumber, const store::PostcodeRecord& record)
+void RowPrinter::Print(int32_t recordNumber, const store::PostcodeRecord& record, std::string_view more)
 {
     line = std::to_string(recordNumber);
     line += '\t';
@@ -24,6 +24,10 @@ void RowPrinter::Print(int32_t recordNumber, const store::PostcodeRecord& record
     line += city.ToUtf8(store::Text(record.city));
     line += '\t';
     line += text::ToUtf8(store::Text(record.town));
+    if (!more.empty()) {
+        line += '\t';
+        line += more;
+    }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);
 }

@@ -24,13 +24,13 @@ private:
 
 // Prints postcode rows as the commands list them: record number, code, prefecture, city and
 // town, tab-separated UTF-8, one line each. The searches hand it their rows as a sink; locate
-// prints its records through Print.
+// prints its records through Print, with how they were found as one more field.
 class RowPrinter final : public lookup::SearchSink
 {
 public:
     explicit RowPrinter(std::FILE* to) : out(to) {}
 
-    void Print(int32_t recordNumber, const store::PostcodeRecord& record);
+    void Print(int32_t recordNumber, const store::PostcodeRecord& record, std::string_view more = {});
 
     void AddSearchRow(std::string_view, const store::PostcodeRecord& record, int32_t recordNumber) override
     {

@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,47 @@ int64_t KanjiPlace(char16_t c)
 
 constexpr int64_t kLargestValue = 999'999'999;
 
+// Old, variant and IBM forms of the kanji of city and town names, each with the form in common
+// use; those the post office's file holds were each checked against it, so that no city's names
+// and no two cities' names fold to one (嶋 stays apart from 島: 鹿嶋市 and 鹿島市 are two cities).
+constexpr KanjiVariant kVariants[] = {
+    {u'亙', u'亘'}, {u'佛', u'仏'}, {u'假', u'仮'}, {u'傳', u'伝'}, {u'冨', u'富'}, {u'剱', u'剣'}, {u'劔', u'剣'},
+    {u'國', u'国'}, {u'圓', u'円'}, {u'埜', u'野'}, {u'增', u'増'}, {u'壺', u'壷'}, {u'實', u'実'}, {u'寶', u'宝'},
+    {u'峩', u'峨'}, {u'峯', u'峰'}, {u'崗', u'岡'}, {u'嵜', u'崎'}, {u'嶽', u'岳'}, {u'廣', u'広'}, {u'德', u'徳'},
+    {u'惠', u'恵'}, {u'應', u'応'}, {u'挾', u'挟'}, {u'效', u'効'}, {u'曾', u'曽'}, {u'杤', u'栃'}, {u'桒', u'桑'},
+    {u'條', u'条'}, {u'榮', u'栄'}, {u'槇', u'槙'}, {u'檜', u'桧'}, {u'檮', u'梼'}, {u'櫻', u'桜'}, {u'淸', u'清'},
+    {u'渕', u'淵'}, {u'溪', u'渓'}, {u'澁', u'渋'}, {u'澤', u'沢'}, {u'濱', u'浜'}, {u'濵', u'浜'}, {u'瀧', u'滝'},
+    {u'瀨', u'瀬'}, {u'狹', u'狭'}, {u'當', u'当'}, {u'眞', u'真'}, {u'礒', u'磯'}, {u'祗', u'祇'}, {u'禮', u'礼'},
+    {u'稱', u'称'}, {u'穗', u'穂'}, {u'竈', u'竃'}, {u'籔', u'藪'}, {u'籠', u'篭'}, {u'縣', u'県'}, {u'繩', u'縄'},
+    {u'與', u'与'}, {u'舘', u'館'}, {u'薮', u'藪'}, {u'藏', u'蔵'}, {u'螢', u'蛍'}, {u'豐', u'豊'}, {u'遙', u'遥'},
+    {u'邉', u'辺'}, {u'邊', u'辺'}, {u'靑', u'青'}, {u'靜', u'静'}, {u'餘', u'余'}, {u'餠', u'餅'}, {u'驛', u'駅'},
+    {u'髙', u'高'}, {u'鰺', u'鯵'}, {u'鶯', u'鴬'}, {u'鷗', u'鴎'}, {u'黑', u'黒'}, {u'齊', u'斉'}, {u'齋', u'斎'},
+    {u'龍', u'竜'}, {u'﨑', u'崎'},
+};
+static_assert(std::is_sorted(std::begin(kVariants), std::end(kVariants),
+                             [](const KanjiVariant& a, const KanjiVariant& b) { return a.variant < b.variant; }));
+
+// One bit per character of the basic plane: set for the variants, so that the other kanji of a
+// name pass with one look.
+constexpr std::array<uint64_t, 1024> kVariantBits = [] {
+    std::array<uint64_t, 1024> bits{};
+    for (const KanjiVariant& v : kVariants)
+        bits[v.variant >> 6] |= uint64_t{1} << (v.variant & 63);
+    return bits;
+}();
+
+bool IsVariant(char16_t c)
+{
+    return (kVariantBits[c >> 6] >> (c & 63) & 1) != 0;
+}
+
+char16_t FoldVariant(char16_t c)
+{
+    const auto it = std::lower_bound(std::begin(kVariants), std::end(kVariants), c,
+                                     [](const KanjiVariant& v, char16_t key) { return v.variant < key; });
+    return it != std::end(kVariants) && it->variant == c ? it->folded : c;
+}
+
 // NFKC with case folding through ICU, into `out` when the text needs it; false when the text
 // is folded already (most names are) or ICU failed.
 bool NfkcCasefold(std::u16string_view text, std::u16string& out)
@@ -96,6 +139,11 @@ bool IsDash(char16_t c)
 }
 
 } // namespace
+
+std::span<const KanjiVariant> KanjiVariants()
+{
+    return kVariants;
+}
 
 bool IsKanjiNumeral(char16_t c)
 {
@@ -183,7 +231,8 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
         }
         // Kana and ideographs need no property lookup; of them only these few fold.
         const bool plain = c >= 0x3041 && c <= 0x9FFF && c != u'゠' && c != u'ー' && c != u'ヶ' && c != u'ヵ' &&
-                           c != u'が' && c != u'ノ' && c != u'ッ' && (!readKanjiNumbers || !IsKanjiNumeral(c));
+                           c != u'が' && c != u'ノ' && c != u'ッ' && !IsVariant(c) &&
+                           (!readKanjiNumbers || !IsKanjiNumeral(c));
         if (plain) {
             push(c);
             ++i;
@@ -224,6 +273,8 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
             folded = u'の';
         else if (c == u'ッ')
             folded = u'ツ';
+        else if (IsVariant(c))
+            folded = FoldVariant(c);
         push(folded);
         ++i;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,22 @@ struct FoldedText
     std::vector<bool> blankBefore;
 };
 
+// A kanji that addresses and the post office's data write for one another (髙 for 高, 鰺 for
+// 鯵), and the form both are folded to.
+struct KanjiVariant
+{
+    char16_t variant;
+    char16_t folded;
+};
+
+// The variants folded, sorted by variant. None of them makes two names of one city, or two
+// cities' names, the same.
+std::span<const KanjiVariant> KanjiVariants();
+
 // The folding: NFKC with case folding (full-width letters and digits become ASCII, half-width
 // katakana full-width, capitals small); every dash and a long-vowel mark or 一 between digits
-// become "-"; ヶ, ヵ, が and ケ become ケ, ノ becomes の, ッ becomes ツ; a number in kanji
-// becomes its decimal digits; blanks are dropped (and noted).
+// become "-"; ヶ, ヵ, が and ケ become ケ, ノ becomes の, ッ becomes ツ; the variant kanji become
+// their folded form; a number in kanji becomes its decimal digits; blanks are dropped (and noted).
 FoldedText FoldAddress(std::u16string_view text);
 
 // The folded text alone, for names; the second form reuses `folded`'s storage.

@@ -5,6 +5,7 @@
 #include "locate/city_table.h"
 #include "locate/load_towns.h"
 #include "locate/match_city.h"
+#include "locate/note_fit.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,15 +27,88 @@ std::size_t SkipPastedCode(std::u16string_view text)
     return at;
 }
 
-// The prefecture written at `at` (moving past it), or -1.
-int32_t ReadPrefecture(const CityTable& table, std::u16string_view text, std::size_t& at)
+// The prefecture written at `at` (moving past it), or -1: its whole name, else its name without
+// 都, 府 or 県 (東京千代田区), which sets `shortened`.
+int32_t ReadPrefecture(const CityTable& table, std::u16string_view text, std::size_t& at, bool& shortened)
 {
-    for (std::size_t p = 0; p < table.prefectures.size(); ++p)
-        if (!table.prefectures[p].empty() && text.substr(at).starts_with(table.prefectures[p])) {
-            at += table.prefectures[p].size();
+    shortened = false;
+    if (at >= text.size())
+        return -1;
+    int32_t found = -1;
+    std::size_t foundLength = 0;
+    for (std::size_t p = 0; p < table.prefectures.size(); ++p) {
+        const std::u16string_view name = table.prefectures[p];
+        // Most addresses name no prefecture: their first character tells at once.
+        if (name.empty() || name.front() != text[at])
+            continue;
+        if (text.substr(at).starts_with(name)) {
+            at += name.size();
             return static_cast<int32_t>(p);
         }
-    return -1;
+        const bool suffixed = name.ends_with(u'都') || name.ends_with(u'府') || name.ends_with(u'県');
+        if (found < 0 && name.size() >= 3 && suffixed && text.substr(at).starts_with(name.substr(0, name.size() - 1))) {
+            found = static_cast<int32_t>(p);
+            foundLength = name.size() - 1;
+        }
+    }
+    at += foundLength;
+    shortened = found >= 0;
+    return found;
+}
+
+// The address without the 大字 and 字 after `from`: the data keeps 大和町尼寺 for 大和町大字尼寺
+// and 羽根町陣場 for 羽根町字陣場. A marker ends a name as a blank does: 飯坂町大字湯野字田中 is
+// 飯坂町湯野, and 字田中 does not go on with its name.
+FoldedText WithoutAreaMarkers(const FoldedText& address, std::size_t from)
+{
+    const std::u16string_view text = address.text;
+    FoldedText out;
+    out.text.reserve(text.size());
+    out.blankBefore.reserve(text.size() + 1);
+    out.text.assign(text.substr(0, from));
+    out.blankBefore.assign(address.blankBefore.begin(),
+                           address.blankBefore.begin() + static_cast<std::ptrdiff_t>(from));
+    bool marker = false;
+    for (std::size_t i = from; i < text.size();) {
+        const std::size_t length = text.substr(i).starts_with(u"大字") ? 2 : text[i] == u'字' ? 1 : 0;
+        if (length > 0) {
+            marker = true;
+            i += length;
+            continue;
+        }
+        out.text.push_back(text[i]);
+        out.blankBefore.push_back(marker || address.blankBefore[i]);
+        marker = false;
+        ++i;
+    }
+    out.blankBefore.push_back(marker || address.blankBefore[text.size()]);
+    return out;
+}
+
+bool SameCode(const LocatedRecord& a, const LocatedRecord& b)
+{
+    return a.record.code == b.record.code;
+}
+
+Reached ReachedOf(const Candidate& best)
+{
+    switch (best.level) {
+    case kTownClean:
+        break;
+    case kTownOldName:
+    case kTownGoesOn:
+        return Reached::TownOnly;
+    default:
+        return Reached::CityOnly;
+    }
+    constexpr uint8_t kPlainTier = 2, kMismatchTier = 4;
+    if (best.tier < kPlainTier || (best.oneCode && best.tier != kMismatchTier))
+        return Reached::TownAndNote;
+    // A note of 丁目, 番地 or 大字 alone is confirmed by the numbers (or the 大字) written.
+    const NoteKind kind = best.entry->kind;
+    if (best.tier == kPlainTier && (kind == NoteKind::Chome || kind == NoteKind::Banchi || kind == NoteKind::Daiji))
+        return Reached::TownAndNote;
+    return Reached::TownOnly;
 }
 
 } // namespace
@@ -54,7 +128,11 @@ struct AddressResolver::Impl
     store::Fault LoadTowns(City& city) { return locate::LoadTowns(city, files.File(DataFile::Postcode), buffer); }
     store::Fault CollectCandidates(const FoldedText& address, std::size_t at, int32_t prefecture,
                                    std::vector<Candidate>& candidates);
-    store::Fault ListBest(std::vector<Candidate>& candidates, std::vector<LocatedRecord>& records);
+    store::Fault CollectWardCandidates(const FoldedText& address, std::size_t at, int32_t prefecture, uint8_t worst,
+                                       std::vector<Candidate>& candidates);
+    store::Fault Collect(const FoldedText& address, std::size_t at, int32_t prefecture,
+                         std::vector<Candidate>& candidates);
+    store::Fault ListBest(std::vector<Candidate>& candidates, LocateResult& result);
 };
 
 store::Fault AddressResolver::Impl::Start()
@@ -100,9 +178,79 @@ store::Fault AddressResolver::Impl::CollectCandidates(const FoldedText& address,
     return {};
 }
 
-// The records of the best group of candidates, each once, at most kMaxLocatedRecords.
-store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates, std::vector<LocatedRecord>& records)
+// The towns of the cities with a ward of the name written at `at`, for a ward written without
+// its city, at level `worst` or better: only towns, for the ward's name alone says nothing of
+// which city's rows to take.
+store::Fault AddressResolver::Impl::CollectWardCandidates(const FoldedText& address, std::size_t at, int32_t prefecture,
+                                                          uint8_t worst, std::vector<Candidate>& candidates)
 {
+    const std::u16string_view text = address.text;
+    const std::size_t longest = std::min(table.longestWard, text.size() - at);
+    std::vector<Candidate> found;
+    for (std::size_t length = longest; length > 0; --length) {
+        if (text[at + length - 1] != u'区')
+            continue;
+        const auto it = table.wardsByName.find(text.substr(at, length));
+        if (it == table.wardsByName.end())
+            continue;
+        for (int32_t c : it->second) {
+            City& city = table.cities[static_cast<std::size_t>(c)];
+            if (prefecture >= 0 && city.prefecture != prefecture)
+                continue;
+            if (store::Fault fault = LoadTowns(city))
+                return fault;
+            found.clear();
+            MatchCity(address, *city.towns, at + length, found);
+            for (Candidate& candidate : found)
+                if (candidate.level <= worst) {
+                    candidate.cityLength = static_cast<int32_t>(length);
+                    candidates.push_back(candidate);
+                }
+        }
+    }
+    return {};
+}
+
+// Every candidate of an address whose city's name may begin at `at`: of the address as written
+// and without the 大字 and 字 inside it, and of the wards of that name when no town that ends
+// clean was found in a city.
+store::Fault AddressResolver::Impl::Collect(const FoldedText& address, std::size_t at, int32_t prefecture,
+                                            std::vector<Candidate>& candidates)
+{
+    const std::size_t before = candidates.size();
+    if (store::Fault fault = CollectCandidates(address, at, prefecture, candidates))
+        return fault;
+    // A marker right after the city's name was tried with the town's name already; the names of
+    // cities and wards hold none.
+    const std::size_t cityEnd =
+        candidates.size() > before ? at + static_cast<std::size_t>(candidates[before].cityLength) : at;
+    const bool marked = address.text.find(u'字', SkipAreaMarker(address.text, cityEnd)) != std::u16string::npos;
+    FoldedText unmarked;
+    if (marked) {
+        unmarked = WithoutAreaMarkers(address, at);
+        std::vector<Candidate> more;
+        if (store::Fault fault = CollectCandidates(unmarked, at, prefecture, more))
+            return fault;
+        candidates.insert(candidates.end(), more.begin(), more.end());
+    }
+    const bool townFound = std::any_of(candidates.begin(), candidates.end(),
+                                       [](const Candidate& candidate) { return candidate.level < kTownGoesOn; });
+    if (townFound)
+        return {};
+    // Beside a city of the ward's very name (Tokyo's 中央区), only towns whose names end clean.
+    const uint8_t worst = candidates.size() > before ? uint8_t{kTownOldName} : uint8_t{kTownGoesOn};
+    if (store::Fault fault = CollectWardCandidates(address, at, prefecture, worst, candidates))
+        return fault;
+    if (marked)
+        return CollectWardCandidates(unmarked, at, prefecture, worst, candidates);
+    return {};
+}
+
+// The records of the best group of candidates, each once, at most kMaxLocatedRecords, and how
+// they were reached.
+store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates, LocateResult& result)
+{
+    std::vector<LocatedRecord>& records = result.records;
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.Order() < b.Order(); });
     const auto best = candidates.front().Group();
@@ -123,6 +271,9 @@ store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates,
         }
         records.push_back(located);
     }
+    const bool several = std::any_of(records.begin(), records.end(),
+                                     [&](const LocatedRecord& r) { return !SameCode(r, records.front()); });
+    result.reached = several ? Reached::Several : ReachedOf(candidates.front());
     return {};
 }
 
@@ -175,13 +326,20 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
     if ((result.fault = impl->Start()))
         return result;
 
-    std::size_t at = SkipPastedCode(text);
-    const int32_t prefecture = ReadPrefecture(impl->table, text, at);
+    const std::size_t start = SkipPastedCode(text);
     std::vector<Candidate> candidates;
     candidates.reserve(16);
-    if ((result.fault = impl->CollectCandidates(folded, at, prefecture, candidates)) || candidates.empty())
+    std::size_t at = start;
+    bool shortened = false;
+    const int32_t prefecture = ReadPrefecture(impl->table, text, at, shortened);
+    if ((result.fault = impl->Collect(folded, at, prefecture, candidates)))
         return result;
-    result.fault = impl->ListBest(candidates, result.records);
+    // 京都市 is a city, not 京都 and 市.
+    if (shortened && candidates.empty() && (result.fault = impl->Collect(folded, start, -1, candidates)))
+        return result;
+    if (candidates.empty())
+        return result;
+    result.fault = impl->ListBest(candidates, result);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "locate/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
 #include "store/records.h"
@@ -31,6 +32,7 @@ struct LocateResult
     store::Fault fault;                 // a data file failed or is damaged
     bool refused = false;               // empty, blanks only, or longer than kMaxAddressLength
     std::vector<LocatedRecord> records; // best first; empty when nothing fits
+    Reached reached = Reached::None;    // how the records were found
 };
 
 // What the tables hold, for the figures.
@@ -47,17 +49,21 @@ struct ResolverTables
 // Not for use from two threads at once.
 //
 // The records of an address, best first:
-// - the prefecture may be left out, and the county (郡) before a town or village;
+// - the prefecture may be left out or written without 都, 府 or 県, and the county (郡) before
+//   a town or village; a ward may be written without its city (中央区鍛冶町): the cities that
+//   have such a ward and such a town are then the candidates;
 // - digits and letters in either width, numbers in kanji, 丁目/丁/番地/番/号/-/ー/の in their
-//   usual forms, 大字/字 before a town, ヶ/ケ/が as written, blanks anywhere;
+//   usual forms, 大字/字 before a town or inside its name (大和町大字尼寺 for 大和町尼寺),
+//   ヶ/ケ/が as written, variant kanji (髙, 﨑, 鰺 ...; see KanjiVariants), blanks anywhere;
 // - the town whose name begins the rest of the address, the longest; of a town split over
 //   several rows by its note (丁目 or block ranges, sub-areas, その他), the row that covers
 //   the numbers or the sub-area written; a building with codes of its own when the address
 //   names it, at the floor written;
-// - an old name that the data keeps without a prefix (四谷本塩町 for 本塩町) when nothing else fits;
+// - a 町 that the data keeps without its old prefix (四谷荒木町 for 荒木町) when nothing else fits;
 // - the city's "以下に掲載がない場合" row when no town of the city fits;
 // - every candidate when the address leaves the choice open (the same city name in two
 //   prefectures with no town to tell them apart, no number where the rows split by number).
+// Each answer says how it was reached (Reached).
 class AddressResolver
 {
 public:

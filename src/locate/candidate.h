@@ -34,6 +34,7 @@ struct Candidate
     uint8_t tier = 0;       // Exact 0, Named 1, Plain 2, Rest or Unknown 3, Mismatch 4
     uint8_t sub = 0;        // Rest before Unknown
     uint8_t reading = 0;
+    bool oneCode = false; // the town's rows all share one code (see Town::oneCode)
 
     auto Group() const { return std::tuple(level, -cityLength, -length, -townLength, tier); }
     auto Order() const { return std::tuple(level, -cityLength, -length, -townLength, tier, sub, reading, record); }

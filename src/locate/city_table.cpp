@@ -50,14 +50,19 @@ store::Fault AddPrefectures(const std::vector<store::PrefectureRecord>& records,
     return {};
 }
 
-void AddCityName(CityTable& table, std::u16string_view name, int32_t city)
+void AddName(TextMap<std::vector<int32_t>>& names, std::size_t& longest, std::u16string_view name, int32_t city)
 {
     if (name.empty())
         return;
-    auto [it, added] = table.citiesByName.try_emplace(std::u16string(name));
+    auto [it, added] = names.try_emplace(std::u16string(name));
     if (std::find(it->second.begin(), it->second.end(), city) == it->second.end())
         it->second.push_back(city);
-    table.longestCity = std::max(table.longestCity, name.size());
+    longest = std::max(longest, name.size());
+}
+
+void AddCityName(CityTable& table, std::u16string_view name, int32_t city)
+{
+    AddName(table.citiesByName, table.longestCity, name, city);
 }
 
 // 余市郡仁木町 is written 仁木町 as often: the name after the county, else empty.
@@ -95,7 +100,11 @@ store::Fault AddCities(const std::vector<store::CityRecord>& records, const std:
         const auto index = static_cast<int32_t>(table.cities.size());
         AddCityName(table, city.name, index);
         AddCityName(table, city.shortName, index);
-        AddCityName(table, CityOfWard(city.name), index);
+        const std::u16string_view cityOfWard = CityOfWard(city.name);
+        AddCityName(table, cityOfWard, index);
+        if (!cityOfWard.empty())
+            AddName(table.wardsByName, table.longestWard, std::u16string_view(city.name).substr(cityOfWard.size()),
+                    index);
         table.cities.push_back(std::move(city));
     }
     return {};

@@ -43,6 +43,10 @@ struct CityTable
     // (札幌市 for 札幌市中央区, which then names all its wards).
     TextMap<std::vector<int32_t>> citiesByName;
     std::size_t longestCity = 0; // the longest name in citiesByName
+    // The wards of the cities that have wards, by the ward's own name: 中央区 names 札幌市中央区,
+    // 浜松市中央区 and the others (but not Tokyo's 中央区, a city of its own).
+    TextMap<std::vector<int32_t>> wardsByName;
+    std::size_t longestWard = 0;
 };
 
 // Reads the prefecture and city tables from the open fuken.dat and city.dat (and ubinno.dat,

@@ -47,6 +47,9 @@ struct Town
     uint32_t nameAt = 0; // in CityTowns::names
     uint16_t nameLength = 0;
     bool building = false;
+    // Its rows all share one code, and one of them is for the town at large (no note, the rest,
+    // all but some): whatever the address writes after the name, the code is this one.
+    bool oneCode = false;
     uint16_t buildingLength = 0; // a building: the length of its name after the town's
     int32_t parent = -1;         // a building: the town it stands in
     int32_t firstEntry = 0;      // its rows are entries firstEntry .. firstEntry + entryCount - 1

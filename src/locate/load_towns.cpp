@@ -251,6 +251,23 @@ void MarkNameLengths(CityTowns& towns)
             towns.lengths |= uint64_t{1} << (t.nameLength - 1);
 }
 
+// Whether the note can change a town's code: see Town::oneCode.
+void MarkOneCodeTowns(CityTowns& towns)
+{
+    const std::string_view stored = towns.stored;
+    for (Town& t : towns.towns) {
+        const auto first = towns.entries.begin() + t.firstEntry;
+        const std::string_view code = stored.substr(first->storedAt, kPostcodeCode.width);
+        bool same = true, atLarge = false;
+        for (auto it = first; it != first + t.entryCount; ++it) {
+            same = same && stored.substr(it->storedAt, kPostcodeCode.width) == code;
+            atLarge = atLarge || it->kind == NoteKind::None || it->kind == NoteKind::ExceptBuildings ||
+                      it->kind == NoteKind::Rest || it->kind == NoteKind::AllBut;
+        }
+        t.oneCode = same && atLarge;
+    }
+}
+
 // A building stands in the longest town whose name begins its own.
 void FindBuildingParents(CityTowns& towns)
 {
@@ -299,6 +316,7 @@ store::Fault LoadTowns(City& city, const store::RecordFile& postcodes, RecordBuf
     KeepSharedFields(records, *towns);
     TownRows rows = ReadTownRows(city, records, *towns);
     GroupTowns(rows, *towns);
+    MarkOneCodeTowns(*towns);
     MarkNameLengths(*towns);
     towns->BuildSlots();
     towns->stored.shrink_to_fit();

@@ -10,9 +10,11 @@
 namespace locate {
 namespace {
 
-Candidate FromFit(const CityTowns& towns, const Entry& entry, uint8_t level, std::size_t length, NoteFit fit)
+Candidate FromFit(const CityTowns& towns, const Entry& entry, uint8_t level, std::size_t length, NoteFit fit,
+                  bool oneCode = false)
 {
     Candidate c;
+    c.oneCode = oneCode;
     c.towns = &towns;
     c.entry = &entry;
     c.record = entry.record;
@@ -72,7 +74,7 @@ void MatchBuilding(const CityTowns& towns, const Town& building, std::u16string_
             fit = floorListed ? Fit::Mismatch : (floorNamed ? Fit::Plain : Fit::Exact);
         else if (it->kind != NoteKind::Floor)
             fit = Fit::Plain;
-        out.push_back(FromFit(towns, *it, level, length, {fit, 0}));
+        out.push_back(FromFit(towns, *it, level, length, {fit, 0}, building.oneCode));
     }
 }
 
@@ -92,7 +94,7 @@ void MatchTown(const CityTowns& towns, int32_t townIndex, const TownContext& con
         // A name that goes on is no town of its own when the note names what follows.
         const bool named = fit.fit == Fit::Exact || fit.fit == Fit::Named || fit.fit == Fit::Rest;
         const uint8_t entryLevel = clean || named ? level : uint8_t{kTownGoesOn};
-        out.push_back(FromFit(towns, *it, entryLevel, nameLength, fit));
+        out.push_back(FromFit(towns, *it, entryLevel, nameLength, fit, town.oneCode));
     }
     // The building named after the town's numbers: 丸の内2-7-2 JPタワー 10階.
     std::u16string plainRest;
@@ -125,8 +127,10 @@ struct Starts
     std::size_t count = 0;
 };
 
-// Markers that end a Kyoto street designation written before the town: 新町通五条上る材木町.
-constexpr std::u16string_view kStreetEnds[] = {u"上る", u"下る", u"西入", u"東入", u"入る", u"上ル", u"下ル", u"入ル"};
+// Markers that end a Kyoto street designation written before the town: 新町通五条上る材木町
+// (上がる folds to 上ケる).
+constexpr std::u16string_view kStreetEnds[] = {u"上る", u"下る", u"西入", u"東入",   u"南入",   u"北入",   u"入る",
+                                               u"上ル", u"下ル", u"入ル", u"上ケる", u"下ケる", u"上ケル", u"下ケル"};
 
 // Right after the city's name, after 大字 or 字 there, and after each Kyoto street written there.
 Starts TownStarts(std::u16string_view text, std::size_t at)
@@ -166,8 +170,9 @@ bool EndsClean(const FoldedText& address, std::size_t p)
 }
 
 // The towns whose names begin at `start`, the longest first; true when one of them ends clean.
+// `cleanOnly`: only those; `machiOnly`: only those whose names end in 町.
 bool MatchTownsAt(const FoldedText& address, const CityTowns& towns, const Start& start, uint8_t level, bool cleanOnly,
-                  std::vector<Candidate>& out)
+                  bool machiOnly, std::vector<Candidate>& out)
 {
     const std::u16string_view text = address.text;
     const std::size_t end = text.size();
@@ -183,13 +188,18 @@ bool MatchTownsAt(const FoldedText& address, const CityTowns& towns, const Start
         hash = CityTowns::HashStep(hash, text[start.at + length - 1]);
         found[length - 1] = (lengths >> (length - 1) & 1) != 0 ? towns.Find(text.substr(start.at, length), hash) : -1;
     }
+    std::size_t longerFound = 0;
     for (std::size_t length = longest; length > 0; --length) {
         const int32_t town = found[length - 1];
         if (town < 0)
             continue;
         const std::size_t after = start.at + length;
-        const bool clean = EndsClean(address, after);
-        if (cleanOnly && !clean)
+        // A digit that a longer town's name written here goes on with is part of that name, no
+        // number: 久保 is not over in 久保一色 (folded 久保1色).
+        const bool inLongerName = longerFound > 0 && after < end && IsAsciiDigit(text[after]);
+        longerFound = length;
+        const bool clean = !inLongerName && EndsClean(address, after);
+        if ((cleanOnly && !clean) || (machiOnly && text[after - 1] != u'町'))
             continue;
         TownContext context{&address, after, start.street, start.daiji};
         MatchTown(towns, town, context, length, level, clean, out);
@@ -198,9 +208,12 @@ bool MatchTownsAt(const FoldedText& address, const CityTowns& towns, const Start
     return any;
 }
 
-// An old name: the data keeps 四谷本塩町 as 本塩町. (四谷 is folded to 4谷: a digit may be part
-// of the old prefix, but not all of it.)
-void MatchAfterOldPrefix(const FoldedText& address, const CityTowns& towns, std::size_t at, std::vector<Candidate>& out)
+// An old name: the data keeps 四谷荒木町 as 荒木町. (四谷 is folded to 4谷: a digit may be part
+// of the old prefix, but not all of it.) A prefix that ends in 町 or 村 is rather a former
+// town's name with a 字 after it (形原町港町 is 形原町 字港町); and after a town's name
+// (`townFirst`), only a 町 is such an old name (古城乙 is 古城 字乙, not the town 乙).
+void MatchAfterOldPrefix(const FoldedText& address, const CityTowns& towns, std::size_t at, bool townFirst,
+                         std::vector<Candidate>& out)
 {
     const std::u16string_view text = address.text;
     bool named = false;
@@ -209,8 +222,8 @@ void MatchAfterOldPrefix(const FoldedText& address, const CityTowns& towns, std:
         if (!IsNameCharacter(c) && !IsAsciiDigit(c))
             break;
         named = named || IsNameCharacter(c);
-        if (named)
-            MatchTownsAt(address, towns, {at + skip, {}, false}, kTownOldName, true, out);
+        if (named && c != u'町' && c != u'村')
+            MatchTownsAt(address, towns, {at + skip, {}, false}, kTownOldName, true, townFirst, out);
     }
 }
 
@@ -245,11 +258,12 @@ void MatchCityRows(const FoldedText& address, const CityTowns& towns, std::size_
 void MatchCity(const FoldedText& address, const CityTowns& towns, std::size_t at, std::vector<Candidate>& out)
 {
     const Starts starts = TownStarts(address.text, at);
+    const std::size_t before = out.size();
     bool cleanTown = false;
     for (std::size_t i = 0; i < starts.count; ++i)
-        cleanTown = MatchTownsAt(address, towns, starts.starts[i], kTownClean, false, out) || cleanTown;
+        cleanTown = MatchTownsAt(address, towns, starts.starts[i], kTownClean, false, false, out) || cleanTown;
     if (!cleanTown)
-        MatchAfterOldPrefix(address, towns, at, out);
+        MatchAfterOldPrefix(address, towns, at, out.size() > before, out);
     MatchCityRows(address, towns, at, out);
 }
 

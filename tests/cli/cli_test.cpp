@@ -112,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"LocateAWholeAddress",
                 {"locate", "東京都千代田区丸の内１丁目２－３"},
                 0,
-                "8\t1000005\t東京都\t千代田区\t丸の内\n",
+                "8\t1000005\t東京都\t千代田区\t丸の内\t町域・番地まで一致\n",
                 ""},
         CliCase{"LocateTheRowOfTheNumber",
                 {"locate", "札幌市中央区大通西五丁目1"},
                 0,
-                "3\t0600042\t北海道\t札幌市中央区\t大通西（１～１９丁目）\n",
+                "3\t0600042\t北海道\t札幌市中央区\t大通西（１～１９丁目）\t町域・番地まで一致\n",
                 ""},
         CliCase{"LocateAnUnlistedTown",
                 {"locate", "青森市夢見台1"},
                 0,
-                "6\t0300000\t青森県\t青森市\t以下に掲載がない場合\n",
+                "6\t0300000\t青森県\t青森市\t以下に掲載がない場合\t市区町村のみ\n",
                 ""},
         CliCase{"LocateNothing", {"locate", "大阪市北区梅田1"}, 2, "", "見つかりませんでした"},
         CliCase{"LocateBlanksRefused", {"locate", " 　"}, 2, "", "丸ごと"},
@@ -416,7 +416,7 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
                         "\"1050011\"}\n");
 }
 
-TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirst)
+TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirstAndHowItWasFound)
 {
     TempFolder data, scratch;
     WriteDataSet(data.Path(), SmallCountry());
@@ -426,19 +426,20 @@ TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirst)
     const CliRun run =
         RunCli(scratch, {"locate", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "1000005\t東京都千代田区丸の内１－２\n"
-                       "0600042\t札幌市中央区大通西五丁目\n"
-                       "0300000\t青森市夢見台1\n"
-                       "\t大阪市北区梅田1\n"
-                       "\t\n"
-                       "\t\xEF\xBF\xBD港区\n"
-                       "1050011\t港区芝公園4-2-8\n");
+    EXPECT_EQ(run.out, "1000005\t町域・番地まで一致\t東京都千代田区丸の内１－２\n"
+                       "0600042\t町域・番地まで一致\t札幌市中央区大通西五丁目\n"
+                       "0300000\t市区町村のみ\t青森市夢見台1\n"
+                       "\t\t大阪市北区梅田1\n"
+                       "\t\t\n"
+                       "\t\t\xEF\xBF\xBD港区\n"
+                       "1050011\t町域・番地まで一致\t港区芝公園4-2-8\n");
     EXPECT_NE(run.err.find("7 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
     const CliRun json = RunCli(scratch, {"locate", "--folder", data.Path(), "--batch", "--format", "json"},
                                "printf '港区芝公園4-2-8\\n大阪\\n'");
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out, "{\"code\":\"1050011\",\"input\":\"港区芝公園4-2-8\"}\n{\"code\":null,\"input\":\"大阪\"}\n");
+    EXPECT_EQ(json.out, "{\"code\":\"1050011\",\"reached\":\"町域・番地まで一致\",\"input\":\"港区芝公園4-2-8\"}\n"
+                        "{\"code\":null,\"reached\":null,\"input\":\"大阪\"}\n");
 }
 
 TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)

@@ -73,8 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"LongVowelBetweenDigits", "1ー2ｰ3", "1-2-3"}, FoldCase{"LongVowelInAWord", "センター1", "センター1"},
         FoldCase{"LongVowelBeforeAKanjiNumber", "3ー五", "3-5"}, FoldCase{"KanjiOneBetweenDigits", "3一5", "3-5"},
         FoldCase{"KanjiOneAfterABlank", "3 一5", "315"}, FoldCase{"BlanksDropped", " 港区　六本木 3 ", "港区6本木3"},
-        FoldCase{"WaveDashIsARange", "1～3", "1~3"}),
+        FoldCase{"WaveDashIsARange", "1～3", "1~3"},
+        FoldCase{"VariantKanji", "髙﨑鰺ケ沢檮原須惠澤", "高崎鯵ケ沢梼原須恵沢"}),
     testsupport::CaseName());
+
+// Each variant folds as its common form does, wherever the folding looks it up (the kanji in the
+// common blocks pass a quick test; 﨑 lies outside them).
+TEST(FoldTest, FoldsEveryVariantToItsCommonForm)
+{
+    for (const locate::KanjiVariant& v : locate::KanjiVariants()) {
+        const std::u16string variant(1, v.variant), folded(1, v.folded);
+        EXPECT_EQ(locate::FoldName(u"上" + variant + u"町"), locate::FoldName(u"上" + folded + u"町"))
+            << text::Utf16ToUtf8(variant);
+        EXPECT_EQ(locate::FoldNote(variant), locate::FoldNote(folded)) << text::Utf16ToUtf8(variant);
+    }
+}
 
 TEST(FoldTest, NotesWhereTheBlanksStood)
 {

@@ -1,6 +1,7 @@
 #include "locate/address_resolver.h"
 
 #include "support/fixtures.h"
+#include "support/gtest_names.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
 
@@ -48,12 +49,27 @@ std::vector<Row> Country()
     };
 }
 
+// Tokyo's 中央区, a city of its own, and the wards of that name of three cities; a ward no city
+// shares its name with.
+std::vector<Row> Wards()
+{
+    return {
+        {"北海道", "札幌市中央区", "以下に掲載がない場合", "0600000"}, {"北海道", "札幌市中央区", "本町", "0600001"},
+        {"北海道", "札幌市南区", "以下に掲載がない場合", "0050000"},   {"北海道", "札幌市南区", "藤野", "0050840"},
+        {"千葉県", "千葉市中央区", "以下に掲載がない場合", "2600000"}, {"千葉県", "千葉市中央区", "本町", "2600012"},
+        {"東京都", "中央区", "以下に掲載がない場合", "1030000"},       {"東京都", "中央区", "銀座", "1040061"},
+        {"静岡県", "浜松市中央区", "以下に掲載がない場合", "4300000"}, {"静岡県", "浜松市中央区", "鍛冶町", "4300933"},
+    };
+}
+
 class ResolverTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Use(Country()); }
+
+    void Use(const std::vector<Row>& rows)
     {
-        WriteDataSet(folder.Path(), Country());
+        WriteDataSet(folder.Path(), rows);
         resolver = std::make_unique<locate::AddressResolver>(store::DataFolder(folder.Path()).Pin());
     }
 
@@ -144,6 +160,70 @@ TEST_F(ResolverTest, LeavesTheDataFilesAsTheyWere)
     ASSERT_EQ(resolver->LoadAll().kind, store::FaultKind::None);
     EXPECT_EQ(SnapshotDifference(before, Snapshot(folder.Path())), "");
 }
+
+struct ReachedCase
+{
+    const char* name;
+    const char* written;
+    std::vector<std::string> codes;
+    locate::Reached reached;
+};
+
+class ReachedTest : public ResolverTest, public ::testing::WithParamInterface<ReachedCase>
+{
+};
+
+TEST_P(ReachedTest, SaysHowTheAnswerWasReached)
+{
+    const locate::LocateResult result = Locate(GetParam().written);
+    EXPECT_EQ(Codes(result), GetParam().codes);
+    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+}
+
+using locate::Reached;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachedTest,
+    ::testing::Values(
+        ReachedCase{"NoteCoversTheNumbers", "千歳市協和1137-3", {"0660005"}, Reached::TownAndNote},
+        ReachedCase{"TownOfOneCode", "伊達市梅本町12", {"0520022"}, Reached::TownAndNote},
+        ReachedCase{"TownWithoutItsBuildings", "港区六本木6-10-1", {"1060032"}, Reached::TownAndNote},
+        ReachedCase{"FloorOfABuilding", "港区六本木6-10-1 六本木ヒルズ森タワー 45F", {"1066145"}, Reached::TownAndNote},
+        ReachedCase{
+            "FloorTheBuildingDoesNotList", "港区六本木6-10-1 六本木ヒルズ森タワー 60F", {"1066190"}, Reached::TownOnly},
+        ReachedCase{"OtherRowOfASplitTown", "千歳市協和5", {"0691182"}, Reached::TownOnly},
+        ReachedCase{"NameGoesOnPastTheTown", "北海道伊達市梅本町内5", {"0520022"}, Reached::TownOnly},
+        ReachedCase{"TownNotListed", "東京都港区夢幻郷1-2-3", {"1050000"}, Reached::CityOnly},
+        ReachedCase{"TownMisspelt", "港区六本本3-2-1", {"1050000"}, Reached::CityOnly},
+        ReachedCase{"CityOfTwoPrefectures", "伊達市", {"0520000", "9600600"}, Reached::Several},
+        ReachedCase{"NoNumberWhereTheRowsSplit", "札幌市中央区大通西", {"0600042", "0640820"}, Reached::Several},
+        ReachedCase{"NoCity", "大阪府大阪市北区梅田1-1", {}, Reached::None}),
+    testsupport::CaseName());
+
+class WardTest : public ResolverTest, public ::testing::WithParamInterface<ReachedCase>
+{
+protected:
+    void SetUp() override { Use(Wards()); }
+};
+
+// A ward written without its city: the cities with that ward and that town.
+TEST_P(WardTest, TriesEveryCityWithTheWard)
+{
+    const locate::LocateResult result = Locate(GetParam().written);
+    EXPECT_EQ(Codes(result), GetParam().codes);
+    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WardTest,
+    ::testing::Values(ReachedCase{"OneCityHasTheTown", "中央区鍛冶町1-2", {"4300933"}, Reached::TownAndNote},
+                      ReachedCase{"SeveralCitiesHaveTheTown", "中央区本町1", {"0600001", "2600012"}, Reached::Several},
+                      ReachedCase{"PrefectureTellsThemApart", "千葉中央区本町1", {"2600012"}, Reached::TownAndNote},
+                      ReachedCase{"TokyoWardHasTheTown", "中央区銀座1-1", {"1040061"}, Reached::TownAndNote},
+                      ReachedCase{"NoWardHasTheTown", "中央区夢幻郷1", {"1030000"}, Reached::CityOnly},
+                      ReachedCase{"WardNoCityIsNamed", "南区藤野400", {"0050840"}, Reached::TownAndNote},
+                      ReachedCase{"WardNoCityIsNamedWithoutTheTown", "南区夢幻郷1", {}, Reached::None}),
+    testsupport::CaseName());
 
 TEST(ResolverFaultTest, ReportsAMissingFile)
 {

@@ -1,9 +1,12 @@
 // Addresses written the ways people write them, for towns of the nationwide data, each with the
 // code the data gives its town: the resolver must name that code first.
 
+#include "locate/address_folding.h"
 #include "locate/address_resolver.h"
 #include "rebuild/rebuild.h"
 #include "support/fakes.h"
+#include "support/fixtures.h"
+#include "support/gtest_names.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
 
@@ -11,6 +14,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -531,15 +535,22 @@ protected:
         folder.reset();
     }
 
-    static std::vector<std::string> Codes(std::string_view address)
+    static std::vector<std::string> Codes(const locate::LocateResult& result)
     {
         std::vector<std::string> codes;
-        const locate::LocateResult result = resolver->Locate(text::Utf8ToUtf16(address));
-        EXPECT_FALSE(result.fault) << store::Describe(result.fault);
         for (const locate::LocatedRecord& r : result.records)
             codes.emplace_back(store::Text(r.record.code));
         return codes;
     }
+
+    static locate::LocateResult Locate(std::string_view address)
+    {
+        locate::LocateResult result = resolver->Locate(text::Utf8ToUtf16(address));
+        EXPECT_FALSE(result.fault) << store::Describe(result.fault);
+        return result;
+    }
+
+    static std::vector<std::string> Codes(std::string_view address) { return Codes(Locate(address)); }
 
     static std::unique_ptr<testsupport::TempFolder> folder;
     static std::unique_ptr<locate::AddressResolver> resolver;
@@ -587,5 +598,99 @@ TEST_F(ShippedAddressTest, ListsEveryCandidateOfAnOpenAddress)
     for (const Open& o : open)
         EXPECT_EQ(Codes(o.written), o.codes) << o.written;
 }
+
+// The variant kanji are folded on both sides; none of them may make two different names of
+// one city, or two cities' names, one.
+TEST_F(ShippedAddressTest, VariantKanjiKeepEveryNameApart)
+{
+    std::map<char16_t, char16_t> folded;
+    for (const locate::KanjiVariant& v : locate::KanjiVariants())
+        folded[v.variant] = v.folded;
+    const auto fold = [&](std::u16string name) {
+        for (char16_t& c : name)
+            if (const auto it = folded.find(c); it != folded.end())
+                c = it->second;
+        return name;
+    };
+    std::map<std::u16string, std::map<std::u16string, std::u16string>> townsOfCity;
+    std::map<std::u16string, std::u16string> cities;
+    bool noteGoesOn = false;
+    for (const store::PostcodeRecord& record :
+         testsupport::ReadRecords<store::PostcodeRecord>(folder->PathOf("ubinno.dat"))) {
+        const std::u16string city = text::ToUtf16(store::Text(record.city));
+        const std::u16string town = text::ToUtf16(store::Text(record.town));
+        // The rest of a note the post office continued from the row before is no name.
+        const bool continued = noteGoesOn;
+        const std::size_t open = town.find(u'（');
+        noteGoesOn = (continued || open != std::u16string::npos) && town.find(u'）') == std::u16string::npos;
+        if (continued)
+            continue;
+        const std::u16string name = town.substr(0, open);
+        const std::u16string place = text::ToUtf16(store::Text(record.prefecture)) + city;
+        const auto [sameCity, newCity] = cities.try_emplace(fold(city), city);
+        EXPECT_EQ(text::Utf16ToUtf8(sameCity->second), text::Utf16ToUtf8(city));
+        const auto [same, added] = townsOfCity[place].try_emplace(fold(name), name);
+        EXPECT_EQ(text::Utf16ToUtf8(same->second), text::Utf16ToUtf8(name)) << text::Utf16ToUtf8(place);
+    }
+    EXPECT_GT(cities.size(), 1800u);
+}
+
+struct Mended
+{
+    const char* name;
+    const char* written;
+    const char* code; // the first code
+    locate::Reached reached;
+};
+
+class MendedAddressTest : public ShippedAddressTest, public ::testing::WithParamInterface<Mended>
+{
+};
+
+TEST_P(MendedAddressTest, FindsTheCodeAndSaysHow)
+{
+    const locate::LocateResult result = Locate(GetParam().written);
+    const std::vector<std::string> codes = Codes(result);
+    EXPECT_EQ(codes.empty() ? "" : codes.front(), GetParam().code);
+    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+}
+
+using locate::Reached;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MendedAddressTest,
+    ::testing::Values(
+        // 大字 and 字 inside the town's name, after a former town's name.
+        Mended{"DaijiAfterAFormerTown", "佐賀県佐賀市大和町大字尼寺2907", "8400201", Reached::TownAndNote},
+        Mended{"AzaAfterAFormerTown", "岡崎市羽根町字陣場47", "4440815", Reached::TownAndNote},
+        Mended{"MarkerEndsTheName", "福島市飯坂町大字湯野字田中1", "9600211", Reached::TownAndNote},
+        Mended{"AzaNameIsNoPartOfTheTown", "黒川郡大和町吉岡字東柴崎62", "9813621", Reached::TownAndNote},
+        // Variant kanji, written for the data's or the other way round.
+        Mended{"VariantAji", "鯵ヶ沢町本町1", "0382753", Reached::TownAndNote},
+        Mended{"VariantYusu", "梼原町梼原1", "7850610", Reached::TownAndNote},
+        Mended{"VariantE", "須恵町上須恵1", "8112114", Reached::TownAndNote},
+        Mended{"VariantTaka", "髙知県髙知市本町1", "7800870", Reached::TownAndNote},
+        Mended{"VariantSaki", "長﨑県長﨑市万才町1", "8500033", Reached::TownAndNote},
+        // A ward without its city: of the cities with a 中央区, only Hamamatsu's has a 鍛冶町; Tokyo's
+        // 中央区 is a city of that very name.
+        Mended{"WardOfOneCity", "中央区鍛冶町1-2", "4300933", Reached::TownAndNote},
+        Mended{"WardOfSeveralCities", "中央区本町1", "2600012", Reached::Several},
+        Mended{"TokyoWardFirst", "中央区銀座1-1", "1040061", Reached::TownAndNote},
+        // A misspelt town: the city's row, never taken for found.
+        Mended{"MisspeltTown", "世田谷区三軒茶家1-2-3", "1540000", Reached::CityOnly},
+        // The prefecture without 都, 府 or 県; a city that begins like a prefecture.
+        Mended{"PrefectureWithoutTo", "東京千代田区丸の内1-1", "1000005", Reached::TownAndNote},
+        Mended{"PrefectureWithoutKen", "愛知岡崎市羽根町陣場47", "4440815", Reached::TownAndNote},
+        Mended{"CityNamedLikeItsPrefecture", "京都市中京区河原町通二条南入一之船入町537", "6040924",
+               Reached::TownAndNote},
+        // What follows a town's name: a 字 rather than an old prefix, a digit of a longer name.
+        Mended{"FormerTownThenItsAza", "蒲郡市形原町港町155", "4430104", Reached::TownOnly},
+        Mended{"TownThenItsAza", "小諸市古城乙1210", "3840032", Reached::TownOnly},
+        Mended{"OldPrefixOfAMachi", "新宿区四谷荒木町5", "1600007", Reached::TownOnly},
+        Mended{"DigitOfALongerName", "小牧市大字久保一色佃1010-1", "4850003", Reached::TownOnly},
+        // The city's own rows.
+        Mended{"WholeVillage", "利島村248", "1000301", Reached::CityOnly},
+        Mended{"NumberAfterTheCity", "岡谷市123", "3940091", Reached::CityOnly}),
+    testsupport::CaseName());
 
 } // namespace
