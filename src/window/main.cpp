@@ -14,6 +14,7 @@
 #include "window/messages.h"
 #include "window/self_test.h"
 #include "window/settings_file.h"
+#include "window/widgets.h"
 
 #include <QApplication>
 #include <QString>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new window::ProgramStyle);
     QGuiApplication::setDesktopFileName(QStringLiteral(TOVANE_APP_ID));
     platform::qt::InstallJapaneseQtTranslations(app);
 

@@ -4,15 +4,54 @@
 #include "window/twips.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace window {
+namespace {
+
+// An icon of the style that is looked up at its first use.
+class DeferredStandardIcon final : public QIconEngine
+{
+public:
+    DeferredStandardIcon(const QStyle* source, QStyle::StandardPixmap which) : style(source), icon(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Loaded().pixmap(size, mode, state);
+    }
+    // Asked when buttons are laid out: an icon fits the size it is asked for.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new DeferredStandardIcon(style, icon); }
+
+private:
+    const QIcon& Loaded()
+    {
+        if (!loaded) {
+            loaded = style->standardIcon(icon);
+            if (loaded->isNull())
+                loaded = QIcon(); // keeps answering null without asking again
+        }
+        return *loaded;
+    }
+
+    const QStyle* style;
+    QStyle::StandardPixmap icon;
+    std::optional<QIcon> loaded;
+};
+
+} // namespace
 
 DottedRectangle::DottedRectangle(QWidget* parent) : QWidget(parent)
 {
@@ -64,6 +103,13 @@ int MenuBarStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     if (hint == QStyle::SH_DrawMenuBarSeparator)
         return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new DeferredStandardIcon(baseStyle(), icon));
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 QValidator::State OneLineValidator::validate(QString& input, int& position) const

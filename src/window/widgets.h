@@ -53,6 +53,15 @@ public:
                   QStyleHintReturn* returnData) const override;
 };
 
+// The program's style: the desktop's, except that the menu bar's overflow button gets its icon
+// only when the button is first drawn. Reading that icon at once made every start load the image
+// format plugins, for a button that shows only when the bar is too narrow.
+class ProgramStyle : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;
+};
+
 // A one-line box holds one line: text pasted or dropped into it loses its line breaks and tabs.
 class OneLineValidator : public QValidator
 {
