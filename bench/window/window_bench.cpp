@@ -35,6 +35,7 @@ struct NoClipboard final : platform::Clipboard
 {
     void Clear() override {}
     void SetText(const std::string&) override {}
+    std::string Text() override { return {}; }
 };
 struct NoHelp final : platform::Help
 {
@@ -55,6 +56,11 @@ struct NoWebPage final : platform::WebPage
 struct NoFileChooser final : platform::FileChooser
 {
     std::string ChooseDownloadedFile(const std::string&, const std::string&) override { return {}; }
+    std::string ChooseListToOpen(const std::string&, const std::string&) override { return {}; }
+    platform::SaveChoice ChooseListToSave(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
 };
 
 struct Services

@@ -116,6 +116,8 @@ WindowMenus CreateMenus(QMenuBar& bar)
     bar.setStyle(new MenuBarStyle(&bar));
     menus.mnufileExit = bar.addAction(QStringLiteral("終了(&X)"));
     menus.mnufileExit->setObjectName(QStringLiteral("mnufileExit"));
+    menus.mnuBatch = bar.addAction(QStringLiteral("一括変換(&B)"));
+    menus.mnuBatch->setObjectName(QStringLiteral("mnuBatch"));
 
     menus.mnuSpc = bar.addAction(QString(26, QChar(0x3000)));
     menus.mnuSpc->setObjectName(QStringLiteral("mnuSpc"));

@@ -71,13 +71,14 @@ void Place(QWidget& control, const TwipsRect& place, int twipsPerPixel);
 struct WindowMenus
 {
     QAction* mnufileExit = nullptr;
+    QAction* mnuBatch = nullptr; // 一括変換: the list window
     QAction* mnuSpc = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpSearch = nullptr;
     QAction* mnuHelpJyoho = nullptr;
 };
 
-// Fills the menu bar: 終了 at the left, ヘルプ at the right end.
+// Fills the menu bar: 終了 and 一括変換 at the left, ヘルプ at the right end.
 WindowMenus CreateMenus(QMenuBar& bar);
 
 } // namespace window

@@ -19,7 +19,9 @@
 #include "window/input_rules.h"
 #include "window/layout.h"
 #include "window/list_box.h"
+#include "window/list_chooser.h"
 #include "window/list_sinks.h"
+#include "window/list_window.h"
 #include "window/messages.h"
 #include "window/twips.h"
 #include "window/widgets.h"
@@ -97,6 +99,7 @@ MainWindow::~MainWindow()
 void MainWindow::ConnectHandlers()
 {
     connect(menus.mnufileExit, &QAction::triggered, this, &QWidget::close);
+    connect(menus.mnuBatch, &QAction::triggered, this, &MainWindow::OpenListWindow);
     connect(ui.List1, &ListBox::Click, this, &MainWindow::List1Click);
     connect(ui.List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
     connect(ui.List2, &ListBox::Click, this, &MainWindow::List2Click);
@@ -570,8 +573,26 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (listWindow)
+        listWindow->close();
     ShutDown();
     event->accept();
+}
+
+void MainWindow::OpenListWindow()
+{
+    if (!listWindow) {
+        candidateChooser = std::make_unique<DialogCandidateChooser>();
+        ListOptions list;
+        list.dataFolder = options.programFolder;
+        if (!options.settingsFolder.empty())
+            list.settingsFile = options.settingsFolder + kSettingsFileName;
+        listWindow = std::make_unique<ListWindow>(
+            list, ListServices{services.feedback, services.clipboard, services.fileChooser, *candidateChooser});
+    }
+    listWindow->show();
+    listWindow->raise();
+    listWindow->activateWindow();
 }
 
 } // namespace window

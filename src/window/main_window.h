@@ -34,6 +34,9 @@ struct SearchResult;
 
 namespace window {
 
+class CandidateChooser;
+class ListWindow;
+
 // What the window asks of the desktop; main() passes the real ones, tests pass fakes.
 struct Services
 {
@@ -59,6 +62,9 @@ public:
     // Brings the window to its start state over the data files; runs before the first show
     // and again after a rebuild.
     void StartUp();
+    // Opens 一括変換 beside this window, or brings it to the front.
+    void OpenListWindow();
+    ListWindow* ListWindowShown() const { return listWindow.get(); }
     // Stores the two list positions and lets go of the help file; runs once, whatever closes
     // the window, and never stops it closing.
     void ShutDown();
@@ -139,6 +145,10 @@ private:
     WindowMenus menus;
     WindowControls ui;
     QTimer* Timer1 = nullptr;
+
+    // 一括変換, made when first asked for.
+    std::unique_ptr<CandidateChooser> candidateChooser;
+    std::unique_ptr<ListWindow> listWindow;
 };
 
 } // namespace window
