@@ -17,6 +17,18 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A cell longer than this shows its beginning: laying out a text of 100,000 characters at every
+// repaint would hold up the window. Copy and save take the whole cell.
+constexpr qsizetype kMaxShownCharacters = 1000;
+
+QString Shown(std::string_view text)
+{
+    QString shown = FromUtf8(text.substr(0, std::min<std::size_t>(text.size(), 4 * kMaxShownCharacters)));
+    if (shown.size() > kMaxShownCharacters || text.size() > 4 * kMaxShownCharacters)
+        shown = shown.left(kMaxShownCharacters) + QChar(0x2026);
+    return shown;
+}
+
 // Rows a person has to look at stand out; the colours stay light enough for the text.
 const QColor kNotFoundBackground(255, 228, 225);
 const QColor kSeveralBackground(255, 246, 204);
@@ -116,7 +128,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     const std::size_t inputColumns = InputColumns();
     if (role == Qt::DisplayRole) {
         if (column < inputColumns)
-            return FromUtf8(list->Cell(row, column));
+            return Shown(list->Cell(row, column));
         const convert::RowAnswer* answer = Answer(index.row());
         if (answer == nullptr)
             return {};

@@ -113,6 +113,7 @@ private slots:
     void PastedListIsConvertedAndCopiedBack_data();
     void PastedListIsConvertedAndCopiedBack();
     void ChosenColumnAndDirectionRunAgain();
+    void LongCellIsShownCutAndCopiedWhole();
     void CancelKeepsTheRowsAnsweredSoFar();
     void FiltersShowTheRowsThatNeedAPerson();
     void ChosenCandidateReplacesTheAnswer();
@@ -262,6 +263,20 @@ void ListWindowTest::ChosenColumnAndDirectionRunAgain()
     WaitForTheJob();
     QCOMPARE(Shown(0, 3), QStringLiteral("郵便番号"));
     QCOMPARE(Shown(0, 0), QStringLiteral("1000005"));
+}
+
+void ListWindowTest::LongCellIsShownCutAndCopiedWhole()
+{
+    Make();
+    const std::string cell = Repeat("東", 100'000);
+    PasteAndWait("住所\n" + cell + "\n東京都港区六本木3-7-1\n");
+    QCOMPARE(Shown(1, 0).size(), 1001);
+    QVERIFY(Shown(1, 0).endsWith(QChar(0x2026)));
+    QCOMPARE(Shown(2, 1), QStringLiteral("106-0032"));
+    Click("CopyButton");
+    QCOMPARE(*clipboard.text, "住所\t郵便番号\t候補数\t状態\n" + cell +
+                                  "\t\t0\t見つかりません（住所は 256 文字までです）\n東京都港区六本木3-7-1\t106-"
+                                  "0032\t1\t町域・番地まで一致\n");
 }
 
 void ListWindowTest::CancelKeepsTheRowsAnsweredSoFar()
