@@ -76,6 +76,9 @@ ListControls CreateListControls(QWidget& window)
     for (QWidget* button : {ui.PasteButton, ui.OpenButton, ui.CopyButton, ui.SaveButton})
         top->addWidget(button);
     top->addStretch(1);
+    top->addWidget(Caption(QStringLiteral("郵便番号の形:"), ui.CodeFormatBox, &window));
+    top->addWidget(ui.CodeFormatBox);
+    top->addSpacing(12);
     top->addWidget(Caption(QStringLiteral("表示(&F):"), ui.FilterBox, &window));
     top->addWidget(ui.FilterBox);
 
@@ -90,8 +93,6 @@ ListControls CreateListControls(QWidget& window)
     choices->addSpacing(12);
     choices->addWidget(Caption(QStringLiteral("変換(&D):"), ui.DirectionBox, &window));
     choices->addWidget(ui.DirectionBox);
-    choices->addWidget(Caption(QStringLiteral("郵便番号の形:"), ui.CodeFormatBox, &window));
-    choices->addWidget(ui.CodeFormatBox);
     choices->addWidget(ui.ConvertButton);
     choices->addStretch(1);
 

@@ -49,7 +49,7 @@ enum FilterItem
     kSeveralItem,
 };
 
-// Makes the controls in the window: the buttons and the filter on top, the layout's choices
+// Makes the controls in the window: the buttons, the code's form and the filter on top, the layout's choices
 // under them, the table, and the progress with 中止 and the state line at the bottom.
 ListControls CreateListControls(QWidget& window);
 

@@ -13,6 +13,7 @@
 #include "window/list_messages.h"
 #include "window/list_place.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,7 +49,7 @@ QString ColumnItem(const table::Table& list, std::size_t column)
     QString item = FromUtf8(table::ColumnLetters(column));
     const QString first = list.RowCount() > 0 ? FromUtf8(list.Cell(0, column)).simplified() : QString();
     if (!first.isEmpty())
-        item += QStringLiteral("：") + (first.size() > 14 ? first.left(13) + QChar(0x2026) : first);
+        item += QStringLiteral("：") + (first.size() > 10 ? first.left(9) + QChar(0x2026) : first);
     return item;
 }
 
@@ -87,6 +88,17 @@ ListWindow::ListWindow(ListOptions listOptions, ListServices listServices, QWidg
     setAttribute(Qt::WA_QuitOnClose, false);
     setAcceptDrops(true);
     ui.Table->setModel(filter);
+    // Shortcuts of the window, so that no control with the focus (a combo box searching its items
+    // by the keys typed) takes Ctrl+V or Ctrl+C for itself.
+    const auto shortcut = [this](QKeySequence::StandardKey key, void (ListWindow::*run)()) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, run);
+    };
+    shortcut(QKeySequence::Paste, &ListWindow::Paste);
+    shortcut(QKeySequence::Copy, &ListWindow::Copy);
     ui.Table->installEventFilter(this);
     ui.StateLabel->setText(FromUtf8(kListHint));
     ui.Progress->setRange(0, 1000);
@@ -266,6 +278,7 @@ void ListWindow::ReadEnded(unsigned started, table::ReadResult& result)
     answers.reset();
     converter = std::make_shared<convert::Converter>(store::DataFolder(options.dataFolder).Pin());
     model->SetList(list);
+    ui.Table->setFocus();
     const convert::Layout guessed = convert::GuessLayout(*list);
     ShowLayout(guessed);
     if (guessed.direction == convert::Direction::None || guessed.columns.empty()) {
@@ -518,16 +531,6 @@ void ListWindow::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     OpenFile(dropped->urls().first().toLocalFile().toStdString());
-}
-
-void ListWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Paste))
-        Paste();
-    else if (event->matches(QKeySequence::Copy))
-        Copy();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)

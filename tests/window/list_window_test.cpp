@@ -237,6 +237,14 @@ void ListWindowTest::PastedListIsConvertedAndCopiedBack()
     table->setFocus();
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QString::fromStdString(*clipboard.text), copied.section(QLatin1Char('\n'), -2));
+    // A combo box with the focus, which takes keys to search its items, leaves Ctrl+C to the window.
+    table->clearSelection();
+    auto* filter = Find<QComboBox>("FilterBox");
+    filter->setFocus();
+    clipboard.Clear();
+    QTest::keyClick(filter, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(clipboard.Text()), copied);
+    QCOMPARE(filter->currentIndex(), int(window::kAllRowsItem));
 }
 
 void ListWindowTest::ChosenColumnAndDirectionRunAgain()
