@@ -18,9 +18,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,6 +54,8 @@ QString ColumnItem(const table::Table& list, std::size_t column)
         item += QStringLiteral("：") + (first.size() > 10 ? first.left(9) + QChar(0x2026) : first);
     return item;
 }
+
+constexpr int kMaxColumnWidth = 320;
 
 int Permille(uint64_t done, uint64_t total)
 {
@@ -278,6 +282,10 @@ void ListWindow::ReadEnded(unsigned started, table::ReadResult& result)
     answers.reset();
     converter = std::make_shared<convert::Converter>(store::DataFolder(options.dataFolder).Pin());
     model->SetList(list);
+    // The input's columns as wide as the rows in view need, within reason.
+    ui.Table->resizeColumnsToContents();
+    for (int column = 0; column < model->columnCount(); ++column)
+        ui.Table->setColumnWidth(column, std::min(ui.Table->columnWidth(column), kMaxColumnWidth));
     ui.Table->setFocus();
     const convert::Layout guessed = convert::GuessLayout(*list);
     ShowLayout(guessed);
@@ -473,6 +481,7 @@ void ListWindow::SaveEnded(unsigned started, const std::string& path, const tabl
         return;
     worker.Stop();
     if (!error) {
+        ui.Progress->setValue(ui.Progress->maximum());
         ui.StateLabel->setText(FromUtf8(SavedState(path)));
     } else {
         ui.StateLabel->setText(FromUtf8(kSaveFailedState));
@@ -584,6 +593,7 @@ void ListWindow::StorePlace()
     if (updated == text)
         return;
     // A place not kept costs the user nothing but a move: no message on the way out.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(updated.data(), static_cast<qint64>(updated.size()));

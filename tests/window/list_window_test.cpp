@@ -10,6 +10,7 @@
 #include "table/read.h"
 #include "window/list_chooser.h"
 #include "window/list_messages.h"
+#include "window/list_place.h"
 #include "window/main_window.h"
 
 #include <QAction>
@@ -473,6 +474,12 @@ void ListWindowTest::CellThatCodePage932CannotHoldIsNotSaved()
 
 void ListWindowTest::PlaceIsKeptInTheSettingsFile()
 {
+    // A new user's settings folder is not there until something is kept in it.
+    settingsFile = files->PathOf("config/tovane/tovane.ini");
+    Make();
+    list->close();
+    QVERIFY(window::ReadListWindowPlace(testsupport::ReadFile(settingsFile)).has_value());
+
     settingsFile = files->PathOf("tovane.ini");
     testsupport::WriteFile(settingsFile, "; mine\r\nmaintenanceMode=false\r\nlistWindowPlace=1,2,3\r\n");
     Make();
