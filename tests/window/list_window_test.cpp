@@ -14,13 +14,17 @@
 #include "window/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <condition_variable>
 #include <memory>
@@ -120,6 +124,8 @@ private slots:
     void ChosenCandidateReplacesTheAnswer();
     void OpenedFileIsConvertedAndSaved_data();
     void OpenedFileIsConvertedAndSaved();
+    void DroppedFileIsOpened();
+    void MissingDataIsReported();
     void RefusedFileLeavesTheListShown_data();
     void RefusedFileLeavesTheListShown();
     void CellThatCodePage932CannotHoldIsNotSaved();
@@ -426,6 +432,37 @@ void ListWindowTest::OpenedFileIsConvertedAndSaved()
         QCOMPARE(saved.encoding, table::TextEncoding::Cp932);
     else if (written.endsWith(QStringLiteral(".csv")))
         QCOMPARE(saved.encoding, table::TextEncoding::Utf8WithBom);
+}
+
+void ListWindowTest::DroppedFileIsOpened()
+{
+    const std::string path = files->PathOf("codes.tsv");
+    testsupport::WriteFile(path, "\xEF\xBB\xBF郵便番号\tメモ\n100-0005\tx\n");
+    Make();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.get(), &drop);
+    WaitForTheJob();
+    QVERIFY(feedback.messages.empty());
+    QCOMPARE(Shown(1, 0), QStringLiteral("100-0005"));
+    QCOMPARE(Shown(1, 4), QStringLiteral("丸の内"));
+}
+
+void ListWindowTest::MissingDataIsReported()
+{
+    data = std::make_unique<TempFolder>();
+    Make();
+    PasteAndWait("東京都港区六本木3-7-1\n");
+    QCOMPARE(feedback.messages.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(feedback.messages[0].text).contains(QStringLiteral("fuken.dat")));
+    QCOMPARE(Shown(0, 0), QStringLiteral("東京都港区六本木3-7-1"));
+    QCOMPARE(Find<QLabel>("StateLabel")->text(),
+             QString::fromUtf8(window::kConvertFailedState.data(), qsizetype(window::kConvertFailedState.size())));
+    QVERIFY(Find<QPushButton>("PasteButton")->isEnabled());
 }
 
 void ListWindowTest::RefusedFileLeavesTheListShown_data()
