@@ -471,7 +471,7 @@ void ListWindowTest::RefusedFileLeavesTheListShown_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("binary file named .csv") << QStringLiteral("bin.csv") << QByteArray("PK\x01\x02\0\0\xff\xfe", 8);
     QTest::newRow("empty file") << QStringLiteral("empty.csv") << QByteArray();
-    QTest::newRow("damaged workbook") << QStringLiteral("broken.xlsx") << QByteArray("PK\x03\x04 not a zip", 16);
+    QTest::newRow("damaged workbook") << QStringLiteral("broken.xlsx") << QByteArray("PK\x03\x04 not a zip");
     QTest::newRow("old Excel file") << QStringLiteral("old.xls") << QByteArray("\xd0\xcf\x11\xe0", 4);
     QTest::newRow("file that is not there") << QStringLiteral("gone.csv") << QByteArray("-");
 }
