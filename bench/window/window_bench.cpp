@@ -1,5 +1,7 @@
 // The window over the nationwide data on the offscreen platform: start-up to a shown window,
-// and the number search that fills List3 with 1000 rows and the message.
+// the number search that fills List3 with 1000 rows and the message, and 100,000 addresses
+// pasted into 一括変換 until the last row's code is shown.
+#include "address_forms.h"
 #include "platform/clipboard.h"
 #include "platform/event_pump.h"
 #include "platform/feedback.h"
@@ -9,11 +11,15 @@
 #include "platform/trash.h"
 #include "platform/web_page.h"
 #include "rebuild/rebuild.h"
+#include "window/list_chooser.h"
+#include "window/list_window.h"
 #include "window/main_window.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -35,6 +41,7 @@ struct NoClipboard final : platform::Clipboard
 {
     void Clear() override {}
     void SetText(const std::string&) override {}
+    std::string Text() override { return {}; }
 };
 struct NoHelp final : platform::Help
 {
@@ -55,6 +62,11 @@ struct NoWebPage final : platform::WebPage
 struct NoFileChooser final : platform::FileChooser
 {
     std::vector<std::string> ChooseDownloadedFiles(const std::string&, const std::string&) override { return {}; }
+    std::string ChooseListToOpen(const std::string&, const std::string&) override { return {}; }
+    platform::SaveChoice ChooseListToSave(const std::string&, const std::string&, const std::string&) override
+    {
+        return {};
+    }
 };
 
 struct Services
@@ -131,8 +143,74 @@ void NumberSearchForOneThousandRows(benchmark::State& state)
         state.SkipWithError("the search did not reach 1000 rows");
 }
 
+// The clipboard holding a column of generated addresses under its header.
+struct AddressClipboard final : platform::Clipboard
+{
+    void Clear() override {}
+    void SetText(const std::string&) override {}
+    std::string Text() override { return text; }
+    std::string text;
+};
+
+struct NoCandidateChooser final : window::CandidateChooser
+{
+    std::optional<std::size_t> Choose(QWidget*, const std::string&, const std::vector<std::string>&) override
+    {
+        return std::nullopt;
+    }
+};
+
+constexpr int32_t kPastedAddresses = 100'000;
+
+// From the click on 貼り付け to the last row's code drawn: the text read into a list, its layout
+// guessed, the rows answered on the worker thread (its resolver's tables built inside the figure,
+// as a new list builds them) and shown by blocks, the table scrolled to its end and painted.
+void PasteOfAHundredThousandAddressesToLastRowShown(benchmark::State& state)
+{
+    Services services;
+    AddressClipboard clipboard;
+    NoCandidateChooser chooser;
+    const benchaddresses::Generated generated =
+        benchaddresses::Generate(store::DataFolder(DataFolder()), kPastedAddresses);
+    if (generated.fault) {
+        state.SkipWithError("no addresses");
+        return;
+    }
+    clipboard.text = "住所\n";
+    for (const std::string& line : generated.lines)
+        clipboard.text += line + "\n";
+    window::ListOptions options;
+    options.dataFolder = DataFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<window::ListWindow>(
+            options, window::ListServices{services.feedback, clipboard, services.fileChooser, chooser});
+        list->show();
+        if (!QTest::qWaitForWindowExposed(list.get()))
+            state.SkipWithError("window not exposed");
+        auto* table = list->findChild<QTableView*>(QStringLiteral("Table"));
+        auto* paste = list->findChild<QPushButton*>(QStringLiteral("PasteButton"));
+        QEventLoop untilTheEnd;
+        QObject::connect(list.get(), &window::ListWindow::JobEnded, &untilTheEnd, &QEventLoop::quit);
+        state.ResumeTiming();
+        paste->click();
+        if (list->Busy())
+            untilTheEnd.exec();
+        table->scrollToBottom();
+        table->viewport()->repaint();
+        if (list->Model().Answered() != static_cast<std::size_t>(kPastedAddresses) + 1)
+            state.SkipWithError("not every row was answered");
+        state.PauseTiming();
+        list.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kPastedAddresses;
+}
+
 BENCHMARK(StartUpToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NumberSearchForOneThousandRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PasteOfAHundredThousandAddressesToLastRowShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

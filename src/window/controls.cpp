@@ -118,6 +118,8 @@ WindowMenus CreateMenus(QMenuBar& bar)
     menus.mnufileExit->setObjectName(QStringLiteral("mnufileExit"));
     menus.mnuUpdate = bar.addAction(QStringLiteral("データ更新(&U)"));
     menus.mnuUpdate->setObjectName(QStringLiteral("mnuUpdate"));
+    menus.mnuBatch = bar.addAction(QStringLiteral("一括変換(&B)"));
+    menus.mnuBatch->setObjectName(QStringLiteral("mnuBatch"));
 
     menus.mnuSpc = bar.addAction(QString(26, QChar(0x3000)));
     menus.mnuSpc->setObjectName(QStringLiteral("mnuSpc"));

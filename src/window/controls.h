@@ -72,13 +72,14 @@ struct WindowMenus
 {
     QAction* mnufileExit = nullptr;
     QAction* mnuUpdate = nullptr; // データ更新: the files downloaded from the post office
+    QAction* mnuBatch = nullptr;  // 一括変換: the list window
     QAction* mnuSpc = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* mnuHelpSearch = nullptr;
     QAction* mnuHelpJyoho = nullptr;
 };
 
-// Fills the menu bar: 終了 and データ更新 at the left, ヘルプ at the right end.
+// Fills the menu bar: 終了, データ更新 and 一括変換 at the left, ヘルプ at the right end.
 WindowMenus CreateMenus(QMenuBar& bar);
 
 } // namespace window

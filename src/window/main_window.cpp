@@ -20,7 +20,9 @@
 #include "window/input_rules.h"
 #include "window/layout.h"
 #include "window/list_box.h"
+#include "window/list_chooser.h"
 #include "window/list_sinks.h"
+#include "window/list_window.h"
 #include "window/messages.h"
 #include "window/settings_file.h"
 #include "window/twips.h"
@@ -126,6 +128,7 @@ void MainWindow::ConnectHandlers()
 {
     connect(menus.mnufileExit, &QAction::triggered, this, &QWidget::close);
     connect(menus.mnuUpdate, &QAction::triggered, this, &MainWindow::UpdateClick);
+    connect(menus.mnuBatch, &QAction::triggered, this, &MainWindow::OpenListWindow);
     connect(ui.List1, &ListBox::Click, this, &MainWindow::List1Click);
     connect(ui.List1, &ListBox::ClickedAgain, this, &MainWindow::List1Click);
     connect(ui.List2, &ListBox::Click, this, &MainWindow::List2Click);
@@ -176,12 +179,7 @@ void MainWindow::SetTabOrder()
 void MainWindow::PlaceAtStart()
 {
     if (options.kept.place) {
-        std::vector<WindowPlace> areas;
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const QRect area = screen->availableGeometry();
-            areas.push_back({area.x(), area.y(), area.width(), area.height()});
-        }
-        if (const std::optional<WindowPlace> place = PlaceOnScreens(*options.kept.place, areas)) {
+        if (const std::optional<WindowPlace> place = PlaceOnThisDesktop(*options.kept.place)) {
             // The kept size is the one inside the frame, so the first show has nothing to redo.
             placePending = false;
             outerTwips = QSize(place->width * twipsPerPixel, place->height * twipsPerPixel);
@@ -419,17 +417,7 @@ std::optional<WindowPlace> MainWindow::CurrentPlace() const
 {
     if (!firstShown)
         return std::nullopt;
-    QPoint frameTopLeft = pos();
-    QRect inside = geometry();
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        // The place it goes back to; the frame stands where it stood around it.
-        const QRect normal = normalGeometry();
-        if (!normal.isValid())
-            return std::nullopt;
-        frameTopLeft = normal.topLeft() - (geometry().topLeft() - pos());
-        inside = normal;
-    }
-    return WindowPlace{frameTopLeft.x(), frameTopLeft.y(), inside.width(), inside.height()};
+    return KeptPlaceOf(*this);
 }
 
 void MainWindow::KeepSettings()
@@ -780,8 +768,25 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (listWindow)
+        listWindow->close();
     ShutDown();
     event->accept();
+}
+
+void MainWindow::OpenListWindow()
+{
+    if (!listWindow) {
+        candidateChooser = std::make_unique<DialogCandidateChooser>();
+        ListOptions list;
+        list.dataFolder = options.programFolder;
+        list.settingsFile = SettingsFilePath(options);
+        listWindow = std::make_unique<ListWindow>(
+            list, ListServices{services.feedback, services.clipboard, services.fileChooser, *candidateChooser});
+    }
+    listWindow->show();
+    listWindow->raise();
+    listWindow->activateWindow();
 }
 
 } // namespace window

@@ -41,6 +41,9 @@ struct RebuildResult;
 
 namespace window {
 
+class CandidateChooser;
+class ListWindow;
+
 // What the window asks of the desktop; main() passes the real ones, tests pass fakes.
 struct Services
 {
@@ -66,6 +69,9 @@ public:
     // Brings the window to its start state over the data files; runs before the first show
     // and again after a rebuild.
     void StartUp();
+    // Opens 一括変換 beside this window, or brings it to the front.
+    void OpenListWindow();
+    ListWindow* ListWindowShown() const { return listWindow.get(); }
     // Stores the two list positions, keeps the settings in tovane.ini and lets go of the help
     // file; runs once, whatever closes the window, and never stops it closing.
     void ShutDown();
@@ -175,6 +181,10 @@ private:
     WindowMenus menus;
     WindowControls ui;
     QTimer* Timer1 = nullptr;
+
+    // 一括変換, made when first asked for.
+    std::unique_ptr<CandidateChooser> candidateChooser;
+    std::unique_ptr<ListWindow> listWindow;
 };
 
 } // namespace window

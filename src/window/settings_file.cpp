@@ -77,31 +77,6 @@ template <typename Use> void ForEachLine(std::string_view text, Use use)
     }
 }
 
-std::optional<WindowPlace> ParsePlace(std::string_view value)
-{
-    int numbers[4];
-    const char* at = value.data();
-    const char* end = value.data() + value.size();
-    for (int i = 0; i < 4; ++i) {
-        while (at < end && *at == ' ')
-            ++at;
-        const auto [next, error] = std::from_chars(at, end, numbers[i]);
-        if (error != std::errc())
-            return std::nullopt;
-        at = next;
-        while (at < end && *at == ' ')
-            ++at;
-        if (i < 3) {
-            if (at == end || *at != ',')
-                return std::nullopt;
-            ++at;
-        }
-    }
-    if (at != end)
-        return std::nullopt;
-    return WindowPlace{numbers[0], numbers[1], numbers[2], numbers[3]};
-}
-
 std::string Bool(bool on)
 {
     return on ? "true" : "false";
@@ -172,6 +147,47 @@ KeptSettings ReadKeptSettings(std::string_view fileText)
     return kept;
 }
 
+std::optional<WindowPlace> ParsePlace(std::string_view value)
+{
+    int numbers[4];
+    const char* at = value.data();
+    const char* end = value.data() + value.size();
+    for (int i = 0; i < 4; ++i) {
+        while (at < end && *at == ' ')
+            ++at;
+        const auto [next, error] = std::from_chars(at, end, numbers[i]);
+        if (error != std::errc())
+            return std::nullopt;
+        at = next;
+        while (at < end && *at == ' ')
+            ++at;
+        if (i < 3) {
+            if (at == end || *at != ',')
+                return std::nullopt;
+            ++at;
+        }
+    }
+    if (at != end)
+        return std::nullopt;
+    return WindowPlace{numbers[0], numbers[1], numbers[2], numbers[3]};
+}
+
+std::string PlaceValue(const WindowPlace& place)
+{
+    return std::to_string(place.left) + "," + std::to_string(place.top) + "," + std::to_string(place.width) + "," +
+           std::to_string(place.height);
+}
+
+std::optional<WindowPlace> ReadPlace(std::string_view fileText, std::string_view key)
+{
+    std::optional<WindowPlace> place;
+    ForEachSetting(fileText, [&](std::string_view name, std::string_view value) {
+        if (name == key)
+            place = ParsePlace(value);
+    });
+    return place;
+}
+
 std::vector<std::pair<std::string, std::string>> KeptSettingsValues(const KeptSettings& kept)
 {
     const lookup::CopyOptions& copy = kept.copyForm;
@@ -182,11 +198,8 @@ std::vector<std::pair<std::string, std::string>> KeptSettingsValues(const KeptSe
         {std::string(kAddressPrefectureKey), Bool(copy.withPrefecture)},
         {std::string(kAddressBlanksKey), Bool(copy.withBlanks)},
     };
-    if (kept.place) {
-        const WindowPlace& p = *kept.place;
-        values.emplace_back(std::string(kWindowPlaceKey), std::to_string(p.left) + "," + std::to_string(p.top) + "," +
-                                                              std::to_string(p.width) + "," + std::to_string(p.height));
-    }
+    if (kept.place)
+        values.emplace_back(std::string(kWindowPlaceKey), PlaceValue(*kept.place));
     return values;
 }
 

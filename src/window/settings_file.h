@@ -43,9 +43,16 @@ inline constexpr std::string_view kCodeHyphenKey = "codeHyphen";               /
 inline constexpr std::string_view kAddressPrefectureKey = "addressPrefecture"; // true | false
 inline constexpr std::string_view kAddressBlanksKey = "addressBlanks";         // true | false
 inline constexpr std::string_view kWindowPlaceKey = "windowPlace";             // left,top,width,height
+inline constexpr std::string_view kListWindowPlaceKey = "listWindowPlace";     // 一括変換's, the same way
 
 // The kept keys of the file; a key that is missing or holds no value it knows keeps its default.
 KeptSettings ReadKeptSettings(std::string_view fileText);
+
+// A place written as "left,top,width,height"; nothing for any other text.
+std::optional<WindowPlace> ParsePlace(std::string_view value);
+std::string PlaceValue(const WindowPlace& place);
+// The place under key, its last line deciding; nothing when there is none that reads as a place.
+std::optional<WindowPlace> ReadPlace(std::string_view fileText, std::string_view key);
 
 // The key=value pairs that say kept, in the order they are written.
 std::vector<std::pair<std::string, std::string>> KeptSettingsValues(const KeptSettings& kept);

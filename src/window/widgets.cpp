@@ -3,6 +3,7 @@
 #include "window/input_rules.h"
 #include "window/twips.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
 #include <QKeyEvent>
@@ -139,6 +140,31 @@ QIcon WindowIcon()
     painter.drawLine(8, 14, 23, 14);
     painter.drawLine(16, 14, 16, 26);
     return QIcon(pixmap);
+}
+
+std::optional<WindowPlace> KeptPlaceOf(const QWidget& window)
+{
+    QPoint frameTopLeft = window.pos();
+    QRect inside = window.geometry();
+    if (window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        // The place it goes back to; the frame stands where it stood around it.
+        const QRect normal = window.normalGeometry();
+        if (!normal.isValid())
+            return std::nullopt;
+        frameTopLeft = normal.topLeft() - (window.geometry().topLeft() - window.pos());
+        inside = normal;
+    }
+    return WindowPlace{frameTopLeft.x(), frameTopLeft.y(), inside.width(), inside.height()};
+}
+
+std::optional<WindowPlace> PlaceOnThisDesktop(const WindowPlace& kept)
+{
+    std::vector<WindowPlace> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    return PlaceOnScreens(kept, areas);
 }
 
 } // namespace window

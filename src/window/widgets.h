@@ -1,9 +1,13 @@
 #pragma once
 
+#include "window/settings_file.h"
+
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QValidator>
 #include <QWidget>
+
+#include <optional>
 
 class QIcon;
 
@@ -72,5 +76,11 @@ public:
 
 // The window's icon: a red square with the postcode mark in white.
 QIcon WindowIcon();
+
+// A window's kept place: the frame's top-left corner and the size inside it, of the normal window
+// where it is minimised or maximised. Nothing when Qt does not know that place.
+std::optional<WindowPlace> KeptPlaceOf(const QWidget& window);
+// A kept place where the screens of this desktop can still show it (PlaceOnScreens).
+std::optional<WindowPlace> PlaceOnThisDesktop(const WindowPlace& kept);
 
 } // namespace window

@@ -54,6 +54,7 @@ public:
         text.reset();
     }
     void SetText(const std::string& value) override { text = value; }
+    std::string Text() override { return text.value_or(std::string()); }
 
     int clears = 0;
     std::optional<std::string> text;
@@ -126,9 +127,24 @@ public:
         asked.push_back({caption, filter});
         return answer;
     }
+    std::string ChooseListToOpen(const std::string& caption, const std::string& filter) override
+    {
+        asked.push_back({caption, filter});
+        return listToOpen;
+    }
+    platform::SaveChoice ChooseListToSave(const std::string& caption, const std::string& filters,
+                                          const std::string& suggestedPath) override
+    {
+        asked.push_back({caption, filters});
+        suggested.push_back(suggestedPath);
+        return listToSave;
+    }
 
     std::vector<std::string> answer;
+    std::string listToOpen;                                 // what ChooseListToOpen answers
+    platform::SaveChoice listToSave;                        // what ChooseListToSave answers
     std::vector<std::pair<std::string, std::string>> asked; // caption, filter
+    std::vector<std::string> suggested;                     // the paths a save started at
 };
 
 } // namespace testsupport

@@ -85,6 +85,20 @@ TEST(KeptSettingsTest, ReadBackWhatIsWritten)
     EXPECT_EQ(read.place, kept.place);
 }
 
+// Each window's place under its own key; the last line of a key decides, and text that is no
+// place gives none rather than a guess.
+TEST(KeptSettingsTest, PlaceUnderItsKey)
+{
+    const std::string file =
+        "windowPlace=1,2,300,400\nlistWindowPlace=5,6,7,8\nlistWindowPlace = -1200, -5, 640, 480\n";
+    EXPECT_EQ(window::ReadPlace(file, window::kWindowPlaceKey), (WindowPlace{1, 2, 300, 400}));
+    EXPECT_EQ(window::ReadPlace(file, window::kListWindowPlaceKey), (WindowPlace{-1200, -5, 640, 480}));
+    for (const char* text : {"listWindowPlace=1,2,3", "listWindowPlace=1,2,3,x", "listWindowPlace=1,2,3,4,5",
+                             "listWindowPlace=", "other=1,2,3,4", "listWindowPlace=1,2,99999999999,4"})
+        EXPECT_FALSE(window::ReadPlace(text, window::kListWindowPlaceKey).has_value()) << text;
+    EXPECT_EQ(window::ParsePlace(window::PlaceValue({-3, 4, 500, 600})), (WindowPlace{-3, 4, 500, 600}));
+}
+
 // A value the window does not know leaves the layout's choice; a place it cannot read, none.
 TEST(KeptSettingsTest, UnknownValuesKeepTheDefaults)
 {

@@ -16,4 +16,9 @@ void QtClipboard::SetText(const std::string& text)
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+std::string QtClipboard::Text()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
 } // namespace platform::qt

@@ -9,6 +9,7 @@ class QtClipboard final : public Clipboard
 public:
     void Clear() override;
     void SetText(const std::string& text) override;
+    std::string Text() override;
 };
 
 } // namespace platform::qt

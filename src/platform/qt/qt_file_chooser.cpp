@@ -21,4 +21,32 @@ std::vector<std::string> QtFileChooser::ChooseDownloadedFiles(const std::string&
     return paths;
 }
 
+std::string QtFileChooser::ChooseListToOpen(const std::string& caption, const std::string& filter)
+{
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QDir(start).exists())
+        start = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (start.isEmpty() || !QDir(start).exists())
+        start = QDir::homePath();
+    return QFileDialog::getOpenFileName(owner, QString::fromStdString(caption), start, QString::fromStdString(filter))
+        .toStdString();
+}
+
+SaveChoice QtFileChooser::ChooseListToSave(const std::string& caption, const std::string& filters,
+                                           const std::string& suggestedPath)
+{
+    QString start = QString::fromStdString(suggestedPath);
+    // A name alone goes in the documents folder, where a list that came from the clipboard belongs.
+    if (QDir::isRelativePath(start)) {
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        start = QDir(folder).filePath(start);
+    }
+    QString selected;
+    const QString chosen = QFileDialog::getSaveFileName(owner, QString::fromStdString(caption), start,
+                                                        QString::fromStdString(filters), &selected);
+    return {chosen.toStdString(), selected.toStdString()};
+}
+
 } // namespace platform::qt

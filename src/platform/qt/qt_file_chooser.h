@@ -13,6 +13,9 @@ public:
     void SetOwner(QWidget* window) { owner = window; }
 
     std::vector<std::string> ChooseDownloadedFiles(const std::string& caption, const std::string& filter) override;
+    std::string ChooseListToOpen(const std::string& caption, const std::string& filter) override;
+    SaveChoice ChooseListToSave(const std::string& caption, const std::string& filters,
+                                const std::string& suggestedPath) override;
 
 private:
     QWidget* owner;

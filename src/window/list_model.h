@@ -1,0 +1,85 @@
+#pragma once
+
+#include "convert/answer.h"
+#include "convert/layout.h"
+#include "convert/output.h"
+#include "table/table.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <cstddef>
+#include <memory>
+
+// The list window's table: the input's rows and columns as they were read, and after them the
+// columns the conversion adds, filled as the rows are answered.
+namespace window {
+
+class ListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // A list newly read: its rows shown, nothing answered.
+    void SetList(std::shared_ptr<const table::Table> list);
+    // A conversion starting over the list: the new columns of its direction, all empty. The
+    // answers are filled by another thread; the model reads only the rows ShowAnswered has let in.
+    void SetRun(std::shared_ptr<convert::Answers> answers, const convert::Layout& layout);
+    // Rows 0 .. rows - 1 are answered (rows never passes answers->Done()): their new cells show.
+    void ShowAnswered(std::size_t rows);
+    void SetCodeFormat(convert::CodeFormat format);
+    // The row's answer changed on this thread (a candidate picked).
+    void AnswerChanged(int row);
+
+    const table::Table* List() const { return list.get(); }
+    const convert::Layout& Layout() const { return layout; }
+    convert::CodeFormat CodeFormat() const { return codeFormat; }
+    std::size_t Answered() const { return answered; }
+    std::size_t InputColumns() const { return list ? list->ColumnCount() : 0; }
+    // The row's answer once answered; null before.
+    const convert::RowAnswer* Answer(int row) const;
+    convert::RowAnswer* Answer(int row);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void NewCellsChanged(int firstRow, int lastRow);
+
+    std::shared_ptr<const table::Table> list;
+    std::shared_ptr<convert::Answers> answers;
+    convert::Layout layout;
+    convert::CodeFormat codeFormat = convert::CodeFormat::Dash;
+    std::size_t answered = 0;
+};
+
+// Which rows the table shows.
+enum class RowFilter
+{
+    All,
+    NotFound, // 見つからない行
+    Several,  // 候補が複数の行, and those whose candidate the user has picked
+};
+
+class ListFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit ListFilter(ListModel& model, QObject* parent = nullptr);
+    void SetFilter(RowFilter filter);
+    RowFilter Filter() const { return rows; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    ListModel& model;
+    RowFilter rows = RowFilter::All;
+};
+
+} // namespace window
