@@ -48,9 +48,9 @@ struct FoundRow
 class SearchRows final : public lookup::SearchSink
 {
 public:
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord& record, int32_t number) override
+    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
     {
-        rows.push_back({std::string(cp932Row), record, number});
+        rows.push_back({std::string(cp932Row), store::AreaPart(row.record), row.recordNumber});
     }
     std::vector<FoundRow> rows;
 };

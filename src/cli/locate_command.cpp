@@ -4,6 +4,7 @@
 #include "cli/messages.h"
 #include "cli/rows.h"
 #include "locate/address_resolver.h"
+#include "lookup/located_rows.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
@@ -126,7 +127,7 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
     }
     RowPrinter rows(out);
     for (const locate::LocatedRecord& found : result.records)
-        rows.Print(found.recordNumber, found.record, locate::Describe(result.reached));
+        rows.Print(lookup::LocatedRow(found), locate::Describe(result.reached));
     std::fflush(out);
     return kExitOk;
 }

@@ -26,11 +26,12 @@ class SearchListSink final : public lookup::SearchSink
 {
 public:
     SearchListSink(ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t) override
+    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow&) override
     {
         list.AddString(cp932Row);
         pump.LetEventsRun();
     }
+    void AddSummaryRow(std::string_view cp932Row) override { list.AddString(cp932Row); }
 
 private:
     ListBox& list;

@@ -327,25 +327,20 @@ void MainWindow::Command1Click()
     if (command.Start() != CommandStart::Runs)
         return; // busy, or the pick belongs to the set the window has just left
     const int row = ui.List3->SelectedRow();
-    const std::optional<int32_t> number =
-        lookup::ChosenRecordNumber(listHoldsSearchRows, ui.List3->RowBytes(row), row, state.firstPostcode);
-    if (!number) {
-        services.feedback.ShowMessage(std::string(lookup::kChooseRowMessage));
-        return;
-    }
-    store::PostcodeRecord record;
-    if (const store::Fault fault = lookup::ReadCopyRecord(command.Data(), *number, record)) {
-        services.feedback.ShowMessage(store::Describe(fault));
-        return;
-    }
     lookup::CopyOptions copy;
     copy.copyAddress = !ui.Option1->isChecked();
     copy.fullWidth = ui.Option3->isChecked();
     copy.withDash = ui.Option6->isChecked();
     copy.withPrefecture = ui.Option7->isChecked();
     copy.withBlanks = ui.Option9->isChecked();
+    const lookup::CopyOutcome copied = lookup::CopyChosenRow(command.Data(), listHoldsSearchRows,
+                                                             ui.List3->RowBytes(row), row, state.firstPostcode, copy);
+    if (!copied.text) {
+        services.feedback.ShowMessage(copied.message);
+        return;
+    }
     services.clipboard.Clear();
-    services.clipboard.SetText(lookup::CopyText(record, copy));
+    services.clipboard.SetText(*copied.text);
 }
 
 void MainWindow::Command3Click()
@@ -451,8 +446,7 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     if (result.fault)
         services.feedback.ShowMessage(store::Describe(result.fault));
     else
-        ui.List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
-                                           : lookup::SummaryRow(result.rowCount));
+        ui.List3->AddString(lookup::SummaryRowOf(result));
     ui.Text1->clear();
     ui.List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
     services.eventPump.RestoreCursor();
