@@ -21,6 +21,7 @@ void AddRebuildCommand(CommandLine& commandLine);
 void AddNumberCommand(CommandLine& commandLine);
 void AddAddressCommand(CommandLine& commandLine);
 void AddLocateCommand(CommandLine& commandLine);
+void AddConvertCommand(CommandLine& commandLine);
 
 // Rebuilds the four data files from the source file (empty: KEN_ALL.CSV in the folder, else
 // ken_all.zip there); one line of counts on out.

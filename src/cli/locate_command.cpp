@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/rows.h"
+#include "convert/converter.h"
 #include "locate/address_resolver.h"
 #include "lookup/located_rows.h"
 #include "store/data_files.h"
@@ -45,31 +46,34 @@ std::string LocateDetails()
 
 constexpr std::array<BatchColumn, 2> kColumns = {BatchColumn{"code"}, BatchColumn{"reached"}};
 
-// The address on each line, answered with the code of the record it belongs to first. One
-// resolver serves the whole batch, so each city's towns are read once.
+// The address on each line, answered with the code of the record it belongs to first, as a
+// list's address gets its code. One resolver serves the whole batch, so each city's towns are
+// read once.
 class LocateAnswers final : public BatchAnswerer
 {
 public:
-    explicit LocateAnswers(const store::DataFolder& folder) : resolver(folder) {}
+    explicit LocateAnswers(const store::DataFolder& folder)
+        : converter(folder, convert::ConvertOptions{.restoreDroppedZeros = false, .keepCandidates = false})
+    {}
 
-    store::Fault Open() { return resolver.Open(); }
+    store::Fault Open() { return converter.Open(convert::Direction::ToCode); }
 
     BatchOutcome Answer(std::string_view line, std::vector<std::string>& values, std::string& failure) override
     {
-        const locate::LocateResult result = resolver.Locate(text::Utf8ToUtf16(line));
-        if (result.fault) {
-            failure = store::Describe(result.fault);
+        if (const store::Fault fault = converter.AnswerAddress(line, answer)) {
+            failure = store::Describe(fault);
             return BatchOutcome::Failed;
         }
-        if (result.records.empty())
+        if (answer.status == convert::Status::NotFound)
             return BatchOutcome::NoAnswer;
-        values.push_back(text::ToUtf8(store::Text(result.records.front().record.code)));
-        values.emplace_back(locate::Describe(result.reached));
+        values.push_back(answer.place.code);
+        values.emplace_back(locate::Describe(answer.reached));
         return BatchOutcome::Answered;
     }
 
 private:
-    locate::AddressResolver resolver;
+    convert::Converter converter;
+    convert::RowAnswer answer;
 };
 
 } // namespace

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     cli::AddNumberCommand(commandLine);
     cli::AddAddressCommand(commandLine);
     cli::AddLocateCommand(commandLine);
+    cli::AddConvertCommand(commandLine);
     // ICU's data is handed over once a command runs; the help and a misuse need none.
     commandLine.Prepare([] {
         std::string error;

@@ -1,0 +1,356 @@
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "convert/converter.h"
+#include "convert/labels.h"
+#include "convert/output.h"
+#include "table/read.h"
+#include "table/write.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace cli {
+namespace {
+
+std::string ConvertDetails()
+{
+    return "Reads the list IN (CSV, tab-separated .tsv or .txt, or an Excel workbook .xlsx:\n"
+           "its first worksheet; CSV in UTF-8 or code page 932) and writes it to OUT, in the\n"
+           "format that OUT's name ends in, with the answers in new columns after its last\n"
+           "one. Every cell of IN is written as it was read (a workbook keeps numbers as\n"
+           "numbers outside the columns converted); IN is never changed.\n"
+           "\n"
+           "to-code reads whole addresses and adds 郵便番号, 候補数 (the number of different\n"
+           "codes that fit) and 状態. to-address reads codes (1000001, 100-0001, 〒100-0001,\n"
+           "full-width digits; five or six digits alone are taken for a code whose leading\n"
+           "zeros a spreadsheet dropped, and 状態 says so) and adds 都道府県, 市区町村, 町域,\n"
+           "事業所名 and 状態. 状態 says how an address was found, as locate says it\n"
+           "(町域・番地まで一致, 町域のみ一致, 市区町村のみ, 候補が複数: the first is given),\n"
+           "見つかりました for a code, or 見つかりません and why. A row that cannot be\n"
+           "answered never stops the list.\n"
+           "\n"
+           "Without --column and --direction, the column is the one whose cells read most as\n"
+           "codes or addresses, and an address split over adjacent prefecture, city and rest\n"
+           "columns is read as one; the first row is taken as headers when it names the\n"
+           "columns (住所, 郵便番号 ...) or does not read as the rows below. Give --column\n"
+           "several times, in order, for an address over several columns. Standard error\n"
+           "says which columns were read and how many rows were found.";
+}
+
+struct ConvertRequest
+{
+    std::string folder;
+    std::string input;
+    std::string output;
+    std::vector<std::string> columns;
+    convert::Direction direction = convert::Direction::None;
+    std::optional<bool> header;
+    convert::CodeFormat codeFormat = convert::CodeFormat::Dash;
+    std::optional<table::CsvEncoding> encoding;
+};
+
+std::optional<convert::Direction> DirectionNamed(const std::string& name)
+{
+    if (name == "to-code")
+        return convert::Direction::ToCode;
+    if (name == "to-address")
+        return convert::Direction::ToAddress;
+    return std::nullopt;
+}
+
+std::optional<convert::CodeFormat> CodeFormatNamed(const std::string& name)
+{
+    if (name == "dash")
+        return convert::CodeFormat::Dash;
+    if (name == "plain")
+        return convert::CodeFormat::Plain;
+    return std::nullopt;
+}
+
+std::optional<table::CsvEncoding> EncodingNamed(const std::string& name)
+{
+    if (name == "utf-8")
+        return table::CsvEncoding::Utf8WithBom;
+    if (name == "cp932")
+        return table::CsvEncoding::Cp932;
+    return std::nullopt;
+}
+
+// An option of fixed words, refused in Japanese like the rest of the command line.
+template <typename Value>
+void AddWordOption(CLI::App& command, const std::string& name, const std::string& words, Value& value,
+                   std::optional<Value> (*named)(const std::string&), const std::string& help)
+{
+    command
+        .add_option_function<std::string>(
+            name, [&value, named](const std::string& word) { value = *named(word); }, help)
+        ->type_name("WORD")
+        ->check(CLI::Validator(
+            [named, words](std::string& word) -> std::string {
+                return named(word) ? std::string() : "「" + word + "」ではなく " + words + " を指定して下さい";
+            },
+            ""));
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const auto left = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const auto right = std::filesystem::weakly_canonical(b, error);
+    return !error && left == right;
+}
+
+std::string FileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The columns named on the command line, from 0: numbers counted from 1, or names of the first
+// row's cells. Empty after a message when one is not there.
+std::optional<std::vector<std::size_t>> ChosenColumns(const ConvertRequest& request, const table::Table& list,
+                                                      bool& byName, std::FILE* err)
+{
+    std::vector<std::size_t> columns;
+    for (const std::string& wanted : request.columns) {
+        std::size_t number = 0;
+        const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+        if (error == std::errc{} && end == wanted.data() + wanted.size()) {
+            if (number == 0 || number > list.ColumnCount()) {
+                Say(err, "列 " + wanted + " はありません。「" + FileName(request.input) + "」の列は 1 から " +
+                             std::to_string(list.ColumnCount()) + " までです");
+                return std::nullopt;
+            }
+            columns.push_back(number - 1);
+            continue;
+        }
+        std::optional<std::size_t> found;
+        for (std::size_t c = 0; list.RowCount() > 0 && c < list.CellCount(0) && !found; ++c)
+            if (list.Cell(0, c) == wanted)
+                found = c;
+        if (!found) {
+            Say(err, "「" + wanted + "」という列が「" + FileName(request.input) + "」の 1 行目にありません");
+            return std::nullopt;
+        }
+        byName = true;
+        columns.push_back(*found);
+    }
+    return columns;
+}
+
+// "B 列（住所）", "A・B・C 列（都道府県・市区町村・番地）"
+std::string ColumnsText(const table::Table& list, const convert::Layout& layout)
+{
+    std::string letters;
+    std::string names;
+    for (const std::size_t column : layout.columns) {
+        letters += (letters.empty() ? "" : "・") + table::ColumnLetters(column);
+        if (layout.header && !list.Cell(0, column).empty())
+            names += (names.empty() ? "" : "・") + std::string(list.Cell(0, column));
+    }
+    return letters + " 列" + (names.empty() ? "" : "（" + names + "）");
+}
+
+// "1,234 行" of each status, in the order of the statuses; the codes given their zeros after them.
+std::string CountsText(const convert::Answers& answers)
+{
+    std::map<convert::Status, int64_t> counts;
+    int64_t restored = 0;
+    for (std::size_t row = 0; row < answers.Done(); ++row) {
+        ++counts[answers[row].status];
+        restored += answers[row].restoredZeros ? 1 : 0;
+    }
+    std::string text;
+    for (const auto& [status, count] : counts) {
+        const std::string_view name = convert::StatusName(status);
+        if (!name.empty())
+            text += (text.empty() ? "" : "、") + std::string(name) + " " + GroupThousands(count) + " 行";
+    }
+    if (restored > 0)
+        text += "。" + GroupThousands(restored) + " 行は先頭の0を補って郵便番号として読みました";
+    return text;
+}
+
+// "変換中 N / M 行" on a terminal once the run takes longer than a second, rewritten at most
+// five times a second.
+class Progress
+{
+public:
+    explicit Progress(std::FILE* terminal) : to(terminal) {}
+
+    void Update(std::size_t done, std::size_t total)
+    {
+        const auto now = Clock::now();
+        if (to == nullptr || now - start < std::chrono::seconds(1) ||
+            (shown && now - last < std::chrono::milliseconds(200)))
+            return;
+        last = now;
+        shown = true;
+        const std::string text = "\r変換中 " + GroupThousands(static_cast<int64_t>(done)) + " / " +
+                                 GroupThousands(static_cast<int64_t>(total)) + " 行";
+        std::fputs(text.c_str(), to);
+        std::fflush(to);
+    }
+
+    void Done()
+    {
+        if (shown) {
+            std::fputs("\r\x1B[K", to);
+            std::fflush(to);
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::FILE* to;
+    Clock::time_point start = Clock::now();
+    Clock::time_point last;
+    bool shown = false;
+};
+
+int RunConvert(const ConvertRequest& request, std::FILE* err)
+{
+    const std::optional<convert::ListFormat> format = convert::ListFormatOfPath(request.output);
+    if (!format) {
+        Say(err, "「" + FileName(request.output) +
+                     "」には書けません。出力ファイルの名前は .csv、.tsv、.txt、.xlsx のどれかで終えて下さい");
+        return kExitRefused;
+    }
+    if (request.encoding && *format == convert::ListFormat::Xlsx) {
+        Say(err, "--encoding は CSV とタブ区切りテキストの出力にだけ使えます");
+        return kExitRefused;
+    }
+    if (SameFile(request.input, request.output)) {
+        Say(err, "出力ファイルが入力ファイル「" + FileName(request.input) +
+                     "」と同じです。入力ファイルは書き換えないので、別の名前を指定して下さい");
+        return kExitRefused;
+    }
+
+    const table::ReadResult read = table::ReadTableFile(request.input);
+    if (read.error) {
+        Say(err, table::Describe(read.error));
+        return read.error.kind == table::TableErrorKind::UnsupportedFormat ? kExitRefused : kExitFailure;
+    }
+    const table::Table& list = read.table;
+
+    convert::LayoutChoice choice;
+    choice.direction = request.direction;
+    choice.header = request.header;
+    bool byName = false;
+    const std::optional<std::vector<std::size_t>> columns = ChosenColumns(request, list, byName, err);
+    if (!columns)
+        return kExitRefused;
+    choice.columns = *columns;
+    if (byName && !choice.header)
+        choice.header = true;
+    const convert::Layout layout = convert::GuessLayout(list, choice);
+    if (layout.columns.empty() || layout.direction == convert::Direction::None) {
+        if (choice.columns.empty())
+            Say(err, "「" + FileName(request.input) +
+                         "」に郵便番号の列も住所の列も見つかりません。--column と --direction で指定して下さい");
+        else
+            Say(err, ColumnsText(list, layout) + "を郵便番号とも住所とも読めません。--direction で指定して下さい");
+        return kExitRefused;
+    }
+
+    const std::optional<store::DataFolder> folder = SearchedFolder(request.folder, err);
+    if (!folder)
+        return kExitFailure;
+    convert::Converter converter(*folder);
+    if (const store::Fault fault = converter.Open(layout.direction)) {
+        Say(err, store::Describe(fault));
+        return kExitFailure;
+    }
+    convert::Answers answers(list.RowCount());
+    Progress progress(::isatty(STDERR_FILENO) == 1 ? err : nullptr);
+    convert::RunOptions run;
+    run.progress = [&progress](std::size_t done, std::size_t total) { progress.Update(done, total); };
+    const convert::RunResult result = converter.Run(list, layout, answers, run);
+    progress.Done();
+    if (result.end == convert::RunEnd::Failed) {
+        Say(err, store::Describe(result.fault));
+        return kExitFailure;
+    }
+
+    table::Table converted;
+    if (!convert::BuildConvertedTable(list, layout, answers, request.codeFormat, converted)) {
+        Say(err, "変換した一覧が大きすぎて書けません（" + GroupThousands(static_cast<int64_t>(table::kMaxTableBytes)) +
+                     " バイトまで）");
+        return kExitFailure;
+    }
+    const table::TableError written =
+        convert::WriteConvertedList(converted, layout, list.ColumnCount(), request.output, *format,
+                                    request.encoding.value_or(table::CsvEncoding::Utf8WithBom));
+    if (written) {
+        Say(err, table::Describe(written));
+        return kExitFailure;
+    }
+    const std::string direction =
+        layout.direction == convert::Direction::ToCode ? "住所から郵便番号" : "郵便番号から住所";
+    Say(err, "「" + FileName(request.output) + "」に書きました: " + ColumnsText(list, layout) + "の" + direction +
+                 "、" + (layout.header ? "見出しの下の " : "") +
+                 GroupThousands(static_cast<int64_t>(list.RowCount() - (layout.header ? 1 : 0))) + " 行のうち " +
+                 CountsText(answers));
+    return kExitOk;
+}
+
+} // namespace
+
+void AddConvertCommand(CommandLine& commandLine)
+{
+    commandLine.Add(
+        "convert", "Add codes to a list of addresses or addresses to codes (CSV, TSV, .xlsx)", ConvertDetails,
+        [&commandLine](CLI::App& command) {
+            auto request = std::make_shared<ConvertRequest>();
+            AddFolderOption(command, request->folder);
+            command.add_option("IN", request->input, "The list to read")->required()->type_name("");
+            command.add_option("OUT", request->output, "The file to write (not IN)")->required()->type_name("");
+            command
+                .add_option("--column", request->columns,
+                            "The column to read, by number (from 1) or header; repeatable")
+                ->type_name("N|NAME")
+                ->expected(1)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            AddWordOption(command, "--direction", "to-code か to-address", request->direction, DirectionNamed,
+                          "to-code (addresses in) or to-address (codes in)");
+            CLI::Option* header =
+                command.add_flag("--header")->description("The first row names the columns (default: guessed)");
+            CLI::Option* noHeader = command.add_flag("--no-header")->description("The first row is data");
+            AddWordOption(command, "--code-format", "dash か plain", request->codeFormat, CodeFormatNamed,
+                          "Codes as dash (123-4567, the default) or plain (1234567)");
+            command
+                .add_option_function<std::string>(
+                    "--encoding", [request](const std::string& word) { request->encoding = EncodingNamed(word); },
+                    "CSV or TSV as utf-8 (with a BOM, the default) or cp932")
+                ->type_name("WORD")
+                ->check(CLI::Validator(
+                    [](std::string& word) -> std::string {
+                        return EncodingNamed(word) ? std::string()
+                                                   : "「" + word + "」ではなく utf-8 か cp932 を指定して下さい";
+                    },
+                    ""));
+            command.callback([&commandLine, request, header, noHeader] {
+                if (header->count() > 0 && noHeader->count() > 0)
+                    throw CLI::ExcludesError("--header", "--no-header");
+                if (header->count() > 0 || noHeader->count() > 0)
+                    request->header = header->count() > 0;
+                commandLine.Choose([request] { return RunConvert(*request, stderr); });
+            });
+        });
+}
+
+} // namespace cli

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "locate/reached.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The answer to each row of a list, as the conversion gives it and a list window shows it.
+namespace convert {
+
+// A place a code stands for; texts in UTF-8.
+struct Place
+{
+    std::string code; // seven digits
+    std::string prefecture;
+    std::string city;
+    std::string town;         // an office's: the town and the office's street after it
+    std::string officeName;   // empty unless the code is an office's own
+    int32_t recordNumber = 0; // in ubinno.dat, from 1; 0 for an office's or a retired code's place
+};
+
+enum class Status : uint8_t
+{
+    Pending,     // not answered (yet)
+    Header,      // the row that names the columns
+    Found,       // the code's address
+    TownAndNote, // the address's code: its town, and the row of it that its numbers belong to
+    TownOnly,    // its town, but not which of the town's rows (whose codes differ); the first is given
+    CityOnly,    // only its city: the city's own row (以下に掲載がない場合, 一円)
+    Several,     // the candidates hold more than one code (an address) or town (a code); the first is given
+    Picked,      // one of the candidates, chosen by the user
+    Office,      // a large office's own code
+    Retired,     // a code that the data no longer has; its last address is given
+    NotFound,    // see Reason
+};
+
+enum class Reason : uint8_t
+{
+    None,
+    Empty,          // an empty cell, or blanks
+    TooLong,        // longer than an address can be (locate::kMaxAddressLength)
+    NotACode,       // not a code in any form a number search takes
+    UnknownCode,    // a code that the data does not have
+    UnknownAddress, // no city of the data is written where the address begins
+};
+
+struct RowAnswer
+{
+    Status status = Status::Pending;
+    Reason reason = Reason::None;
+    bool restoredZeros = false;                      // the cell was a code without its leading zeros
+    locate::Reached reached = locate::Reached::None; // how the resolver found an address's rows
+    int32_t records = 0; // the rows found: that share the code, or that fit the address best
+    int32_t codes = 0;   // the different codes among them
+    Place place;         // the answer given: the best candidate, or the one picked
+    // Every row found, best first (a code's in index order), when there is more than one;
+    // a window lists them when the row is opened.
+    std::vector<Place> candidates;
+    std::string retiredOn; // of a retired code: the date of the first edition without it
+};
+
+// Makes the candidate the answer, as the user's choice. False when there is no such candidate.
+bool Pick(RowAnswer& answer, std::size_t candidate);
+
+// The answers of a list, one per row, filled in row order by Converter::Run on its thread and
+// read as they come: rows below Done() are answered and no longer written by the run, so another
+// thread that has read Done() may read them (and Pick a candidate) without a lock.
+class Answers
+{
+public:
+    explicit Answers(std::size_t rowCount = 0) : rows(rowCount) {}
+    Answers(const Answers&) = delete;
+    Answers& operator=(const Answers&) = delete;
+
+    std::size_t Size() const { return rows.size(); }
+    std::size_t Done() const { return done.load(std::memory_order_acquire); }
+    const RowAnswer& operator[](std::size_t row) const { return rows[row]; }
+    RowAnswer& operator[](std::size_t row) { return rows[row]; }
+
+    // Rows 0 .. rowsDone - 1 are answered; for the run.
+    void Publish(std::size_t rowsDone) { done.store(rowsDone, std::memory_order_release); }
+
+private:
+    std::vector<RowAnswer> rows;
+    std::atomic<std::size_t> done{0};
+};
+
+} // namespace convert

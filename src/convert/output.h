@@ -1,0 +1,55 @@
+#pragma once
+
+#include "convert/answer.h"
+#include "convert/layout.h"
+#include "table/table.h"
+#include "table/table_error.h"
+#include "table/write.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A converted list as it is shown and written: the input's rows and cells as they were, and the
+// columns its direction adds after the last input column.
+namespace convert {
+
+enum class CodeFormat
+{
+    Dash,  // 123-4567
+    Plain, // 1234567
+};
+
+// The code in the form asked for.
+std::string FormatCode(std::string_view code, CodeFormat format);
+
+// The texts of the columns the direction adds (NewColumnNames, in the same order) for one row:
+// the names for the header row, empty texts for a row not answered.
+std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, CodeFormat format);
+
+// The converted list: each row's cells as read, filled with empty cells up to the widest row,
+// then its new cells. False when the text outgrows a table (table::kMaxTableBytes).
+[[nodiscard]] bool BuildConvertedTable(const table::Table& list, const Layout& layout, const Answers& answers,
+                                       CodeFormat format, table::Table& out);
+
+enum class ListFormat
+{
+    Csv,
+    Tsv,
+    Xlsx,
+};
+
+// By the name's ending, as lists are read: .csv; .tsv or .txt; .xlsx. nullopt for any other.
+std::optional<ListFormat> ListFormatOfPath(const std::string& path);
+
+// Writes the converted list in place of the file at path, in the given format (the target holds
+// its old bytes until the new ones are whole on the disk). CSV and tab-separated text in the
+// encoding given; a workbook keeps the input's numbers as numbers, except in the columns the
+// layout reads, and writes every new cell as text. The error names the file.
+table::TableError WriteConvertedList(const table::Table& converted, const Layout& layout, std::size_t inputColumns,
+                                     const std::string& path, ListFormat format, table::CsvEncoding encoding,
+                                     const table::WriteOptions& options = {});
+
+} // namespace convert

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "locate/address_resolver.h"
+#include "lookup/index_entries.h"
+#include "store/data_files.h"
+#include "store/fault.h"
+#include "store/record_file.h"
+#include "store/records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whole codes answered from memory: a code's first record in index order and how many records
+// share it. For lists and batches, which ask for many codes.
+namespace lookup {
+
+inline constexpr std::size_t kCodeLength = 7;
+
+enum class CodeKind : uint8_t
+{
+    None,    // no such code
+    Area,    // a code of the area rows (ubinno.dat)
+    Office,  // a large office's own code
+    Retired, // a code that earlier data had and this data no longer has
+};
+
+struct CodeAnswer
+{
+    CodeKind kind = CodeKind::None;
+    // Area: the code's first record in index order, and the number of records that share the code.
+    int32_t recordNumber = 0;
+    int32_t count = 0;
+    // Area: that record. Office: the office's address as an area row. Retired: its last address.
+    store::PostcodeRecord record;
+    // Office, in code page 932: its name, and its address after the town (block, building, floor).
+    std::string officeName;
+    std::string street;
+    // Retired: the date of the first edition without the code, "2026-04-27".
+    std::string retiredOn;
+};
+
+class CodeLookup
+{
+public:
+    // Reads the folder's index and postcode records into memory (pass DataFolder::Pin(), so that
+    // the two are of one set).
+    store::Fault Open(const store::DataFolder& folder);
+
+    // The answer for a code of seven half-width digits; kind None for any other text. Damaged
+    // when the index names a record that ubinno.dat does not hold.
+    store::Fault Find(std::u16string_view code, CodeAnswer& answer) const;
+    // Every record of an area code, in index order, at most `limit`.
+    store::Fault Records(std::u16string_view code, int32_t limit, std::vector<locate::LocatedRecord>& out) const;
+
+private:
+    // The index entries of the code: the first (0 when none) and how many.
+    int32_t FirstEntry(std::u16string_view code, int32_t& count) const;
+    store::Fault ReadRecord(int32_t entry, int32_t& number, store::PostcodeRecord& record) const;
+
+    IndexEntries index;
+    store::HeldRecords postcodes;
+};
+
+} // namespace lookup
