@@ -62,9 +62,11 @@ std::string NumberDetails()
            kRows + "\n\n" +
            BatchHelp("Each line holds a code, in any form\n"
                      "that TEXT takes (1000001, 100-0001, 100 0001, 〒１０６－００３２); its answer\n"
-                     "is the prefecture, city and town of its first record in index order and the\n"
-                     "number of records that share the code, or empty when the line holds no whole\n"
-                     "code or a code that is not there.");
+                     "is the prefecture, city and town of its first record in index order, the number\n"
+                     "of records that share the code, a large office's name (its street follows the\n"
+                     "town) and, for a code the data no longer has, the date of the first edition\n"
+                     "without it (its last address is given); empty when the line holds no whole\n"
+                     "code or a code that is not there. In JSON: office and retired, null for none.");
 }
 
 std::string AddressDetails()

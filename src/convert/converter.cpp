@@ -100,6 +100,8 @@ void AnswerFromCode(const lookup::CodeAnswer& code, PlaceDecoder& decoder, RowAn
         return;
     case lookup::CodeKind::Retired:
         decoder.Decode(code.record, 0, answer.place);
+        answer.place.town += text::ToUtf8(code.street);
+        answer.place.officeName = text::ToUtf8(code.officeName);
         answer.status = Status::Retired;
         answer.retiredOn = code.retiredOn;
         answer.records = 1;

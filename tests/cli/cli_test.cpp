@@ -187,7 +187,7 @@ TEST(CliBatchTest, NumberBatchTakesEveryFormOfACodeThatNumberTakes)
     std::string input, expected;
     for (const CodeForm& form : kCodeForms) {
         input += std::string(form.text) + "\n";
-        expected += std::string("東京都\t千代田区\t千代田\t1\t") + form.text + "\n";
+        expected += std::string("東京都\t千代田区\t千代田\t1\t\t\t") + form.text + "\n";
     }
     WriteFile(scratch.PathOf("in"), input);
     const CliRun run =
@@ -362,7 +362,9 @@ TEST_P(CliRebuildTest, BuildsFromTheSourceOrSaysWhyNot)
     const CliRun run = RunCli(scratch, args);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.status == 0) {
-        EXPECT_EQ(run.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n");
+        // The folder held SmallCountry's ten codes: all retired, the two new ones added.
+        EXPECT_EQ(run.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n"
+                           "住所の郵便番号: 追加 2、廃止 10、町域の変更 0\n");
         EXPECT_EQ(run.err, "");
         const CliRun search = RunCli(scratch, {"number", "--folder", data.Path(), "900"});
         EXPECT_EQ(search.out, "2\t9000014\t沖縄県\t那覇市\t松尾\n1\t9000021\t沖縄県\t那覇市\t泉崎\n");
@@ -398,21 +400,22 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
     const CliRun run =
         RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "東京都\t港区\t芝公園\t2\t105-0011\n"
-                       "東京都\t千代田区\t丸の内\t1\t〒１００－０００５\n"
-                       "東京都\t千代田区\t千代田\t1\t100 0001\n"
-                       "青森県\t青森市\t以下に掲載がない場合\t1\t 0300000 \n"
-                       "\t\t\t\t1000002\n"
-                       "\t\t\t\t100\n"
-                       "\t\t\t\tabc\n"
-                       "\t\t\t\t\xEF\xBF\xBD\n"
-                       "東京都\t千代田区\t丸の内\t1\t〒１００－０００５\n");
+    EXPECT_EQ(run.out, "東京都\t港区\t芝公園\t2\t\t\t105-0011\n"
+                       "東京都\t千代田区\t丸の内\t1\t\t\t〒１００－０００５\n"
+                       "東京都\t千代田区\t千代田\t1\t\t\t100 0001\n"
+                       "青森県\t青森市\t以下に掲載がない場合\t1\t\t\t 0300000 \n"
+                       "\t\t\t\t\t\t1000002\n"
+                       "\t\t\t\t\t\t100\n"
+                       "\t\t\t\t\t\tabc\n"
+                       "\t\t\t\t\t\t\xEF\xBF\xBD\n"
+                       "東京都\t千代田区\t丸の内\t1\t\t\t〒１００－０００５\n");
     EXPECT_NE(run.err.find("9 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
     const CliRun json =
         RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "printf '1050011'");
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"input\":"
+    EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"office\":null,"
+                        "\"retired\":null,\"input\":"
                         "\"1050011\"}\n");
 }
 
@@ -456,7 +459,7 @@ TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
     const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()},
                               "head -c 100000000 /dev/zero | tr '\\0' 7; printf '\\n1000001\\n'", limit);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t1000001\n");
+    EXPECT_EQ(run.out, "\t\t\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t\t\t1000001\n");
     EXPECT_NE(run.err.find("2 行のうち 1 行"), std::string::npos) << run.err;
 }
 
