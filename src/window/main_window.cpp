@@ -550,9 +550,16 @@ void MainWindow::HelpTopics()
 
 void MainWindow::UpdateInformation()
 {
+    // A henko.dat that cannot be read shows no changes; the counts above it still stand.
+    store::StoredChanges changes;
+    if (store::ReadChangeSummary(folder, changes))
+        changes = {};
+    const std::string officeLines =
+        OfficeInformationLines(store::ModifiedDate(folder, store::DataFile::Office),
+                               store::CountExtraDataFiles(folder).officeIndexCount, changes);
     services.feedback.ShowPlainMessage(UpdateInformationText(store::ModifiedDate(folder, store::DataFile::Index),
                                                              counts.prefectureCount, counts.cityCount,
-                                                             counts.indexCount),
+                                                             counts.indexCount, officeLines),
                                        UpdateInformationCaption(folder.Path()));
 }
 
