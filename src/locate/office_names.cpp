@@ -43,49 +43,69 @@ store::Fault OfficeNames::Read(const store::RecordFile& officeFile)
     store::HeldRecords held;
     if (store::Fault fault = officeFile.Hold(officeFile.RecordCount(), held))
         return fault;
-    std::vector<std::pair<std::u16string, int32_t>> found;
+    // Every folded name goes into `keys` once; the entries point into it, so that sorting them
+    // moves no text.
+    struct Found
+    {
+        uint32_t at = 0;
+        uint16_t length = 0;
+        int32_t office = 0;
+    };
+    std::vector<Found> found;
     found.reserve(static_cast<std::size_t>(held.Count()) * 3 / 2);
+    keys.reserve(static_cast<std::size_t>(held.Count()) * 12);
     std::u16string folded;
-    auto add = [&](std::u16string_view name, int32_t office) {
-        if (name.size() >= kShortestOfficeName && name.size() <= kLongestOfficeName)
-            found.emplace_back(name, office);
+    auto add = [&](std::size_t at, std::size_t length, int32_t office) {
+        if (length >= kShortestOfficeName && length <= kLongestOfficeName)
+            found.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(length), office});
     };
     for (int32_t n = 1; n <= held.Count(); ++n) {
         const std::string_view name = store::Text(store::FieldBytes(held.Record(n), store::kOfficeName));
         if (name.empty())
             continue;
         FoldName(text::ToUtf16(name), folded);
-        add(folded, n);
-        if (const std::u16string_view shorter = WithoutLegalForm(folded); shorter.size() != folded.size())
-            add(shorter, n);
+        const std::size_t at = keys.size();
+        keys += folded;
+        add(at, folded.size(), n);
+        const std::u16string_view shorter = WithoutLegalForm(folded);
+        if (shorter.size() != folded.size())
+            add(at + static_cast<std::size_t>(shorter.data() - folded.data()), shorter.size(), n);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    const auto text = [this](const Found& f) { return std::u16string_view(keys).substr(f.at, f.length); };
 
-    endings.assign(std::size_t{1} << 16, false);
-    for (std::size_t i = 0; i < found.size();) {
-        const std::u16string& key = found[i].first;
-        Name name;
-        name.at = static_cast<uint32_t>(keys.size());
-        name.length = static_cast<uint16_t>(key.size());
-        name.firstOffice = static_cast<int32_t>(offices.size());
-        for (; i < found.size() && found[i].first == key; ++i)
-            offices.push_back(found[i].second);
-        name.officeCount = static_cast<int32_t>(offices.size()) - name.firstOffice;
-        keys += key;
-        names.push_back(name);
-        lengths.set(key.size());
-        endings[EndingBit(key[key.size() - 1], key[key.size() - 2])] = true;
-    }
+    // Each distinct name once in the table, its offices counted, then laid out name by name in
+    // file order; no sort.
     std::size_t slotCount = 4;
-    while (slotCount < names.size() * 2)
+    while (slotCount < found.size() * 2)
         slotCount *= 2;
+    const std::size_t mask = slotCount - 1;
     slots.assign(slotCount, -1);
-    for (std::size_t n = 0; n < names.size(); ++n) {
-        std::size_t i = static_cast<std::size_t>(CityTowns::HashOf(Text(names[n]))) & (slotCount - 1);
-        while (slots[i] >= 0)
-            i = (i + 1) & (slotCount - 1);
-        slots[i] = static_cast<int32_t>(n);
+    endings.assign(std::size_t{1} << 16, false);
+    std::vector<int32_t> nameOf(found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const std::u16string_view key = text(found[k]);
+        std::size_t i = static_cast<std::size_t>(CityTowns::HashOf(key)) & mask;
+        while (slots[i] >= 0 && Text(names[static_cast<std::size_t>(slots[i])]) != key)
+            i = (i + 1) & mask;
+        if (slots[i] < 0) {
+            slots[i] = static_cast<int32_t>(names.size());
+            names.push_back(Name{found[k].at, found[k].length, 0, 0});
+            lengths.set(key.size());
+            endings[EndingBit(key[key.size() - 1], key[key.size() - 2])] = true;
+        }
+        nameOf[k] = slots[i];
+        ++names[static_cast<std::size_t>(slots[i])].officeCount;
+    }
+    int32_t first = 0;
+    for (Name& name : names) {
+        name.firstOffice = first;
+        first += name.officeCount;
+        name.officeCount = 0;
+    }
+    offices.resize(found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        Name& name = names[static_cast<std::size_t>(nameOf[k])];
+        offices[static_cast<std::size_t>(name.firstOffice + name.officeCount++)] = found[k].office;
     }
     return {};
 }
