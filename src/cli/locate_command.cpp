@@ -33,14 +33,13 @@ std::string LocateDetails()
                        "before or after its address: its own code first, its row as number prints it,\n"
                        "this field before its street and name). The address is read the way people\n"
                        "write it: with or without the prefecture (also without 都, 府 or 県) and the\n"
-                       "county, a ward without its\n"
-                       "city, digits in either width or in kanji, the usual dashes, 大字 or 字 before or\n"
-                       "inside a town's name, variant kanji such as 髙 and 﨑, a building, floor or room\n"
-                       "after the numbers, blanks anywhere. Where the address leaves the choice open (no\n"
-                       "number where the post office splits a town by number, a city name two\n"
-                       "prefectures share), every candidate is listed. Put -- before an ADDRESS that\n"
-                       "begins with a dash. Unlike the searches, locate exits with status 2 when it\n"
-                       "finds nothing.") +
+                       "county, a ward without its city, digits in either width or in kanji, the usual\n"
+                       "dashes, 大字 or 字 before or inside a town's name, variant kanji such as 髙 and\n"
+                       "﨑, a building, floor or room after the numbers, blanks anywhere. Where the\n"
+                       "address leaves the choice open (no number where the post office splits a town\n"
+                       "by number, a city name two prefectures share), every candidate is listed. Put\n"
+                       "-- before an ADDRESS that begins with a dash. Unlike the searches, locate exits\n"
+                       "with status 2 when it finds nothing.") +
            "\n\n" +
            BatchHelp("Each line holds a whole address; its\n"
                      "answer is the code of the record it belongs to first and how it was found (as\n"
