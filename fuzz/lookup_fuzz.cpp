@@ -1,12 +1,14 @@
-// Start-up, browsing, both searches, Copy and shutdown over four arbitrary data files, driven
-// the way the window drives them. Whatever the files hold, every command ends, lists no more
-// rows than the file has records (a search no more than 1000), lists only records that are in
-// the file, copies the record its row shows, and writes nothing but the remembered positions.
+// Start-up, browsing, both searches, Copy and shutdown over four arbitrary data files and the
+// offices' two, driven the way the window drives them. Whatever the files hold, every command
+// ends, lists no more rows than the file has records (a search no more than 1000), lists only
+// records that are in the file, copies the record its row shows, and writes nothing but the
+// remembered positions.
 //
-// Input: a byte of copy options, three little-endian 32-bit row choices (List1, List2, List3),
-// the number and the address search texts (a length byte, then UTF-8), fuken.dat, city.dat and
-// ubinno.dat (a 16-bit length, then the bytes; 0xFFFF leaves the file out), and ubinind.dat as
-// the rest.
+// Input: a byte of copy options (bit 64: the offices' files follow ubinno.dat), three
+// little-endian 32-bit row choices (List1, List2, List3), the number and the address search
+// texts (a length byte, then UTF-8), fuken.dat, city.dat and ubinno.dat (a 16-bit length, then
+// the bytes; 0xFFFF leaves the file out), with bit 64 jigyosyo.dat and jigyoind.dat the same
+// way, and ubinind.dat as the rest.
 
 #include "fuzz_support.h"
 #include "lookup/browse.h"
@@ -41,16 +43,17 @@ public:
 struct FoundRow
 {
     std::string row;
-    store::PostcodeRecord record;
+    store::PostcodeRecord record; // the area fields
     int32_t number = 0;
+    lookup::FoundRow found;
 };
 
 class SearchRows final : public lookup::SearchSink
 {
 public:
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord& record, int32_t number) override
+    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
     {
-        rows.push_back({std::string(cp932Row), record, number});
+        rows.push_back({std::string(cp932Row), store::AreaPart(row.record), row.recordNumber, row});
     }
     std::vector<FoundRow> rows;
 };
@@ -58,9 +61,10 @@ public:
 // The data files as they were written for this input.
 struct Files
 {
-    std::string fuken, city, ubinno, ubinind;
+    std::string fuken, city, ubinno, ubinind, jigyosyo, jigyoind;
     int32_t PostcodeRecords() const { return static_cast<int32_t>(ubinno.size() / store::kPostcodeRecordSize); }
     int32_t CityRecords() const { return static_cast<int32_t>(city.size() / store::kCityRecordSize); }
+    int32_t OfficeRecords() const { return static_cast<int32_t>(jigyosyo.size() / store::kOfficeRecordSize); }
     int32_t PrefectureRecords() const { return static_cast<int32_t>(fuken.size() / store::kPrefectureRecordSize); }
 
     store::PostcodeRecord Postcode(int32_t n) const
@@ -70,6 +74,19 @@ struct Files
         return record;
     }
 };
+
+store::OfficeRecord OfficeAt(const Files& files, int32_t n)
+{
+    store::OfficeRecord record;
+    store::Decode(files.jigyosyo.data() + static_cast<std::size_t>(n - 1) * store::kOfficeRecordSize, record);
+    return record;
+}
+
+bool SameOffice(const store::OfficeRecord& a, const store::OfficeRecord& b)
+{
+    return a.prefecture == b.prefecture && a.city == b.city && a.town == b.town && a.code == b.code &&
+           a.street == b.street && a.name == b.name;
+}
 
 bool SameRecord(const store::PostcodeRecord& a, const store::PostcodeRecord& b)
 {
@@ -180,7 +197,8 @@ public:
         SearchRows sink;
         const lookup::SearchResult result = lookup::NumberSearch(folder, searchText, counts.indexCount, sink);
         CheckSearch(result, sink);
-        FUZZ_CHECK(result.rowCount <= counts.indexCount);
+        FUZZ_CHECK(result.rowCount <=
+                   counts.indexCount + static_cast<int32_t>(files.jigyoind.size() / store::kIndexRecordSize));
         if (!result.fault && !result.found)
             FUZZ_CHECK(result.rowCount == 0);
         for (const FoundRow& found : sink.rows) {
@@ -212,9 +230,19 @@ public:
             if (searched.find(searchText) != std::u16string::npos)
                 expected.push_back(n);
         }
+        // Then the offices whose name, or whose town directly followed by its street, contains it,
+        // in file order, up to 1000 rows in all.
+        for (int32_t n = 1; writable && n <= files.OfficeRecords() && expected.size() < lookup::kMaxSearchRows; ++n) {
+            const store::OfficeRecord office = OfficeAt(files, n);
+            const std::u16string address =
+                text::ToUtf16(store::Text(office.town)) + text::ToUtf16(store::Text(office.street));
+            if (text::ToUtf16(store::Text(office.name)).find(searchText) != std::u16string::npos ||
+                address.find(searchText) != std::u16string::npos)
+                expected.push_back(-n);
+        }
         std::vector<int32_t> listed;
         for (const FoundRow& found : sink.rows)
-            listed.push_back(found.number);
+            listed.push_back(found.found.kind == lookup::RowKind::Office ? -found.number : found.number);
         FUZZ_CHECK(listed == expected,
                    std::to_string(listed.size()) + " rows listed, " + std::to_string(expected.size()) + " expected");
         CopySearchRow(sink, rowChoice);
@@ -292,11 +320,21 @@ private:
         FUZZ_CHECK(result.capped == (result.rowCount == lookup::kMaxSearchRows));
         int32_t longest = 0;
         for (const FoundRow& found : sink.rows) {
+            // No history file: a retired row never comes.
+            FUZZ_CHECK(found.found.kind != lookup::RowKind::Retired);
+            const lookup::RowReference reference{found.found.kind, found.number};
+            FUZZ_CHECK(lookup::SearchRowReference(found.row) == reference, "the row names another record");
+            longest = std::max(longest, text::CharCount(lookup::SearchRowText(found.found)));
+            if (found.found.kind == lookup::RowKind::Office) {
+                FUZZ_CHECK(found.number >= 1 && found.number <= files.OfficeRecords(), std::to_string(found.number));
+                FUZZ_CHECK(SameOffice(found.found.record, OfficeAt(files, found.number)));
+                FUZZ_CHECK(found.row == lookup::SearchRow(found.found));
+                continue;
+            }
             FUZZ_CHECK(found.number >= 1 && found.number <= counts.postcodeCount, std::to_string(found.number));
             FUZZ_CHECK(SameRecord(found.record, files.Postcode(found.number)));
             FUZZ_CHECK(found.row == lookup::SearchRow(found.record, found.number));
             FUZZ_CHECK(lookup::SearchRowRecordNumber(found.row) == found.number, "the row names another record");
-            longest = std::max(longest, text::CharCount(lookup::SearchRowText(found.record)));
         }
         FUZZ_CHECK(result.longestLength == longest);
         FUZZ_CHECK(lookup::SearchListExtent(result.longestLength, kTwipsPerPixel) >= 0);
@@ -310,6 +348,13 @@ private:
             return;
         const int32_t row = Pick(rowChoice, sink.rows.size());
         const FoundRow& found = sink.rows[static_cast<std::size_t>(row)];
+        // Copy as the window does it: the text of the record the row shows.
+        const lookup::CopyOutcome copied =
+            lookup::CopyChosenRow(folder, true, found.row, row, state.firstPostcode, options);
+        FUZZ_CHECK(copied.text.has_value(), copied.message);
+        FUZZ_CHECK(*copied.text == lookup::CopyText(found.found.record, options), "Copy took another record");
+        if (found.found.kind == lookup::RowKind::Office)
+            return;
         const auto number = lookup::ChosenRecordNumber(true, found.row, row, state.firstPostcode);
         FUZZ_CHECK(number == found.number);
         Copy(*number);
@@ -360,9 +405,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         fuzzsupport::WriteFile(*program + name, bytes);
         written.push_back(name);
     };
-    for (auto [file, bytes] :
-         {std::pair{store::DataFile::Prefecture, &files.fuken}, std::pair{store::DataFile::City, &files.city},
-          std::pair{store::DataFile::Postcode, &files.ubinno}}) {
+    std::vector<std::pair<store::DataFile, std::string*>> chunks = {{store::DataFile::Prefecture, &files.fuken},
+                                                                    {store::DataFile::City, &files.city},
+                                                                    {store::DataFile::Postcode, &files.ubinno}};
+    if ((flags & 64) != 0) {
+        chunks.emplace_back(store::DataFile::Office, &files.jigyosyo);
+        chunks.emplace_back(store::DataFile::OfficeIndex, &files.jigyoind);
+    }
+    for (auto [file, bytes] : chunks) {
         const unsigned length = input.Uint16();
         *bytes = std::string(input.Take(length == kAbsent ? 0 : length));
         place(file, *bytes, length != kAbsent);
@@ -386,5 +436,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_CHECK(fuzzsupport::ReadFile(*program + "city.dat") == files.city);
     FUZZ_CHECK(fuzzsupport::ReadFile(*program + "ubinno.dat") == files.ubinno);
     FUZZ_CHECK(fuzzsupport::ReadFile(*program + "ubinind.dat") == files.ubinind);
+    FUZZ_CHECK(fuzzsupport::ReadFile(*program + "jigyosyo.dat") == files.jigyosyo);
+    FUZZ_CHECK(fuzzsupport::ReadFile(*program + "jigyoind.dat") == files.jigyoind);
     return 0;
 }

@@ -3,7 +3,10 @@
 #   tovane-cli number   vs  look over a sorted text file of the same index entries,
 #   tovane-cli address  vs  grep -c -F over KEN_ALL.CSV in UTF-8,
 #   tovane-cli number --batch over every code in file order  vs  an awk hash join of the same
-#   codes with a tab-separated file of every record.
+#   codes with a tab-separated file of every record;
+#   and over a folder with the large offices (data/jigyosyo.zip) as well: number for an office's
+#   code vs look over both sources' index entries, address vs grep -c -F over both sources' rows
+#   in UTF-8.
 # Usage: compare.sh PROGRAM_DIR BENCH_DATA_DIR
 set -euo pipefail
 program_dir=$1
@@ -66,6 +69,31 @@ compare "address 夢幻郷 (nowhere)" "$cli address --folder $data_dir 夢幻郷
 # through the shell.
 compare_shell=bash compare "number --batch (124,822 codes)" "$cli number --batch --folder $data_dir <$codes" \
     "awk -F'\t' 'NR==FNR{a[\$1]=\$0;next}{print a[\$1]}' $records $codes"
+
+# The same folder with the large offices' codes, in a folder of its own so that the other
+# benchmarks keep reading the area data alone.
+offices_dir=$data_dir/with-offices
+offices_zip=$(dirname "$0")/../../data/jigyosyo.zip
+mkdir -p "$offices_dir"
+if [ ! -s "$offices_dir/jigyoind.dat" ] || [ "$offices_dir/jigyoind.dat" -ot "$offices_zip" ] ||
+    [ "$offices_dir/ubinind.dat" -ot "$data_dir/KEN_ALL.CSV" ]; then
+    "$cli" rebuild --folder "$offices_dir" --source "$data_dir/KEN_ALL.CSV" --source "$offices_zip" >/dev/null
+fi
+both_utf8=$offices_dir/both_utf8.csv
+both_entries=$offices_dir/index_entries.txt
+if [ ! "$both_utf8" -nt "$utf8" ] || [ ! "$both_utf8" -nt "$offices_zip" ] || [ ! "$both_entries" -nt "$both_utf8" ]; then
+    { cat "$utf8"; unzip -p "$offices_zip" | iconv -f CP932 -t UTF-8; } >"$both_utf8"
+    # KEN_ALL.CSV's code is its third field, JIGYOSYO.CSV's its eighth.
+    awk -F, -v area="$(wc -l <"$utf8")" '{ f = NR <= area ? $3 : $8; gsub(/"/, "", f); printf "%s     %d\n", f, NR }' \
+        "$both_utf8" | LC_ALL=C sort >"$both_entries"
+fi
+echo "With the large offices (22,420 rows more)"
+compare "number 1000001" "$cli number --folder $offices_dir 1000001" "look 1000001 $both_entries"
+compare "number 1008111 (an office)" "$cli number --folder $offices_dir 1008111" "look 1008111 $both_entries"
+compare "number 1" "$cli number --folder $offices_dir 1" "look 1 $both_entries"
+compare "address 千代田" "$cli address --folder $offices_dir 千代田" "grep -c -F 千代田 $both_utf8"
+compare "address 宮内庁" "$cli address --folder $offices_dir 宮内庁" "grep -c -F 宮内庁 $both_utf8"
+compare "address 夢幻郷 (nowhere)" "$cli address --folder $offices_dir 夢幻郷" "grep -c -F 夢幻郷 $both_utf8" --ignore-failure
 
 # The program's size, and what the dynamic loader costs tovane-cli before main.
 stripped=$(mktemp)

@@ -174,16 +174,28 @@ def data_set(rows, saved=(0, 0), index_rows=None):
 SMALL = [(r[6], r[7], r[8], r[2]) for r in ROWS]
 
 
-def lookup_seed(files, flags=0, choices=(2, 1, 0), number="100", address="中央区", absent=()):
+def office_set(offices):
+    """jigyosyo.dat and jigyoind.dat for (prefecture, city, town, street, name, code) rows."""
+    records = b"".join(fit(sjis(p), 10) + fit(sjis(c), 30) + fit(sjis(t), 80) + fit(code.encode(), 10) +
+                       fit(sjis(st), 130) + fit(sjis(n), 160) for p, c, t, st, n, code in offices)
+    entries = sorted((code, i + 1) for i, (p, c, t, st, n, code) in enumerate(offices))
+    index = b"".join(fit(code.encode(), 10) + struct.pack("<i", n) for code, n in entries)
+    return [records, index]
+
+
+def lookup_seed(files, flags=0, choices=(2, 1, 0), number="100", address="中央区", absent=(), offices=None):
+    if offices is not None:
+        flags |= 64
     out = bytes([flags]) + struct.pack("<iii", *choices)
     for text in (number, address):
         b = text.encode("utf-8")
         out += bytes([len(b)]) + b
-    for k in range(3):
+    chunks = files[:3] + (offices if offices is not None else [])
+    for k, chunk in enumerate(chunks):
         if k in absent:
             out += struct.pack("<H", 0xFFFF)
         else:
-            out += struct.pack("<H", len(files[k])) + files[k]
+            out += struct.pack("<H", len(chunk)) + chunk
     return out + files[3]
 
 
@@ -207,6 +219,11 @@ def lookup_seeds():
     same = data_set([("東京都", "千代田区", "千代田", "1000001")] * 3 + [("東京都", "港区", "芝公園", "1000001")])
     put("lookup", "one_code_four_records", lookup_seed(same, 2, (0, 1, 3), "1000001", "区　"))
     put("lookup", "missing_city_file", lookup_seed(data_set(SMALL), 0, (1, 1, 1), "0", "青森", absent=(1,)))
+    offices = office_set([("東京都", "千代田区", "千代田", "１－１", "宮内庁", "1008111"),
+                          ("東京都", "千代田区", "丸の内", "２丁目７－２", "日本郵便　株式会社", "1008792"),
+                          ("東京都", "千代田区", "千代田", "２－２", "千代田商事　株式会社", "1000002")])
+    put("lookup", "offices", lookup_seed(data_set(SMALL), 0, (1, 1, 2), "100", "千代田", offices=offices))
+    put("lookup", "offices_by_street", lookup_seed(data_set(SMALL), 1, (1, 1, 1), "1008792", "内２丁目", offices=offices))
 
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"

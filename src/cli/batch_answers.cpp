@@ -53,7 +53,9 @@ void AnswerFormatter::Append(std::string& out, const std::vector<std::string>* v
         int64_t number = 0;
         const std::string& value = (*values)[i];
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (columns[i].number && error == std::errc() && end == value.data() + value.size())
+        if (columns[i].nullWhenEmpty && value.empty())
+            object[key] = nullptr;
+        else if (columns[i].number && error == std::errc() && end == value.data() + value.size())
             object[key] = number;
         else
             object[key] = value;

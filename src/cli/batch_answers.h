@@ -16,11 +16,13 @@ enum class BatchFormat
     Json, // one object per line
 };
 
-// A field of the answer: its JSON key, and whether JSON writes it as a number.
+// A field of the answer: its JSON key, whether JSON writes it as a number, and whether JSON
+// writes it as null when it is empty (a field that only some answers have).
 struct BatchColumn
 {
     std::string_view name;
     bool number = false;
+    bool nullWhenEmpty = false;
 };
 
 class AnswerFormatter

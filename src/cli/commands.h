@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -21,11 +22,14 @@ void AddRebuildCommand(CommandLine& commandLine);
 void AddNumberCommand(CommandLine& commandLine);
 void AddAddressCommand(CommandLine& commandLine);
 void AddLocateCommand(CommandLine& commandLine);
+void AddChangesCommand(CommandLine& commandLine);
 void AddConvertCommand(CommandLine& commandLine);
 
-// Rebuilds the four data files from the source file (empty: KEN_ALL.CSV in the folder, else
-// ken_all.zip there); one line of counts on out.
-int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, std::FILE* out, std::FILE* err);
+// Rebuilds the data files from the source files (at most two, KEN_ALL.CSV and JIGYOSYO.CSV or
+// their zips, in either order; a role none fills is taken from the folder); the counts on out:
+// one line of the area data, then the offices' count and the changes, each on a line of its own.
+int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, std::FILE* out,
+               std::FILE* err);
 
 // The two searches of the window; one tab-separated UTF-8 line per row found on out:
 // record number, code, prefecture, city, town. With orLocate, an address search that finds no
@@ -46,5 +50,8 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
 // A whole address on each line of the input, answered with the code of the record it belongs
 // to first.
 int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams);
+
+// The last update's changes (henko.dat), one line per code, as text or JSON lines.
+int RunChanges(const store::DataFolder& folder, BatchFormat format, std::FILE* out, std::FILE* err);
 
 } // namespace cli

@@ -5,6 +5,7 @@
 #include "cli/rows.h"
 #include "convert/converter.h"
 #include "locate/address_resolver.h"
+#include "lookup/located_rows.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
@@ -28,15 +29,17 @@ std::string LocateDetails()
                        "but not which of its rows, whose codes differ), 市区町村のみ (the city's own\n"
                        "row: no town of the city fits what is written, or the city has one row for all\n"
                        "of it or for a number after its name), 候補が複数 (the rows that fit best hold\n"
-                       "several codes). The address is read the way people write it: with or without\n"
-                       "the prefecture (also without 都, 府 or 県) and the county, a ward without its\n"
-                       "city, digits in either width or in kanji, the usual dashes, 大字 or 字 before or\n"
-                       "inside a town's name, variant kanji such as 髙 and 﨑, a building, floor or room\n"
-                       "after the numbers, blanks anywhere. Where the address leaves the choice open (no\n"
-                       "number where the post office splits a town by number, a city name two\n"
-                       "prefectures share), every candidate is listed. Put -- before an ADDRESS that\n"
-                       "begins with a dash. Unlike the searches, locate exits with status 2 when it\n"
-                       "finds nothing.") +
+                       "several codes), 事業所名で一致 (a large office named by the text, alone or\n"
+                       "before or after its address: its own code first, its row as number prints it,\n"
+                       "this field before its street and name). The address is read the way people\n"
+                       "write it: with or without the prefecture (also without 都, 府 or 県) and the\n"
+                       "county, a ward without its city, digits in either width or in kanji, the usual\n"
+                       "dashes, 大字 or 字 before or inside a town's name, variant kanji such as 髙 and\n"
+                       "﨑, a building, floor or room after the numbers, blanks anywhere. Where the\n"
+                       "address leaves the choice open (no number where the post office splits a town\n"
+                       "by number, a city name two prefectures share), every candidate is listed. Put\n"
+                       "-- before an ADDRESS that begins with a dash. Unlike the searches, locate exits\n"
+                       "with status 2 when it finds nothing.") +
            "\n\n" +
            BatchHelp("Each line holds a whole address; its\n"
                      "answer is the code of the record it belongs to first and how it was found (as\n"
@@ -130,7 +133,7 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
     }
     RowPrinter rows(out);
     for (const locate::LocatedRecord& found : result.records)
-        rows.Print(found.recordNumber, found.record, locate::Describe(result.reached));
+        rows.Print(lookup::LocatedRow(found), locate::Describe(result.reached));
     std::fflush(out);
     return kExitOk;
 }

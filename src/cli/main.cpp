@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     cli::AddAddressCommand(commandLine);
     cli::AddLocateCommand(commandLine);
     cli::AddConvertCommand(commandLine);
+    cli::AddChangesCommand(commandLine);
     // ICU's data is handed over once a command runs; the help and a misuse need none.
     commandLine.Prepare([] {
         std::string error;

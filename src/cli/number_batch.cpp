@@ -9,11 +9,17 @@
 namespace cli {
 namespace {
 
-constexpr std::array<BatchColumn, 4> kColumns = {BatchColumn{"prefecture"}, BatchColumn{"city"}, BatchColumn{"town"},
-                                                 BatchColumn{"count", true}};
+constexpr std::array<BatchColumn, 6> kColumns = {BatchColumn{"prefecture"},
+                                                 BatchColumn{"city"},
+                                                 BatchColumn{"town"},
+                                                 BatchColumn{"count", true},
+                                                 BatchColumn{"office", false, true},
+                                                 BatchColumn{"retired", false, true}};
 
 // The code on each line, answered with its first record in index order and the number of
-// records that share it, as a list's code gets its address.
+// records that share it, as a list's code gets its address; a large office's code with its
+// address (the street after the town) and its name; a retired code with its last address and
+// the date of the first edition without it.
 class NumberAnswers final : public BatchAnswerer
 {
 public:
@@ -29,12 +35,15 @@ public:
             failure = store::Describe(fault);
             return BatchOutcome::Failed;
         }
-        if (answer.status != convert::Status::Found && answer.status != convert::Status::Several)
+        if (answer.status != convert::Status::Found && answer.status != convert::Status::Several &&
+            answer.status != convert::Status::Office && answer.status != convert::Status::Retired)
             return BatchOutcome::NoAnswer;
         values.push_back(answer.place.prefecture);
         values.push_back(answer.place.city);
         values.push_back(answer.place.town);
         values.push_back(std::to_string(answer.records));
+        values.push_back(answer.place.officeName);
+        values.push_back(answer.status == convert::Status::Retired ? answer.retiredOn : std::string());
         return BatchOutcome::Answered;
     }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace cli {
 
@@ -17,59 +18,78 @@ namespace {
 struct RebuildOptions
 {
     std::string folder;
-    std::string source;
+    std::vector<std::string> sources;
 };
 
 std::string RebuildDetails()
 {
     return "Turns the post office's postcode file into the four data files (fuken.dat,\n"
            "city.dat, ubinno.dat, ubinind.dat): KEN_ALL.CSV in the program folder, or where\n"
-           "it is not, the post office's zip ken_all.zip there, read as it is; --source\n"
-           "names another file. The new files reach the disk before they take the old ones'\n"
-           "place, all four at once, and carry the date of the post office's file; the old\n"
-           "files go to the trash. A file that is refused leaves the data as it was. Prints\n"
-           "one line of counts, as the window's update information gives them.";
+           "it is not, the post office's zip ken_all.zip there, read as it is; and its file\n"
+           "of the large offices' own codes (JIGYOSYO.CSV, else jigyosyo.zip) into\n"
+           "jigyosyo.dat and jigyoind.dat. --source names another file; give it twice for\n"
+           "both, in either order (each is told by its content). The new files reach the\n"
+           "disk before they take the old ones' place, all at once, and carry the date of\n"
+           "the post office's file; the old files go to the trash. A file that is refused\n"
+           "leaves the data as it was. Prints one line of counts, as the window's update\n"
+           "information gives them, then the offices' count and, against the data it\n"
+           "replaced, the codes added and retired and those whose towns (or office) changed,\n"
+           "for the area codes and the office codes apart; `changes` lists them.";
+}
+
+// "住所の郵便番号: 追加 12、廃止 3、町域の変更 40"
+std::string ChangeLine(std::string_view what, std::string_view changed, const store::ChangeCounts& counts)
+{
+    return std::string(what) + ": 追加 " + GroupThousands(counts.added) + "、廃止 " + GroupThousands(counts.retired) +
+           "、" + std::string(changed) + " " + GroupThousands(counts.changed) + "\n";
 }
 
 } // namespace
 
 void AddRebuildCommand(CommandLine& commandLine)
 {
-    commandLine.Add("rebuild", "Turn the post office's file into the four data files", RebuildDetails,
-                    [&commandLine](CLI::App& command) {
-                        auto options = std::make_shared<RebuildOptions>();
-                        AddFolderOption(command, options->folder);
-                        command
-                            .add_option("--source", options->source,
-                                        "KEN_ALL.CSV or the post office's zip (a name ending in .zip)")
-                            ->type_name("FILE")
-                            ->option_text("FILE")
-                            ->check(CLI::Validator(
-                                [](std::string& path) -> std::string {
-                                    struct stat st
-                                    {
-                                    };
-                                    if (::stat(path.c_str(), &st) != 0)
-                                        return "ファイル「" + path + "」はありません";
-                                    if (S_ISDIR(st.st_mode))
-                                        return "「" + path + "」はファイルではなくフォルダーです";
-                                    return {};
-                                },
-                                ""));
-                        command.callback([&commandLine, options] {
-                            commandLine.Choose([options] {
-                                const std::optional<store::DataFolder> data = ChosenFolder(options->folder, stderr);
-                                return data ? RunRebuild(*data, options->source, stdout, stderr) : kExitFailure;
-                            });
-                        });
-                    });
+    commandLine.Add(
+        "rebuild", "Turn the post office's file into the four data files", RebuildDetails,
+        [&commandLine](CLI::App& command) {
+            auto options = std::make_shared<RebuildOptions>();
+            AddFolderOption(command, options->folder);
+            command.add_option("--source", options->sources, "KEN_ALL.CSV, JIGYOSYO.CSV or their zips; at most twice")
+                ->type_name("FILE")
+                ->option_text("FILE")
+                ->check(CLI::Validator(
+                    [](std::string& path) -> std::string {
+                        struct stat st
+                        {
+                        };
+                        if (::stat(path.c_str(), &st) != 0)
+                            return "ファイル「" + path + "」はありません";
+                        if (S_ISDIR(st.st_mode))
+                            return "「" + path + "」はファイルではなくフォルダーです";
+                        return {};
+                    },
+                    ""))
+                ->expected(1)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            command.callback([&commandLine, options] {
+                if (options->sources.size() > 2)
+                    throw CLI::ValidationError("--source", "--source は2つまでです（KEN_ALL.CSV と JIGYOSYO.CSV）");
+                commandLine.Choose([options] {
+                    const std::optional<store::DataFolder> data = ChosenFolder(options->folder, stderr);
+                    return data ? RunRebuild(*data, options->sources, stdout, stderr) : kExitFailure;
+                });
+            });
+        });
 }
 
-int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, std::FILE* out, std::FILE* err)
+int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, std::FILE* out,
+               std::FILE* err)
 {
     platform::FreedesktopTrash trash;
     rebuild::RebuildOptions options;
-    options.sourcePath = sourcePath;
+    if (!sourcePaths.empty())
+        options.sourcePath = sourcePaths[0];
+    if (sourcePaths.size() > 1)
+        options.secondSourcePath = sourcePaths[1];
     const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
         folder, trash, [] {}, options);
     if (!result.ok) {
@@ -82,6 +102,16 @@ int RunRebuild(const store::DataFolder& folder, const std::string& sourcePath, s
                                "、市郡町村データ数＝" + GroupThousands(c.cityCount) + "、全郵便番号データ＝" +
                                GroupThousands(c.indexCount) + "\n";
     std::fputs(counts.c_str(), out);
+    const store::ChangeSummary& changes = result.changes;
+    if (changes.officesRebuilt)
+        std::fputs(("事業所データ数＝" + GroupThousands(result.offices.rowCount) + "（郵便番号 " +
+                    GroupThousands(result.offices.codeCount) + " 件）\n")
+                       .c_str(),
+                   out);
+    if (changes.compared)
+        std::fputs(ChangeLine("住所の郵便番号", "町域の変更", changes.area).c_str(), out);
+    if (changes.officesCompared)
+        std::fputs(ChangeLine("事業所の郵便番号", "事業所の変更", changes.offices).c_str(), out);
     return kExitOk;
 }
 

@@ -13,9 +13,20 @@ const std::string& LastDecoded::ToUtf8(std::string_view cp932)
     return utf8;
 }
 
-void RowPrinter::Print(int32_t recordNumber, const store::PostcodeRecord& record, std::string_view more)
+void RowPrinter::Print(const lookup::FoundRow& row, std::string_view more)
 {
-    line = std::to_string(recordNumber);
+    const store::OfficeRecord& record = row.record;
+    switch (row.kind) {
+    case lookup::RowKind::Area:
+        line = std::to_string(row.recordNumber);
+        break;
+    case lookup::RowKind::Office:
+        line = lookup::kOfficeMark + std::to_string(row.recordNumber);
+        break;
+    case lookup::RowKind::Retired:
+        line = lookup::kRetiredMark;
+        break;
+    }
     line += '\t';
     line += text::ToUtf8(store::Text(record.code));
     line += '\t';
@@ -27,6 +38,16 @@ void RowPrinter::Print(int32_t recordNumber, const store::PostcodeRecord& record
     if (!more.empty()) {
         line += '\t';
         line += more;
+    }
+    if (row.kind != lookup::RowKind::Area) {
+        line += '\t';
+        line += text::ToUtf8(store::Text(record.street));
+        line += '\t';
+        line += text::ToUtf8(store::Text(record.name));
+    }
+    if (row.kind == lookup::RowKind::Retired) {
+        line += "\t廃止\t";
+        line += text::ToUtf8(store::Text(row.retiredOn));
     }
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), out);

@@ -22,20 +22,22 @@ private:
     std::string utf8;
 };
 
-// Prints postcode rows as the commands list them: record number, code, prefecture, city and
-// town, tab-separated UTF-8, one line each. The searches hand it their rows as a sink; locate
-// prints its records through Print, with how they were found as one more field.
+// Prints rows as the commands list them, tab-separated UTF-8, one line each:
+//   area row     record number, code, prefecture, city, town
+//   office row   "J" and its record number in jigyosyo.dat, code, prefecture, city, town, then
+//                its street and its name
+//   retired row  "R", code, prefecture, city, town, street and name of its last record, then
+//                "廃止" and the date of the first edition without it
+// The searches hand it their rows as a sink; locate prints its records through Print, with how
+// they were found as one more field after the five of an area row (before an office's own).
 class RowPrinter final : public lookup::SearchSink
 {
 public:
     explicit RowPrinter(std::FILE* to) : out(to) {}
 
-    void Print(int32_t recordNumber, const store::PostcodeRecord& record, std::string_view more = {});
+    void Print(const lookup::FoundRow& row, std::string_view more = {});
 
-    void AddSearchRow(std::string_view, const store::PostcodeRecord& record, int32_t recordNumber) override
-    {
-        Print(recordNumber, record);
-    }
+    void AddSearchRow(std::string_view, const lookup::FoundRow& row) override { Print(row); }
 
 private:
     std::FILE* out;

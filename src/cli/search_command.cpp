@@ -37,33 +37,43 @@ int Finish(const lookup::SearchResult& result, std::FILE* out, std::FILE* err)
         return kExitFailure;
     }
     if (result.located)
-        Say(err, "住所として読み取って見つかりました");
+        Say(err, lookup::LocatedMessage(result.reached));
+    if (result.retired)
+        Say(err, "この郵便番号は廃止されました（最後の住所を示します）");
     if (result.capped)
         Say(err, lookup::kTooManyRowsMessage);
     return kExitOk;
 }
 
 constexpr const char* kRows = "Rows are printed as tab-separated UTF-8: record number, code, prefecture, city,\n"
-                              "town; at most 1000 rows, as in the window.";
+                              "town; at most 1000 rows, as in the window. A large office's own code (from\n"
+                              "JIGYOSYO.CSV, where the folder holds it) prints J and its record number first,\n"
+                              "and its street and name after the town. A whole code that the data no longer has\n"
+                              "prints one row: R, the code, its last address as an office's, 廃止 and the date\n"
+                              "of the first edition without it.";
 
 std::string NumberDetails()
 {
-    return std::string("Lists the postcode rows whose code begins with the digits of TEXT, read as the\n"
+    return std::string("Lists the postcode rows and the large offices whose code begins with the digits\n"
+                       "of TEXT (of one code, the area rows first), read as the\n"
                        "window reads them: half- or full-width digits, dashes ignored, and a whole code\n"
                        "as people write it (〒100-0001, 100 0001). Put -- before a TEXT that begins with\n"
                        "a dash.\n\n") +
            kRows + "\n\n" +
            BatchHelp("Each line holds a code, in any form\n"
                      "that TEXT takes (1000001, 100-0001, 100 0001, 〒１０６－００３２); its answer\n"
-                     "is the prefecture, city and town of its first record in index order and the\n"
-                     "number of records that share the code, or empty when the line holds no whole\n"
-                     "code or a code that is not there.");
+                     "is the prefecture, city and town of its first record in index order, the number\n"
+                     "of records that share the code, a large office's name (its street follows the\n"
+                     "town) and, for a code the data no longer has, the date of the first edition\n"
+                     "without it (its last address is given); empty when the line holds no whole\n"
+                     "code or a code that is not there. In JSON: office and retired, null for none.");
 }
 
 std::string AddressDetails()
 {
     return std::string("Lists the postcode rows whose city and town contain TEXT, exactly as written\n"
-                       "(blanks at its ends are dropped). With --or-locate, when no row contains it,\n"
+                       "(blanks at its ends are dropped), then the large offices whose name, or whose\n"
+                       "town and street, contain it. With --or-locate, when no row contains it,\n"
                        "TEXT is read as a whole address, as the window does, and the rows of the records\n"
                        "it belongs to are listed instead, best first; standard error then says so.\n\n") +
            kRows;

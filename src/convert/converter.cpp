@@ -53,10 +53,22 @@ Status StatusOfLocated(locate::Reached reached)
         return Status::CityOnly;
     case locate::Reached::Several:
         return Status::Several;
+    case locate::Reached::OfficeName:
+        return Status::Office;
     case locate::Reached::None:
         break;
     }
     return Status::NotFound;
+}
+
+// A located record's place; an office's with its street after the town and its name.
+void DecodeLocated(PlaceDecoder& decoder, const locate::LocatedRecord& located, Place& place)
+{
+    decoder.Decode(located.record, located.office ? 0 : located.recordNumber, place);
+    if (located.office) {
+        place.town += text::ToUtf8(store::Text(located.street));
+        place.officeName = text::ToUtf8(store::Text(located.name));
+    }
 }
 
 } // namespace
@@ -88,6 +100,8 @@ void AnswerFromCode(const lookup::CodeAnswer& code, PlaceDecoder& decoder, RowAn
         return;
     case lookup::CodeKind::Retired:
         decoder.Decode(code.record, 0, answer.place);
+        answer.place.town += text::ToUtf8(code.street);
+        answer.place.officeName = text::ToUtf8(code.officeName);
         answer.status = Status::Retired;
         answer.retiredOn = code.retiredOn;
         answer.records = 1;
@@ -178,13 +192,13 @@ store::Fault Converter::AnswerAddress(std::string_view utf8, RowAnswer& answer)
     }
     answer.records = static_cast<int32_t>(result.records.size());
     answer.codes = DistinctCodes(result.records);
-    impl->decoder.Decode(result.records.front().record, result.records.front().recordNumber, answer.place);
+    DecodeLocated(impl->decoder, result.records.front(), answer.place);
     answer.reached = result.reached;
     answer.status = StatusOfLocated(result.reached);
     if (impl->options.keepCandidates && result.records.size() > 1) {
         answer.candidates.resize(result.records.size());
         for (std::size_t i = 0; i < result.records.size(); ++i)
-            impl->decoder.Decode(result.records[i].record, result.records[i].recordNumber, answer.candidates[i]);
+            DecodeLocated(impl->decoder, result.records[i], answer.candidates[i]);
     }
     return {};
 }

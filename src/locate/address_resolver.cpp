@@ -6,6 +6,8 @@
 #include "locate/load_towns.h"
 #include "locate/match_city.h"
 #include "locate/note_fit.h"
+#include "locate/office_names.h"
+#include "store/office_records.h"
 
 #include <algorithm>
 #include <utility>
@@ -123,6 +125,7 @@ struct AddressResolver::Impl
     store::Fault startFault;
     CityTable table;
     RecordBuffer buffer; // a city's records as read
+    OfficeNames officeNames;
 
     store::Fault Start();
     store::Fault LoadTowns(City& city) { return locate::LoadTowns(city, files.File(DataFile::Postcode), buffer); }
@@ -133,6 +136,10 @@ struct AddressResolver::Impl
     store::Fault Collect(const FoldedText& address, std::size_t at, int32_t prefecture,
                          std::vector<Candidate>& candidates);
     store::Fault ListBest(std::vector<Candidate>& candidates, LocateResult& result);
+    // The records of the address that begins at `start`, without the offices.
+    store::Fault Resolve(const FoldedText& folded, std::size_t start, LocateResult& result);
+    // An office named in the text first, when one is.
+    store::Fault NameOffices(const FoldedText& folded, std::size_t start, LocateResult& result);
 };
 
 store::Fault AddressResolver::Impl::Start()
@@ -143,7 +150,12 @@ store::Fault AddressResolver::Impl::Start()
     if ((startFault = files.OpenDataFile(store::PrefectureFile)) ||
         (startFault = files.OpenDataFile(store::CityFile)) || (startFault = files.OpenDataFile(store::PostcodeFile)))
         return startFault;
-    return startFault = ReadCityTable(files, table);
+    if ((startFault = ReadCityTable(files, table)))
+        return startFault;
+    // A folder without offices is no fault: its addresses are read as before.
+    if (const store::Fault fault = files.OpenFile(DataFile::Office))
+        return startFault = fault.kind == store::FaultKind::Missing ? store::Fault{} : fault;
+    return startFault = officeNames.Read(files.File(DataFile::Office));
 }
 
 // The candidates of the cities whose name is written at `at`, of the longest name that has any.
@@ -300,6 +312,7 @@ ResolverTables AddressResolver::Tables() const
 {
     ResolverTables tables;
     tables.cities = static_cast<int32_t>(impl->table.cities.size());
+    tables.officeNames = !impl->officeNames.Empty();
     for (const City& city : impl->table.cities) {
         if (!city.towns)
             continue;
@@ -308,6 +321,122 @@ ResolverTables AddressResolver::Tables() const
         tables.towns += static_cast<int32_t>(city.towns->entries.size() + city.towns->cityRows.size());
     }
     return tables;
+}
+
+store::Fault AddressResolver::Impl::Resolve(const FoldedText& folded, std::size_t start, LocateResult& result)
+{
+    std::vector<Candidate> candidates;
+    candidates.reserve(16);
+    std::size_t at = start;
+    bool shortened = false;
+    const int32_t prefecture = ReadPrefecture(table, folded.text, at, shortened);
+    if (store::Fault fault = Collect(folded, at, prefecture, candidates))
+        return fault;
+    // 京都市 is a city, not 京都 and 市.
+    if (shortened && candidates.empty())
+        if (store::Fault fault = Collect(folded, start, -1, candidates))
+            return fault;
+    if (candidates.empty())
+        return {};
+    return ListBest(candidates, result);
+}
+
+namespace {
+
+bool SameCity(const store::OfficeRecord& office, const store::PostcodeRecord& area)
+{
+    return office.prefecture == area.prefecture && office.city == area.city;
+}
+
+bool InTown(const store::OfficeRecord& office, const store::PostcodeRecord& area)
+{
+    return SameCity(office, area) && store::Text(area.town).starts_with(store::Text(office.town));
+}
+
+} // namespace
+
+store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::size_t start, LocateResult& result)
+{
+    const std::u16string_view text = std::u16string_view(folded.text).substr(start);
+    std::size_t length = 0;
+    LocateResult address;
+    bool addressGiven = true;
+    std::span<const int32_t> named = officeNames.Find(text);
+    if (!named.empty()) {
+        addressGiven = false;
+    } else if (named = officeNames.FindAtEnd(text, length); !named.empty()) {
+        FoldedText before;
+        before.text.assign(folded.text, 0, folded.text.size() - length);
+        before.blankBefore.assign(folded.blankBefore.begin(),
+                                  folded.blankBefore.begin() + static_cast<std::ptrdiff_t>(before.text.size() + 1));
+        if (store::Fault fault = Resolve(before, start, address))
+            return fault;
+    } else if (result.records.empty()) {
+        // A name before the address keeps the address from being read at all.
+        named = officeNames.FindAtStart(text, length);
+        if (named.empty())
+            return {};
+        if (store::Fault fault = Resolve(folded, start + length, address))
+            return fault;
+    } else {
+        return {};
+    }
+    // An address that does not read leaves the name alone to go by, unless the whole text read.
+    if (addressGiven && address.records.empty()) {
+        if (!result.records.empty())
+            return {};
+        addressGiven = false;
+    }
+
+    std::vector<std::pair<int32_t, store::OfficeRecord>> offices;
+    const store::RecordFile& officeFile = files.File(DataFile::Office);
+    for (int32_t number : named) {
+        store::OfficeRecord office;
+        if (store::Fault fault = officeFile.Read(number, office))
+            return fault;
+        offices.emplace_back(number, office);
+    }
+    if (addressGiven) {
+        // The offices in the address's towns, else in its cities; none there: the address alone.
+        const auto keep = [&](auto fits) {
+            std::vector<std::pair<int32_t, store::OfficeRecord>> kept;
+            for (const auto& office : offices)
+                if (std::any_of(address.records.begin(), address.records.end(), [&](const LocatedRecord& area) {
+                        return !area.office && fits(office.second, area.record);
+                    }))
+                    kept.push_back(office);
+            return kept;
+        };
+        std::vector<std::pair<int32_t, store::OfficeRecord>> kept = keep(InTown);
+        if (kept.empty())
+            kept = keep(SameCity);
+        if (kept.empty()) {
+            if (result.records.empty())
+                result = std::move(address);
+            return {};
+        }
+        offices = std::move(kept);
+    }
+
+    LocateResult answer;
+    for (const auto& [number, office] : offices) {
+        if (answer.records.size() >= static_cast<std::size_t>(kMaxLocatedRecords))
+            break;
+        LocatedRecord& located = answer.records.emplace_back();
+        located.recordNumber = number;
+        located.record = store::AreaPart(office);
+        located.office = true;
+        located.street = office.street;
+        located.name = office.name;
+    }
+    const bool several = std::any_of(answer.records.begin(), answer.records.end(),
+                                     [&](const LocatedRecord& r) { return !SameCode(r, answer.records.front()); });
+    answer.reached = several ? Reached::Several : Reached::OfficeName;
+    for (const LocatedRecord& area : addressGiven ? address.records : result.records)
+        if (answer.records.size() < static_cast<std::size_t>(kMaxLocatedRecords))
+            answer.records.push_back(area);
+    result = std::move(answer);
+    return {};
 }
 
 LocateResult AddressResolver::Locate(std::u16string_view address)
@@ -325,21 +454,11 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
     }
     if ((result.fault = impl->Start()))
         return result;
-
     const std::size_t start = SkipPastedCode(text);
-    std::vector<Candidate> candidates;
-    candidates.reserve(16);
-    std::size_t at = start;
-    bool shortened = false;
-    const int32_t prefecture = ReadPrefecture(impl->table, text, at, shortened);
-    if ((result.fault = impl->Collect(folded, at, prefecture, candidates)))
+    if ((result.fault = impl->Resolve(folded, start, result)))
         return result;
-    // 京都市 is a city, not 京都 and 市.
-    if (shortened && candidates.empty() && (result.fault = impl->Collect(folded, start, -1, candidates)))
-        return result;
-    if (candidates.empty())
-        return result;
-    result.fault = impl->ListBest(candidates, result);
+    if (!impl->officeNames.Empty() && start < text.size() && (result.fault = impl->NameOffices(folded, start, result)))
+        result.records.clear();
     return result;
 }
 

@@ -23,8 +23,11 @@ inline constexpr int32_t kMaxLocatedRecords = 1000;
 
 struct LocatedRecord
 {
-    int32_t recordNumber = 0; // in ubinno.dat, from 1
-    store::PostcodeRecord record;
+    int32_t recordNumber = 0;     // in ubinno.dat, from 1; of an office, in jigyosyo.dat
+    store::PostcodeRecord record; // of an office, the area fields of its record
+    bool office = false;
+    store::TextField<130> street{}; // an office's
+    store::TextField<160> name{};   // an office's
 };
 
 struct LocateResult
@@ -41,6 +44,7 @@ struct ResolverTables
     int32_t cities = 0;       // city records read
     int32_t citiesLoaded = 0; // cities whose towns are in memory
     int32_t towns = 0;        // town rows (split rows joined) in memory
+    bool officeNames = false; // the offices' names are read
 };
 
 // Reads the files of one data folder (pass DataFolder::Pin(), so that one resolver reads one set
@@ -62,7 +66,11 @@ struct ResolverTables
 // - a 町 that the data keeps without its old prefix (四谷荒木町 for 荒木町) when nothing else fits;
 // - the city's "以下に掲載がない場合" row when no town of the city fits;
 // - every candidate when the address leaves the choice open (the same city name in two
-//   prefectures with no town to tell them apart, no number where the rows split by number).
+//   prefectures with no town to tell them apart, no number where the rows split by number);
+// - where the folder holds jigyosyo.dat, a large office named by the text, first: its name alone
+//   (宮内庁; also without 株式会社 or (株)), or its name after or before an address of the
+//   office's city (東京都千代田区千代田1-1 宮内庁), the address's own records after it. A name
+//   whose offices all lie outside the address's city leaves the address's records alone.
 // Each answer says how it was reached (Reached).
 class AddressResolver
 {

@@ -13,6 +13,8 @@ std::string_view Describe(Reached reached)
         return "市区町村のみ";
     case Reached::Several:
         return "候補が複数";
+    case Reached::OfficeName:
+        return "事業所名で一致";
     case Reached::None:
         break;
     }

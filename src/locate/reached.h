@@ -23,10 +23,12 @@ enum class Reached : uint8_t
     CityOnly,
     // The rows that fit best hold more than one code.
     Several,
+    // A large office named in the text (alone, or before or after its address): its own code.
+    OfficeName,
 };
 
 // The short label of an answer's state for lists and the command line, in UTF-8:
-// "町域・番地まで一致", "町域のみ一致", "市区町村のみ", "候補が複数", "見つかりません".
+// "町域・番地まで一致", "町域のみ一致", "市区町村のみ", "候補が複数", "事業所名で一致", "見つかりません".
 std::string_view Describe(Reached reached);
 
 } // namespace locate

@@ -1,6 +1,9 @@
 #include "lookup/code_lookup.h"
 
+#include "store/office_records.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace lookup {
 
@@ -14,7 +17,24 @@ store::Fault CodeLookup::Open(const store::DataFolder& folder)
         return fault;
     if (store::Fault fault = index.Open(folder, counts.indexCount))
         return fault;
-    return index.HoldAll();
+    if (store::Fault fault = index.HoldAll())
+        return fault;
+    // The offices and the history are optional: a folder without them answers area codes alone.
+    if (store::Fault fault = officeIndex.OpenOffices(folder))
+        return fault;
+    if (officeIndex.Count() > 0) {
+        if (store::Fault fault = officeIndex.HoldAll())
+            return fault;
+        if (store::Fault fault = files.OpenFile(store::DataFile::Office))
+            return fault;
+        const store::RecordFile& file = files.File(store::DataFile::Office);
+        if (store::Fault fault = file.Hold(file.RecordCount(), offices))
+            return fault;
+    }
+    if (store::Fault fault = files.OpenFile(store::DataFile::Retired))
+        return fault.kind == store::FaultKind::Missing ? store::Fault{} : fault;
+    const store::RecordFile& history = files.File(store::DataFile::Retired);
+    return history.Hold(history.RecordCount(), retired);
 }
 
 int32_t CodeLookup::FirstEntry(std::u16string_view code, int32_t& count) const
@@ -47,13 +67,78 @@ store::Fault CodeLookup::ReadRecord(int32_t entry, int32_t& number, store::Postc
     return {};
 }
 
+bool CodeLookup::FindOffice(std::u16string_view code, CodeAnswer& answer, store::Fault& fault) const
+{
+    if (officeIndex.Count() == 0)
+        return false;
+    const int32_t first = officeIndex.FindFirst(code, fault);
+    if (first == 0)
+        return false;
+    store::IndexRecord entry;
+    officeIndex.Entry(first, entry);
+    if (entry.postcodeRecord < 1 || entry.postcodeRecord > offices.Count()) {
+        fault = store::Fault{store::FaultKind::Damaged, std::string(store::FileName(store::DataFile::Office)), 0};
+        return false;
+    }
+    store::OfficeRecord office;
+    store::Decode(offices.Record(entry.postcodeRecord), office);
+    answer.kind = CodeKind::Office;
+    answer.recordNumber = entry.postcodeRecord;
+    answer.record = store::AreaPart(office);
+    answer.officeName = store::Text(office.name);
+    answer.street = store::Text(office.street);
+    char next[store::kIndexRecordSize];
+    answer.count = 1;
+    while (first + answer.count <= officeIndex.Count() && !officeIndex.ReadRange(first + answer.count, 1, next) &&
+           IndexEntries::Begins(next, code))
+        ++answer.count;
+    return true;
+}
+
+bool CodeLookup::FindRetired(std::u16string_view code, CodeAnswer& answer) const
+{
+    char bytes[kCodeLength];
+    for (std::size_t i = 0; i < kCodeLength; ++i)
+        bytes[i] = static_cast<char>(code[i]);
+    // The history is sorted by its code field; a code is stored blank-filled after its digits.
+    int32_t low = 1;
+    int32_t high = retired.Count() + 1;
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (std::memcmp(retired.Record(middle) + store::kRetiredCode.at, bytes, kCodeLength) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > retired.Count())
+        return false;
+    store::RetiredRecord found;
+    store::Decode(retired.Record(low), found);
+    if (store::Text(found.code) != std::string_view(bytes, kCodeLength))
+        return false;
+    answer.kind = CodeKind::Retired;
+    answer.record = store::AreaPart(found.last);
+    answer.record.code = found.code;
+    answer.street = store::Text(found.last.street);
+    answer.officeName = store::Text(found.last.name);
+    answer.retiredOn = std::string(store::Text(found.retiredOn));
+    answer.count = 1;
+    return true;
+}
+
 store::Fault CodeLookup::Find(std::u16string_view code, CodeAnswer& answer) const
 {
     answer = CodeAnswer{};
     int32_t count = 0;
     const int32_t first = FirstEntry(code, count);
-    if (first == 0)
-        return {};
+    if (first == 0) {
+        store::Fault fault;
+        if (count == 0 && code.size() == kCodeLength &&
+            std::all_of(code.begin(), code.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }) &&
+            !FindOffice(code, answer, fault) && !fault)
+            FindRetired(code, answer);
+        return fault;
+    }
     if (store::Fault fault = ReadRecord(first, answer.recordNumber, answer.record))
         return fault;
     answer.kind = CodeKind::Area;

@@ -31,11 +31,13 @@ struct CodeAnswer
 {
     CodeKind kind = CodeKind::None;
     // Area: the code's first record in index order, and the number of records that share the code.
+    // Office: the first office of the code in jigyosyo.dat, and the offices that share it.
     int32_t recordNumber = 0;
     int32_t count = 0;
     // Area: that record. Office: the office's address as an area row. Retired: its last address.
     store::PostcodeRecord record;
-    // Office, in code page 932: its name, and its address after the town (block, building, floor).
+    // Office (and a retired office code's last), in code page 932: its name, and its address
+    // after the town (block, building, floor).
     std::string officeName;
     std::string street;
     // Retired: the date of the first edition without the code, "2026-04-27".
@@ -45,12 +47,13 @@ struct CodeAnswer
 class CodeLookup
 {
 public:
-    // Reads the folder's index and postcode records into memory (pass DataFolder::Pin(), so that
-    // the two are of one set).
+    // Reads the folder's index and postcode records into memory, and its offices and retired
+    // codes where it has them (pass DataFolder::Pin(), so that all are of one set).
     store::Fault Open(const store::DataFolder& folder);
 
-    // The answer for a code of seven half-width digits; kind None for any other text. Damaged
-    // when the index names a record that ubinno.dat does not hold.
+    // The answer for a code of seven half-width digits; kind None for any other text. A code of
+    // the area rows is answered as one, else an office's, else a retired code's from the
+    // history. Damaged when an index names a record that its records file does not hold.
     store::Fault Find(std::u16string_view code, CodeAnswer& answer) const;
     // Every record of an area code, in index order, at most `limit`.
     store::Fault Records(std::u16string_view code, int32_t limit, std::vector<locate::LocatedRecord>& out) const;
@@ -59,9 +62,14 @@ private:
     // The index entries of the code: the first (0 when none) and how many.
     int32_t FirstEntry(std::u16string_view code, int32_t& count) const;
     store::Fault ReadRecord(int32_t entry, int32_t& number, store::PostcodeRecord& record) const;
+    bool FindOffice(std::u16string_view code, CodeAnswer& answer, store::Fault& fault) const;
+    bool FindRetired(std::u16string_view code, CodeAnswer& answer) const;
 
     IndexEntries index;
     store::HeldRecords postcodes;
+    IndexEntries officeIndex;   // empty without jigyoind.dat
+    store::HeldRecords offices; // jigyosyo.dat
+    store::HeldRecords retired; // haishi.dat, sorted by code
 };
 
 } // namespace lookup

@@ -1,56 +1,47 @@
 #include "lookup/copy.h"
 
+#include "store/history.h"
 #include "text/codec.h"
 #include "text/width_mapping.h"
 
 #include <algorithm>
-#include <charconv>
+#include <vector>
 
 namespace lookup {
 namespace {
 
-constexpr std::size_t kNumberCharacters = 7;
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+constexpr std::size_t kCodeLength = 7;
 
 } // namespace
 
 std::optional<int32_t> SearchRowRecordNumber(std::string_view cp932Row)
 {
-    // Digits and blanks are never trail bytes, so seven such bytes are the last seven characters.
-    if (cp932Row.size() < kNumberCharacters)
+    const std::optional<RowReference> reference = SearchRowReference(cp932Row);
+    if (!reference || reference->kind != RowKind::Area)
         return std::nullopt;
-    std::size_t first = cp932Row.size() - kNumberCharacters;
-    while (first < cp932Row.size() && cp932Row[first] == ' ')
-        ++first;
-    if (first == cp932Row.size() ||
-        !std::all_of(cp932Row.begin() + static_cast<std::ptrdiff_t>(first), cp932Row.end(), IsDigit))
+    return reference->recordNumber;
+}
+
+std::optional<RowReference> ChosenRow(bool listHoldsSearchRows, std::string_view cp932Row, int32_t rowIndex,
+                                      int32_t firstPostcode)
+{
+    if (rowIndex < 0)
         return std::nullopt;
-    // A number of more than seven digits still reads whole.
-    while (first > 0 && IsDigit(cp932Row[first - 1]))
-        --first;
-    int32_t number = 0;
-    const char* end = cp932Row.data() + cp932Row.size();
-    const auto [ptr, error] = std::from_chars(cp932Row.data() + first, end, number);
-    if (error != std::errc() || ptr != end || number < 1)
+    if (listHoldsSearchRows)
+        return SearchRowReference(cp932Row);
+    const int64_t number = int64_t{firstPostcode} + rowIndex;
+    if (number > INT32_MAX)
         return std::nullopt;
-    return number;
+    return RowReference{RowKind::Area, static_cast<int32_t>(number)};
 }
 
 std::optional<int32_t> ChosenRecordNumber(bool listHoldsSearchRows, std::string_view cp932Row, int32_t rowIndex,
                                           int32_t firstPostcode)
 {
-    if (rowIndex < 0)
+    const std::optional<RowReference> row = ChosenRow(listHoldsSearchRows, cp932Row, rowIndex, firstPostcode);
+    if (!row || row->kind != RowKind::Area)
         return std::nullopt;
-    if (listHoldsSearchRows)
-        return SearchRowRecordNumber(cp932Row);
-    const int64_t number = int64_t{firstPostcode} + rowIndex;
-    if (number > INT32_MAX)
-        return std::nullopt;
-    return static_cast<int32_t>(number);
+    return row->recordNumber;
 }
 
 store::Fault ReadCopyRecord(const store::DataFolder& folder, int32_t recordNumber, store::PostcodeRecord& record)
@@ -61,7 +52,34 @@ store::Fault ReadCopyRecord(const store::DataFolder& folder, int32_t recordNumbe
     return files.File(store::DataFile::Postcode).Read(recordNumber, record);
 }
 
+store::Fault ReadRowRecord(const store::DataFolder& folder, const RowReference& row, store::OfficeRecord& record)
+{
+    switch (row.kind) {
+    case RowKind::Area: {
+        store::PostcodeRecord area;
+        if (store::Fault fault = ReadCopyRecord(folder, row.recordNumber, area))
+            return fault;
+        record = store::AsOfficeRecord(area);
+        return {};
+    }
+    case RowKind::Office: {
+        store::DataFiles files(folder);
+        if (store::Fault fault = files.OpenFile(store::DataFile::Office))
+            return fault;
+        return files.File(store::DataFile::Office).Read(row.recordNumber, record);
+    }
+    case RowKind::Retired:
+        break;
+    }
+    return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(store::DataFile::Retired)), 0};
+}
+
 std::string CopyText(const store::PostcodeRecord& record, const CopyOptions& options)
+{
+    return CopyText(store::AsOfficeRecord(record), options);
+}
+
+std::string CopyText(const store::OfficeRecord& record, const CopyOptions& options)
 {
     if (!options.copyAddress) {
         std::u16string code = text::ToUtf16(store::Text(record.code));
@@ -81,12 +99,53 @@ std::string CopyText(const store::PostcodeRecord& record, const CopyOptions& opt
             address += ' ';
         address += store::Text(record.city);
         address += ' ';
-        address += store::Text(record.town);
     } else {
         address += store::Text(record.city);
-        address += store::Text(record.town);
+    }
+    address += store::Text(record.town);
+    address += store::Text(record.street);
+    if (const std::string_view name = store::Text(record.name); !name.empty()) {
+        address += options.fullWidth ? "\x81\x40" : " ";
+        address += name;
     }
     return text::ToUtf8(address);
+}
+
+std::string RetiredCodeMessage(std::string_view code, std::string_view editionUtf8)
+{
+    std::string shown(code);
+    if (shown.size() == kCodeLength)
+        shown.insert(3, "-");
+    const std::string when = editionUtf8.empty() ? std::string() : " " + std::string(editionUtf8) + "の版で";
+    return "郵便番号 " + shown + " は" + when + "廃止されました。コピーできる番号はありません。";
+}
+
+CopyOutcome CopyChosenRow(const store::DataFolder& folder, bool listHoldsSearchRows, std::string_view cp932Row,
+                          int32_t rowIndex, int32_t firstPostcode, const CopyOptions& options)
+{
+    CopyOutcome outcome;
+    const std::optional<RowReference> row = ChosenRow(listHoldsSearchRows, cp932Row, rowIndex, firstPostcode);
+    if (!row) {
+        outcome.message = kChooseRowMessage;
+        return outcome;
+    }
+    if (row->kind == RowKind::Retired) {
+        // A search row begins with its code.
+        const std::string_view code = store::Text(cp932Row.substr(0, std::min(kCodeLength, cp932Row.size())));
+        std::vector<store::RetiredRecord> found;
+        std::string edition;
+        if (!store::FindRetired(folder, code, 1, found) && !found.empty())
+            edition = RetiredOnText(found.front().retiredOn);
+        outcome.message = RetiredCodeMessage(text::ToUtf8(code), edition);
+        return outcome;
+    }
+    store::OfficeRecord record;
+    if (const store::Fault fault = ReadRowRecord(folder, *row, record)) {
+        outcome.message = store::Describe(fault);
+        return outcome;
+    }
+    outcome.text = CopyText(record, options);
+    return outcome;
 }
 
 } // namespace lookup

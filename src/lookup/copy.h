@@ -1,7 +1,9 @@
 #pragma once
 
+#include "lookup/search.h"
 #include "store/data_files.h"
 #include "store/fault.h"
+#include "store/office_records.h"
 #include "store/records.h"
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-// Copy: the postcode record behind a row of List3 and the clipboard text made from it.
+// Copy: the record behind a row of List3 and the clipboard text made from it.
 namespace lookup {
 
 // The option buttons that shape the copied text; the defaults are the start-up choices.
@@ -25,20 +27,44 @@ struct CopyOptions
 // Message when no row with a record behind it is chosen (UTF-8).
 inline constexpr std::string_view kChooseRowMessage = "コピーするデータを選択して下さい";
 
-// The record number a search row ends in: its last seven characters, leading blanks ignored.
-// nullopt for a row that names no record, such as the summary row.
+// The record number an area row ends in: its last seven characters, leading blanks ignored.
+// nullopt for a row that names no postcode record: an office's, a retired code's, a summary row.
 std::optional<int32_t> SearchRowRecordNumber(std::string_view cp932Row);
 
-// The record behind the chosen row of List3: from the row itself for search rows, from the
-// city's first record and the row's position for browse rows. nullopt when no row is chosen
-// (rowIndex below 0) or the row names no record (the summary row).
+// The postcode record behind the chosen row of List3: from the row itself for search rows,
+// from the city's first record and the row's position for browse rows. nullopt when no row is
+// chosen (rowIndex below 0) or the row names no postcode record.
 std::optional<int32_t> ChosenRecordNumber(bool listHoldsSearchRows, std::string_view cp932Row, int32_t rowIndex,
                                           int32_t firstPostcode);
+// What the chosen row of List3 refers to, of any kind (see SearchRowReference); for browse rows
+// the city's record at the row's position.
+std::optional<RowReference> ChosenRow(bool listHoldsSearchRows, std::string_view cp932Row, int32_t rowIndex,
+                                      int32_t firstPostcode);
 
 // Reads postcode record n of ubinno.dat; a number outside the file is a fault.
 store::Fault ReadCopyRecord(const store::DataFolder& folder, int32_t recordNumber, store::PostcodeRecord& record);
+// Reads the record a row refers to: a postcode record in the office layout (street and name
+// blank), or an office's record of jigyosyo.dat. A retired row refers to none: damage.
+store::Fault ReadRowRecord(const store::DataFolder& folder, const RowReference& row, store::OfficeRecord& record);
 
-// The clipboard text (UTF-8) for a record under the options.
+// The clipboard text (UTF-8) for a record under the options. The code forms are the code's
+// alone; the address is the town directly followed by the street, and an office's name after
+// it following one blank: " " with "半角", "　" with "全角".
 std::string CopyText(const store::PostcodeRecord& record, const CopyOptions& options);
+std::string CopyText(const store::OfficeRecord& record, const CopyOptions& options);
+
+// "郵便番号 100-8111 は 2026年4月27日の版で廃止されました。コピーできる番号はありません。" (UTF-8);
+// without the edition when it is not known.
+std::string RetiredCodeMessage(std::string_view code, std::string_view editionUtf8);
+
+// What Copy does with the chosen row of List3: the text for the clipboard, or the message the
+// user gets instead (no row chosen, a retired code, a file that failed).
+struct CopyOutcome
+{
+    std::optional<std::string> text; // UTF-8
+    std::string message;             // UTF-8, when there is no text
+};
+CopyOutcome CopyChosenRow(const store::DataFolder& folder, bool listHoldsSearchRows, std::string_view cp932Row,
+                          int32_t rowIndex, int32_t firstPostcode, const CopyOptions& options);
 
 } // namespace lookup

@@ -55,6 +55,19 @@ store::Fault IndexEntries::Open(const store::DataFolder& folder, int32_t indexCo
     return {};
 }
 
+store::Fault IndexEntries::OpenOffices(const store::DataFolder& folder)
+{
+    held = {};
+    file.Close();
+    count = 0;
+    store::DataFiles files(folder);
+    if (store::Fault fault = files.OpenFile(store::DataFile::OfficeIndex))
+        return fault.kind == store::FaultKind::Missing ? store::Fault{} : fault;
+    file = std::move(files.File(store::DataFile::OfficeIndex));
+    count = file.RecordCount();
+    return {};
+}
+
 store::Fault IndexEntries::HoldAll()
 {
     return count > 0 ? file.Hold(count, held) : store::Fault{};

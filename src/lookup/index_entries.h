@@ -10,8 +10,9 @@
 
 namespace lookup {
 
-// The entries of ubinind.dat for one command, read by number and searched by the leading
-// characters of their codes: through the open file, or from memory once HoldAll() has run.
+// The entries of ubinind.dat (or of jigyoind.dat, the offices' index) for one command, read by
+// number and searched by the leading characters of their codes: through the open file, or from
+// memory once HoldAll() has run.
 class IndexEntries
 {
 public:
@@ -19,6 +20,9 @@ public:
     // taken at start-up, and a file that no longer holds that many is damaged. A count of 0 or
     // less opens nothing and finds nothing.
     store::Fault Open(const store::DataFolder& folder, int32_t indexCount);
+    // Opens the folder's jigyoind.dat for all its entries; a folder without it has none, which
+    // is no fault.
+    store::Fault OpenOffices(const store::DataFolder& folder);
     // Reads every entry into memory, for a command that searches many times.
     store::Fault HoldAll();
 

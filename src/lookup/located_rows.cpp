@@ -1,16 +1,53 @@
 #include "lookup/located_rows.h"
 
 #include "text/codec.h"
-#include "text/fixed_width.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace lookup {
 
-std::string LocatedSummaryRow(int32_t count)
+std::string LocatedMessage(locate::Reached reached)
+{
+    switch (reached) {
+    case locate::Reached::TownAndNote:
+        return "住所として読み取って見つかりました";
+    case locate::Reached::TownOnly:
+    case locate::Reached::OfficeName:
+        return "住所として読み取って見つかりました（" + std::string(locate::Describe(reached)) + "）";
+    case locate::Reached::CityOnly:
+    case locate::Reached::Several:
+        return "住所として読み取りました（" + std::string(locate::Describe(reached)) + "）";
+    case locate::Reached::None:
+        break;
+    }
+    return "住所として読み取りました";
+}
+
+std::string LocatedSummaryRow(int32_t count, locate::Reached reached)
 {
     return "\x81\x96\x81\x96\x81\x96\x81\x96  " + std::to_string(count) + " " +
-           text::FromUtf8("件 住所として読み取って見つかりました　＊＊＊＊").value_or(std::string());
+           text::FromUtf8("件 " + LocatedMessage(reached) + "　＊＊＊＊").value_or(std::string());
+}
+
+std::string SummaryRowOf(const SearchResult& result)
+{
+    if (result.retired)
+        return RetiredSummaryRow();
+    if (result.officeRowCount > 0)
+        return OfficeSummaryRow(result.officeRowCount);
+    if (result.located)
+        return LocatedSummaryRow(result.rowCount, result.reached);
+    return SummaryRow(result.rowCount);
+}
+
+FoundRow LocatedRow(const locate::LocatedRecord& found)
+{
+    if (!found.office)
+        return AreaRow(found.record, found.recordNumber);
+    store::OfficeRecord office = store::AsOfficeRecord(found.record);
+    office.street = found.street;
+    office.name = found.name;
+    return OfficeRow(office, found.recordNumber);
 }
 
 // The resolver stops at the searches' own cap.
@@ -20,15 +57,10 @@ SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink&
 {
     SearchResult result;
     result.located = true;
-    for (const locate::LocatedRecord& found : located.records) {
-        if (result.rowCount == kMaxSearchRows) {
-            result.capped = true;
+    result.reached = located.reached;
+    for (const locate::LocatedRecord& found : located.records)
+        if (!AddFoundRow(sink, LocatedRow(found), result))
             break;
-        }
-        sink.AddSearchRow(SearchRow(found.record, found.recordNumber), found.record, found.recordNumber);
-        ++result.rowCount;
-        result.longestLength = std::max(result.longestLength, text::CharCount(SearchRowText(found.record)));
-    }
     result.found = result.rowCount > 0;
     return result;
 }
@@ -37,19 +69,30 @@ SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16stri
                                    int32_t postcodeCount, SearchSink& sink,
                                    std::unique_ptr<locate::AddressResolver>& resolver)
 {
-    const SearchResult result = AddressSearch(folder, searchText, postcodeCount, sink);
-    if (result.rowCount > 0 || result.fault)
+    SearchResult result = AreaAddressSearch(folder, searchText, postcodeCount, sink);
+    if (result.fault)
         return result;
-    // No row contains the text: it may be a whole address, as people paste one.
-    if (!resolver)
-        resolver = std::make_unique<locate::AddressResolver>(folder);
-    const locate::LocateResult located = resolver->Locate(searchText);
-    if (located.fault) {
-        SearchResult failed = result;
-        failed.fault = located.fault;
-        return failed;
+    std::vector<int32_t> listed;
+    if (result.rowCount == 0) {
+        // No row contains the text: it may be a whole address, as people paste one.
+        if (!resolver)
+            resolver = std::make_unique<locate::AddressResolver>(folder);
+        const locate::LocateResult located = resolver->Locate(searchText);
+        if (located.fault) {
+            result.fault = located.fault;
+            return result;
+        }
+        if (!located.records.empty()) {
+            result = ListLocatedRecords(located, sink);
+            for (const locate::LocatedRecord& found : located.records)
+                if (found.office)
+                    listed.push_back(found.recordNumber);
+        }
     }
-    return located.records.empty() ? result : ListLocatedRecords(located, sink);
+    const std::string areaSummary =
+        result.located ? LocatedSummaryRow(result.rowCount, result.reached) : SummaryRow(result.rowCount);
+    OfficeAddressSearch(folder, searchText, areaSummary, listed, sink, result);
+    return result;
 }
 
 } // namespace lookup

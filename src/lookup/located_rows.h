@@ -13,18 +13,29 @@
 namespace lookup {
 
 // "＊＊＊＊  <count> 件 住所として読み取って見つかりました　＊＊＊＊" in code page 932: the
-// summary row after records found by reading the text as an address. Like the summary row, it
-// names no record.
-std::string LocatedSummaryRow(int32_t count);
+// summary row after records found by reading the text as an address, with how they were reached
+// where the town and its row were not both found: "（町域のみ一致）", "（事業所名で一致）"; an answer
+// of the city alone or of several candidates says "住所として読み取りました（市区町村のみ）" or
+// "（候補が複数）", never that the address was found. Like the summary row, it names no record.
+std::string LocatedSummaryRow(int32_t count, locate::Reached reached);
+// The same words alone, in UTF-8: "住所として読み取って見つかりました（町域のみ一致）".
+std::string LocatedMessage(locate::Reached reached);
 
-// Hands the records to the sink as search rows, best first, at most kMaxSearchRows; the result
-// counts them as a search does, with `located` set.
+// The summary row that ends the list after a search: of the offices when an address search
+// listed some, of a retired code, of located records, else SummaryRow.
+std::string SummaryRowOf(const SearchResult& result);
+
+// The search row of a located record: an office's as an office row.
+FoundRow LocatedRow(const locate::LocatedRecord& found);
+
+// Hands the records to the sink as search rows (an office's as an office row), best first, at
+// most kMaxSearchRows; the result counts them as a search does, with `located` and `reached` set.
 SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink);
 
-// The address search; when no row contains the text, the text read as a whole address: the
-// rows of the records it belongs to, with `located` set. The resolver is made at its first use
-// and kept by the caller for the next search of the same set, since its tables take long to
-// build.
+// The address search; when no area row contains the text, the text read as a whole address: the
+// rows of the records it belongs to, with `located` set. The offices that contain the text follow
+// either (see AddressSearch), without those listed already. The resolver is made at its first use
+// and kept by the caller for the next search of the same set, since its tables take long to build.
 SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16string_view searchText,
                                    int32_t postcodeCount, SearchSink& sink,
                                    std::unique_ptr<locate::AddressResolver>& resolver);

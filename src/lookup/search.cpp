@@ -1,13 +1,14 @@
 #include "lookup/search.h"
 
+#include "lookup/address_pattern.h"
 #include "lookup/find_bytes.h"
 #include "lookup/index_entries.h"
+#include "store/history.h"
 #include "store/records.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 #include <vector>
 
@@ -17,48 +18,23 @@ using store::DataFile;
 
 namespace {
 
-constexpr std::string_view kIdeographicBlank = "\x81\x40";
-constexpr int32_t kSearchRowWidth = 140;
+constexpr std::size_t kCodeLength = 7;
 
 store::Fault DamagedFault(DataFile file)
 {
     return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(file)), 0};
 }
 
-// Hands one row to the sink and counts it; false once the row limit is reached.
-bool AddRow(SearchSink& sink, const store::PostcodeRecord& record, int32_t recordNumber, SearchResult& result)
+} // namespace
+
+bool AddFoundRow(SearchSink& sink, const FoundRow& row, SearchResult& result)
 {
-    const std::string rowText = SearchRowText(record);
-    sink.AddSearchRow(text::FitToWidth(rowText, kSearchRowWidth) + std::to_string(recordNumber), record, recordNumber);
+    const std::string rowText = SearchRowText(row);
+    sink.AddSearchRow(SearchRowOf(rowText, row), row);
     ++result.rowCount;
     result.longestLength = std::max(result.longestLength, text::CharCount(rowText));
     result.capped = result.rowCount >= kMaxSearchRows;
     return !result.capped;
-}
-
-} // namespace
-
-std::string SearchRowText(const store::PostcodeRecord& record)
-{
-    std::string row = text::FitToWidth(store::RawText(record.code), 9);
-    row += store::Text(record.prefecture);
-    row += kIdeographicBlank;
-    row += store::Text(record.city);
-    row += kIdeographicBlank;
-    row += store::Text(record.town);
-    return row;
-}
-
-std::string SearchRow(const store::PostcodeRecord& record, int32_t recordNumber)
-{
-    return text::FitToWidth(SearchRowText(record), kSearchRowWidth) + std::to_string(recordNumber);
-}
-
-std::string SummaryRow(int32_t count)
-{
-    // ＊＊＊＊, two blanks | count | " 件 見つかりました　＊＊＊＊"
-    return "\x81\x96\x81\x96\x81\x96\x81\x96  " + std::to_string(count) +
-           " \x8C\x8F \x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x40\x81\x96\x81\x96\x81\x96\x81\x96";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -73,6 +49,82 @@ std::u16string CodeKey(const store::TextField<10>& code, std::size_t length)
     if (key.size() > length)
         key.resize(length);
     return key;
+}
+
+// One source of the number search: its index entries from the first that begins with the text,
+// as many as the scan can reach, and the records they name.
+class IndexRun
+{
+public:
+    IndexRun(DataFile recordsFile, const IndexEntries& index) : file(recordsFile), entries(index) {}
+
+    // Reads the entries from `start` (0: none) and opens the records, held in memory when more
+    // than a few are wanted.
+    store::Fault Start(const store::DataFolder& folder, int32_t start, std::u16string_view searchText)
+    {
+        if (start == 0)
+            return {};
+        reach = std::min(entries.Count() - start + 1, kMaxSearchRows);
+        run.resize(static_cast<std::size_t>(reach) * store::kIndexRecordSize);
+        if (store::Fault fault = entries.ReadRange(start, reach, run.data()))
+            return fault;
+        store::DataFiles files(folder);
+        if (store::Fault fault = files.OpenFile(file))
+            return fault;
+        records = std::move(files.File(file));
+        // For more than a few rows, mapping the records costs less than a read per record.
+        int32_t matching = 0;
+        while (matching < reach && IndexEntries::Begins(Entry(matching), searchText))
+            ++matching;
+        if (matching > 16)
+            return records.Hold(records.RecordCount(), held);
+        return {};
+    }
+
+    bool More() const { return next < reach; }
+    // The stored code of the next entry.
+    std::string_view Code() const { return store::FieldBytes(Entry(next), store::kIndexCode); }
+
+    // The next entry's record number and record bytes (kRecordSize of the file) into `bytes`.
+    store::Fault Take(int32_t& number, char* bytes)
+    {
+        store::IndexRecord entry;
+        store::Decode(Entry(next++), entry);
+        number = entry.postcodeRecord;
+        if (held.Count() == 0)
+            return records.ReadBytes(number, bytes);
+        if (number < 1 || number > held.Count())
+            return DamagedFault(file);
+        std::memcpy(bytes, held.Record(number), static_cast<std::size_t>(store::RecordSize(file)));
+        return {};
+    }
+
+    void End() { next = reach; }
+
+private:
+    const char* Entry(int32_t i) const { return run.data() + static_cast<std::size_t>(i) * store::kIndexRecordSize; }
+
+    DataFile file;
+    const IndexEntries& entries;
+    std::vector<char> run;
+    int32_t reach = 0;
+    int32_t next = 0;
+    store::RecordFile records;
+    store::HeldRecords held;
+};
+
+// The history's entry for a whole code that no row has, as one retired row.
+void ListRetired(const store::DataFolder& folder, std::u16string_view code, SearchSink& sink, SearchResult& result)
+{
+    std::vector<store::RetiredRecord> found;
+    if ((result.fault = store::FindRetired(folder, text::Utf16ToUtf8(code), 1, found)) || found.empty())
+        return;
+    const FoundRow row = RetiredRow(found.front());
+    const std::string rowText = SearchRowText(row);
+    sink.AddSearchRow(SearchRow(row), row);
+    result.retired = true;
+    result.found = true;
+    result.longestLength = text::CharCount(rowText);
 }
 
 } // namespace
@@ -92,56 +144,63 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
                           SearchSink& sink)
 {
     SearchResult result;
-    IndexEntries entries;
-    if ((result.fault = entries.Open(folder, indexCount)))
+    IndexEntries areaIndex;
+    if ((result.fault = areaIndex.Open(folder, indexCount)))
         return result;
-    const int32_t start = entries.FindFirst(searchText, result.fault);
-    if (result.fault || start == 0)
+    const int32_t areaStart = areaIndex.FindFirst(searchText, result.fault);
+    if (result.fault)
         return result;
+    IndexEntries officeIndex;
+    if ((result.fault = officeIndex.OpenOffices(folder)))
+        return result;
+    const int32_t officeStart = officeIndex.Count() > 0 ? officeIndex.FindFirst(searchText, result.fault) : 0;
+    if (result.fault)
+        return result;
+    if (areaStart == 0 && officeStart == 0) {
+        if (searchText.size() == kCodeLength)
+            ListRetired(folder, searchText, sink, result);
+        return result;
+    }
     result.found = true;
 
-    store::DataFiles files(folder);
-    if ((result.fault = files.OpenDataFile(store::PostcodeFile)))
-        return result;
-    const store::RecordFile& postcodes = files.File(DataFile::Postcode);
-
-    // The entries the scan can reach before the row limit, read at once.
-    const int32_t reach = std::min(indexCount - start + 1, kMaxSearchRows);
-    std::vector<char> run(static_cast<std::size_t>(reach) * store::kIndexRecordSize);
-    if ((result.fault = entries.ReadRange(start, reach, run.data())))
-        return result;
-    auto entryAt = [&](int32_t i) { return run.data() + static_cast<std::size_t>(i) * store::kIndexRecordSize; };
-    // For more than a few rows, mapping ubinno.dat costs less than a read per record.
-    int32_t matching = 0;
-    while (matching < reach && IndexEntries::Begins(entryAt(matching), searchText))
-        ++matching;
-    store::HeldRecords held;
-    if (matching > 16 && (result.fault = postcodes.Hold(postcodes.RecordCount(), held)))
+    IndexRun areas(DataFile::Postcode, areaIndex);
+    IndexRun offices(DataFile::Office, officeIndex);
+    if ((result.fault = areas.Start(folder, areaStart, searchText)) ||
+        (result.fault = offices.Start(folder, officeStart, searchText)))
         return result;
 
-    for (int32_t i = 0; i < reach; ++i) {
-        store::IndexRecord entry;
-        store::Decode(entryAt(i), entry);
-        store::PostcodeRecord record;
-        if (held.Count() == 0) {
-            if ((result.fault = postcodes.Read(entry.postcodeRecord, record)))
-                return result;
-        } else if (entry.postcodeRecord >= 1 && entry.postcodeRecord <= held.Count()) {
-            store::Decode(held.Record(entry.postcodeRecord), record);
-        } else {
-            result.fault = DamagedFault(DataFile::Postcode);
+    char bytes[store::kOfficeRecordSize];
+    while (areas.More() || offices.More()) {
+        // In code order; of one code, the area rows first.
+        const bool area = areas.More() && (!offices.More() || std::memcmp(areas.Code().data(), offices.Code().data(),
+                                                                          store::kIndexCode.width) <= 0);
+        IndexRun& from = area ? areas : offices;
+        int32_t number = 0;
+        if ((result.fault = from.Take(number, bytes)))
             return result;
+        FoundRow row;
+        if (area) {
+            store::PostcodeRecord record;
+            store::Decode(bytes, record);
+            row = AreaRow(record, number);
+        } else {
+            store::OfficeRecord record;
+            store::Decode(bytes, record);
+            row = OfficeRow(record, number);
         }
-        // The scan ends at the first record whose own code no longer begins with the text.
-        if (CodeKey(record.code, searchText.size()) != searchText ||
-            !AddRow(sink, record, entry.postcodeRecord, result))
+        // A source ends at the first record whose own code no longer begins with the text.
+        if (CodeKey(row.record.code, searchText.size()) != searchText) {
+            from.End();
+            continue;
+        }
+        if (!AddFoundRow(sink, row, result))
             break;
     }
     return result;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Address search
+// Address search over the area rows
 
 namespace {
 
@@ -164,92 +223,12 @@ std::u16string SearchedText(const char* record)
            text::ToUtf16(std::string_view(record + kTownStart, kTownEnd - kTownStart));
 }
 
-// Every character that code page 932 writes in two ways is written in its preferred form
-// with one of these pairs (NEC row 13, IBM extensions, and a run of math symbols in row 1).
-// Only these need the costly lookup in text::HasTwoForms.
-bool MayHaveTwoForms(unsigned char lead, unsigned char trail)
-{
-    return lead == 0x87 || lead >= 0xFA || (lead == 0x81 && trail >= 0xBE && trail <= 0xE7);
-}
-
-// How the search text is looked for in the stored bytes.
-struct AddressPattern
-{
-    enum class Kind
-    {
-        Nothing, // some character cannot occur in decoded text
-        All,     // the empty text occurs everywhere
-        Bytes,   // every character has one form: byte matches that start a character
-        Decode,  // a character has two forms: filter by bytes, confirm on the decoded text
-    };
-    Kind kind = Kind::Nothing;
-    std::string needle;                      // Bytes: the text; Decode: a filter (may be empty)
-    std::bitset<kRecordSize + 1> boundaries; // Bytes: offsets in needle where a character starts
-    std::u16string text;                     // Decode: the text itself
-};
-
-AddressPattern MakePattern(std::u16string_view searchText)
-{
-    AddressPattern pattern;
-    if (searchText.empty()) {
-        pattern.kind = AddressPattern::Kind::All;
-        return pattern;
-    }
-    const std::optional<std::string> encoded = text::FromUtf16(searchText);
-    // A character whose form decodes to another character never appears in decoded text.
-    if (!encoded || encoded->size() > kTownEnd - kCityStart || text::ToUtf16(*encoded) != searchText)
-        return pattern;
-    const std::string& bytes = *encoded;
-
-    // Character k of the text is the k-th character of its code page 932 form.
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < bytes.size(); i += text::CharLength(bytes, i))
-        starts.push_back(i);
-    starts.push_back(bytes.size());
-    if (starts.size() != searchText.size() + 1)
-        return pattern;
-
-    // The longest run of characters with one form each.
-    std::size_t bestFirst = 0, bestCount = 0, runFirst = 0;
-    bool twoForms = false;
-    for (std::size_t k = 0; k <= searchText.size(); ++k) {
-        const bool breaks =
-            k == searchText.size() || (starts[k + 1] - starts[k] == 2 &&
-                                       MayHaveTwoForms(static_cast<unsigned char>(bytes[starts[k]]),
-                                                       static_cast<unsigned char>(bytes[starts[k] + 1])) &&
-                                       text::HasTwoForms(searchText[k]));
-        if (!breaks)
-            continue;
-        if (k - runFirst > bestCount) {
-            bestFirst = runFirst;
-            bestCount = k - runFirst;
-        }
-        runFirst = k + 1;
-        twoForms = twoForms || k < searchText.size();
-    }
-    if (!twoForms) {
-        pattern.kind = AddressPattern::Kind::Bytes;
-        pattern.needle = bytes;
-        for (std::size_t start : starts)
-            pattern.boundaries.set(start);
-        return pattern;
-    }
-    pattern.kind = AddressPattern::Kind::Decode;
-    pattern.needle = bytes.substr(starts[bestFirst], starts[bestFirst + bestCount] - starts[bestFirst]);
-    pattern.text = std::u16string(searchText);
-    return pattern;
-}
-
 // True when offset q of a record starts a character of its field, as the decoder splits it.
-bool IsCharacterStart(const char* record, std::size_t q)
+bool StartsCharacter(const char* record, std::size_t q)
 {
     const std::size_t fieldStart = q < kTownStart ? kCityStart : kTownStart;
     const std::size_t fieldEnd = q < kTownStart ? kTownStart : kTownEnd;
-    const std::string_view field(record + fieldStart, fieldEnd - fieldStart);
-    std::size_t i = 0;
-    while (i < q - fieldStart)
-        i += text::CharLength(field, i);
-    return i == q - fieldStart;
+    return IsCharacterStart(std::string_view(record + fieldStart, fieldEnd - fieldStart), q - fieldStart);
 }
 
 // Calls found(record offset in the slice) for each matching record of the slice, in order,
@@ -296,7 +275,7 @@ bool ScanSlice(const AddressPattern& pattern, const char* slice, std::size_t rec
             // From a character start the record splits the matched bytes as the text does (a
             // single-byte character is never a lead byte), except where the city field ends
             // inside a pair of the text: the fields are decoded apart.
-            match = IsCharacterStart(record, q) &&
+            match = StartsCharacter(record, q) &&
                     (q >= kTownStart || q + needle.size() <= kTownStart || pattern.boundaries.test(kTownStart - q));
         }
         if (!match) {
@@ -312,8 +291,8 @@ bool ScanSlice(const AddressPattern& pattern, const char* slice, std::size_t rec
 
 } // namespace
 
-SearchResult AddressSearch(const store::DataFolder& folder, std::u16string_view searchText, int32_t postcodeCount,
-                           SearchSink& sink)
+SearchResult AreaAddressSearch(const store::DataFolder& folder, std::u16string_view searchText, int32_t postcodeCount,
+                               SearchSink& sink)
 {
     SearchResult result;
     store::DataFiles files(folder);
@@ -325,7 +304,7 @@ SearchResult AddressSearch(const store::DataFolder& folder, std::u16string_view 
         result.fault = DamagedFault(DataFile::Postcode);
         return result;
     }
-    const AddressPattern pattern = MakePattern(searchText);
+    const AddressPattern pattern = MakePattern(searchText, kTownEnd - kCityStart);
     if (pattern.kind == AddressPattern::Kind::Nothing)
         return result;
 
@@ -337,12 +316,20 @@ SearchResult AddressSearch(const store::DataFolder& folder, std::u16string_view 
         const bool goOn = ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), [&](std::size_t r) {
             store::PostcodeRecord record;
             store::Decode(slice.data() + r * kRecordSize, record);
-            return AddRow(sink, record, static_cast<int32_t>(first + static_cast<int64_t>(r)), result);
+            return AddFoundRow(sink, AreaRow(record, static_cast<int32_t>(first + static_cast<int64_t>(r))), result);
         });
         if (!goOn)
             break;
         first += count;
     }
+    return result;
+}
+
+SearchResult AddressSearch(const store::DataFolder& folder, std::u16string_view searchText, int32_t postcodeCount,
+                           SearchSink& sink)
+{
+    SearchResult result = AreaAddressSearch(folder, searchText, postcodeCount, sink);
+    OfficeAddressSearch(folder, searchText, SummaryRow(result.rowCount), {}, sink, result);
     return result;
 }
 

@@ -163,13 +163,13 @@ public:
         char* record = out.Reserve(store::kOfficeRecordSize);
         if (record == nullptr)
             return WriteError(store::DataFile::Office, out.OsError());
-        store::SetText(record + store::kOfficePrefectureOffset, sizeof(store::OfficeRecord::prefecture), row.prefecture);
-        store::SetText(record + store::kOfficeCityOffset, sizeof(store::OfficeRecord::city), row.city);
-        store::SetText(record + store::kOfficeTownOffset, sizeof(store::OfficeRecord::town), row.town);
-        store::SetText(record + store::kOfficeCodeOffset, sizeof(store::OfficeRecord::code), row.code);
-        store::SetText(record + store::kOfficeStreetOffset, sizeof(store::OfficeRecord::street), row.street);
-        store::SetText(record + store::kOfficeNameOffset, sizeof(store::OfficeRecord::name), row.name);
-        index.Add(std::string_view(record + store::kOfficeCodeOffset, sizeof(store::OfficeRecord::code)), rowNumber);
+        store::SetText(record, store::kOfficePrefecture, row.prefecture);
+        store::SetText(record, store::kOfficeCity, row.city);
+        store::SetText(record, store::kOfficeTown, row.town);
+        store::SetText(record, store::kOfficeCode, row.code);
+        store::SetText(record, store::kOfficeStreet, row.street);
+        store::SetText(record, store::kOfficeName, row.name);
+        index.Add(store::FieldBytes(record, store::kOfficeCode), rowNumber);
         changes.Add(record);
         return {};
     }

@@ -11,7 +11,7 @@
 namespace rebuild {
 namespace {
 
-constexpr std::size_t kCodeOffset = store::kOfficeCodeOffset;
+constexpr std::size_t kCodeOffset = store::kOfficeCode.at;
 constexpr std::size_t kCodeWidth = sizeof(store::OfficeRecord::code);
 // Old rows compared past the cursor before the old index is asked: enough for a few rows
 // removed; a longer gap is crossed through the index.

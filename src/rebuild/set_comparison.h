@@ -37,7 +37,7 @@ class SetComparison
 {
 public:
     // recordSize: of both files; the code field stands at the same place in the area and the
-    // office records (store::kOfficeCodeOffset).
+    // office records (store::kOfficeCode).
     explicit SetComparison(int32_t recordSize);
 
     // Takes the earlier records and their index from the pinned folder. False, and nothing is

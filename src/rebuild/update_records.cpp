@@ -114,10 +114,10 @@ std::string MergeHistory(std::string_view old, const std::vector<CodeChange>& ar
             if (change.change != store::kChangeRetired)
                 continue;
             std::string entry(kRetiredSize, ' ');
-            std::memcpy(entry.data() + store::kRetiredCodeOffset, change.code.data(), kCodeWidth);
-            store::SetText(entry.data() + store::kRetiredDateOffset, sizeof(store::RetiredRecord::retiredOn), date);
+            std::memcpy(entry.data() + store::kRetiredCode.at, change.code.data(), kCodeWidth);
+            store::SetText(entry.data(), store::kRetiredDate, date);
             const std::string last = InOfficeLayout(change.before);
-            std::memcpy(entry.data() + store::kRetiredRecordOffset, last.data(), kOfficeSize);
+            std::memcpy(entry.data() + store::kRetiredLast.at, last.data(), kOfficeSize);
             retired.push_back(std::move(entry));
         }
     };
@@ -154,14 +154,14 @@ std::string ChangeRecords(const std::vector<CodeChange>& area, const std::vector
         for (const CodeChange& change : changes) {
             Record& record = records.emplace_back();
             record.fill(' ');
-            std::memcpy(record.data() + store::kChangeCodeOffset, change.code.data(), kCodeWidth);
-            record[store::kChangeKindOffset] = change.change;
-            record[store::kChangeSourceOffset] = source;
-            store::PutInt32(record.data() + store::kChangeRowsBeforeOffset, change.rowsBefore);
-            store::PutInt32(record.data() + store::kChangeRowsAfterOffset, change.rowsAfter);
-            std::memcpy(record.data() + store::kChangeBeforeOffset, change.before.data(),
+            std::memcpy(record.data() + store::kChangeCode.at, change.code.data(), kCodeWidth);
+            record[store::kChangeKind.at] = change.change;
+            record[store::kChangeSource.at] = source;
+            store::PutInt32(record.data() + store::kChangeRowsBefore.at, change.rowsBefore);
+            store::PutInt32(record.data() + store::kChangeRowsAfter.at, change.rowsAfter);
+            std::memcpy(record.data() + store::kChangeBefore.at, change.before.data(),
                         std::min(change.before.size(), kOfficeSize));
-            std::memcpy(record.data() + store::kChangeAfterOffset, change.after.data(),
+            std::memcpy(record.data() + store::kChangeAfter.at, change.after.data(),
                         std::min(change.after.size(), kOfficeSize));
         }
     };
@@ -169,7 +169,7 @@ std::string ChangeRecords(const std::vector<CodeChange>& area, const std::vector
     add(offices, store::kSourceOffice);
     // Code, change and source are the record's first bytes.
     std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        return std::memcmp(a.data(), b.data(), store::kChangeRowsBeforeOffset) < 0;
+        return std::memcmp(a.data(), b.data(), store::kChangeRowsBefore.at) < 0;
     });
     std::string all;
     all.reserve(records.size() * kChangeSize);

@@ -69,11 +69,11 @@ Fault ReadChangeSummary(const DataFolder& folder, StoredChanges& out)
             return fault;
         for (int32_t i = 0; i < count; ++i) {
             const char* record = buffer.data() + static_cast<std::size_t>(i) * kChangeRecordSize;
-            const char source = record[kChangeSourceOffset];
+            const char source = record[kChangeSource.at];
             if (source == kSourceArea)
-                Count(out.area, record[kChangeKindOffset]);
+                Count(out.area, record[kChangeKind.at]);
             else if (source == kSourceOffice)
-                Count(out.offices, record[kChangeKindOffset]);
+                Count(out.offices, record[kChangeKind.at]);
         }
     }
     out.records = file.RecordCount();

@@ -1,25 +1,21 @@
 #include "store/office_records.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace store {
 namespace {
 
-template <std::size_t N> void Blank(TextField<N>& field)
+template <std::size_t N> void Put(char* record, FieldSpan span, const TextField<N>& field)
 {
-    field.fill(' ');
+    assert(span.width == N);
+    std::memcpy(record + span.at, field.data(), N);
 }
 
-template <std::size_t N> char* Put(char* out, const TextField<N>& field)
+template <std::size_t N> void Get(const char* record, FieldSpan span, TextField<N>& field)
 {
-    std::memcpy(out, field.data(), N);
-    return out + N;
-}
-
-template <std::size_t N> const char* Get(const char* in, TextField<N>& field)
-{
-    std::memcpy(field.data(), in, N);
-    return in + N;
+    assert(span.width == N);
+    std::memcpy(field.data(), record + span.at, N);
 }
 
 } // namespace
@@ -27,12 +23,12 @@ template <std::size_t N> const char* Get(const char* in, TextField<N>& field)
 OfficeRecord BlankOfficeRecord()
 {
     OfficeRecord r;
-    Blank(r.prefecture);
-    Blank(r.city);
-    Blank(r.town);
-    Blank(r.code);
-    Blank(r.street);
-    Blank(r.name);
+    r.prefecture.fill(' ');
+    r.city.fill(' ');
+    r.town.fill(' ');
+    r.code.fill(' ');
+    r.street.fill(' ');
+    r.name.fill(' ');
     return r;
 }
 
@@ -46,60 +42,70 @@ OfficeRecord AsOfficeRecord(const PostcodeRecord& area)
     return r;
 }
 
+PostcodeRecord AreaPart(const OfficeRecord& office)
+{
+    PostcodeRecord r;
+    r.prefecture = office.prefecture;
+    r.city = office.city;
+    r.town = office.town;
+    r.code = office.code;
+    return r;
+}
+
 void Encode(const OfficeRecord& r, char* out)
 {
-    out = Put(out, r.prefecture);
-    out = Put(out, r.city);
-    out = Put(out, r.town);
-    out = Put(out, r.code);
-    out = Put(out, r.street);
-    Put(out, r.name);
+    Put(out, kOfficePrefecture, r.prefecture);
+    Put(out, kOfficeCity, r.city);
+    Put(out, kOfficeTown, r.town);
+    Put(out, kOfficeCode, r.code);
+    Put(out, kOfficeStreet, r.street);
+    Put(out, kOfficeName, r.name);
 }
 
 void Decode(const char* in, OfficeRecord& r)
 {
-    in = Get(in, r.prefecture);
-    in = Get(in, r.city);
-    in = Get(in, r.town);
-    in = Get(in, r.code);
-    in = Get(in, r.street);
-    Get(in, r.name);
+    Get(in, kOfficePrefecture, r.prefecture);
+    Get(in, kOfficeCity, r.city);
+    Get(in, kOfficeTown, r.town);
+    Get(in, kOfficeCode, r.code);
+    Get(in, kOfficeStreet, r.street);
+    Get(in, kOfficeName, r.name);
 }
 
 void Encode(const RetiredRecord& r, char* out)
 {
-    Put(out + kRetiredCodeOffset, r.code);
-    Put(out + kRetiredDateOffset, r.retiredOn);
-    Encode(r.last, out + kRetiredRecordOffset);
+    Put(out, kRetiredCode, r.code);
+    Put(out, kRetiredDate, r.retiredOn);
+    Encode(r.last, out + kRetiredLast.at);
 }
 
 void Decode(const char* in, RetiredRecord& r)
 {
-    Get(in + kRetiredCodeOffset, r.code);
-    Get(in + kRetiredDateOffset, r.retiredOn);
-    Decode(in + kRetiredRecordOffset, r.last);
+    Get(in, kRetiredCode, r.code);
+    Get(in, kRetiredDate, r.retiredOn);
+    Decode(in + kRetiredLast.at, r.last);
 }
 
 void Encode(const ChangeRecord& r, char* out)
 {
-    Put(out + kChangeCodeOffset, r.code);
-    out[kChangeKindOffset] = r.change;
-    out[kChangeSourceOffset] = r.source;
-    PutInt32(out + kChangeRowsBeforeOffset, r.rowsBefore);
-    PutInt32(out + kChangeRowsAfterOffset, r.rowsAfter);
-    Encode(r.before, out + kChangeBeforeOffset);
-    Encode(r.after, out + kChangeAfterOffset);
+    Put(out, kChangeCode, r.code);
+    out[kChangeKind.at] = r.change;
+    out[kChangeSource.at] = r.source;
+    PutInt32(out + kChangeRowsBefore.at, r.rowsBefore);
+    PutInt32(out + kChangeRowsAfter.at, r.rowsAfter);
+    Encode(r.before, out + kChangeBefore.at);
+    Encode(r.after, out + kChangeAfter.at);
 }
 
 void Decode(const char* in, ChangeRecord& r)
 {
-    Get(in + kChangeCodeOffset, r.code);
-    r.change = in[kChangeKindOffset];
-    r.source = in[kChangeSourceOffset];
-    r.rowsBefore = GetInt32(in + kChangeRowsBeforeOffset);
-    r.rowsAfter = GetInt32(in + kChangeRowsAfterOffset);
-    Decode(in + kChangeBeforeOffset, r.before);
-    Decode(in + kChangeAfterOffset, r.after);
+    Get(in, kChangeCode, r.code);
+    r.change = in[kChangeKind.at];
+    r.source = in[kChangeSource.at];
+    r.rowsBefore = GetInt32(in + kChangeRowsBefore.at);
+    r.rowsAfter = GetInt32(in + kChangeRowsAfter.at);
+    Decode(in + kChangeBefore.at, r.before);
+    Decode(in + kChangeAfter.at, r.after);
 }
 
 } // namespace store

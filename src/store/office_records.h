@@ -25,24 +25,27 @@ struct OfficeRecord
 };
 
 inline constexpr int32_t kOfficeRecordSize = 420;
-inline constexpr std::size_t kOfficePrefectureOffset = 0;
-inline constexpr std::size_t kOfficeCityOffset = 10;
-inline constexpr std::size_t kOfficeTownOffset = 40;
-inline constexpr std::size_t kOfficeCodeOffset = 120;
-inline constexpr std::size_t kOfficeStreetOffset = 130;
-inline constexpr std::size_t kOfficeNameOffset = 260;
+inline constexpr FieldSpan kOfficePrefecture{0, 10};
+inline constexpr FieldSpan kOfficeCity{10, 30};
+inline constexpr FieldSpan kOfficeTown{40, 80};
+inline constexpr FieldSpan kOfficeCode{120, 10};
+inline constexpr FieldSpan kOfficeStreet{130, 130};
+inline constexpr FieldSpan kOfficeName{260, 160};
 
-static_assert(kOfficeCityOffset == kOfficePrefectureOffset + sizeof(OfficeRecord::prefecture));
-static_assert(kOfficeTownOffset == kOfficeCityOffset + sizeof(OfficeRecord::city));
-static_assert(kOfficeCodeOffset == kOfficeTownOffset + sizeof(OfficeRecord::town));
-static_assert(kOfficeStreetOffset == kOfficeCodeOffset + sizeof(OfficeRecord::code));
-static_assert(kOfficeStreetOffset == static_cast<std::size_t>(kPostcodeRecordSize));
-static_assert(kOfficeNameOffset == kOfficeStreetOffset + sizeof(OfficeRecord::street));
-static_assert(kOfficeRecordSize == static_cast<int32_t>(kOfficeNameOffset + sizeof(OfficeRecord::name)));
-static_assert(sizeof(PostcodeRecord::prefecture) == sizeof(OfficeRecord::prefecture) &&
-              sizeof(PostcodeRecord::city) == sizeof(OfficeRecord::city) &&
-              sizeof(PostcodeRecord::town) == sizeof(OfficeRecord::town) &&
-              sizeof(PostcodeRecord::code) == sizeof(OfficeRecord::code));
+static_assert(Packed({kOfficePrefecture, kOfficeCity, kOfficeTown, kOfficeCode, kOfficeStreet, kOfficeName},
+                     kOfficeRecordSize));
+static_assert(kOfficePrefecture.width == sizeof(OfficeRecord::prefecture));
+static_assert(kOfficeCity.width == sizeof(OfficeRecord::city));
+static_assert(kOfficeTown.width == sizeof(OfficeRecord::town));
+static_assert(kOfficeCode.width == sizeof(OfficeRecord::code));
+static_assert(kOfficeStreet.width == sizeof(OfficeRecord::street));
+static_assert(kOfficeName.width == sizeof(OfficeRecord::name));
+// The area fields lie where a PostcodeRecord has them.
+static_assert(kOfficePrefecture.at == kPostcodePrefecture.at && kOfficePrefecture.width == kPostcodePrefecture.width);
+static_assert(kOfficeCity.at == kPostcodeCity.at && kOfficeCity.width == kPostcodeCity.width);
+static_assert(kOfficeTown.at == kPostcodeTown.at && kOfficeTown.width == kPostcodeTown.width);
+static_assert(kOfficeCode.at == kPostcodeCode.at && kOfficeCode.width == kPostcodeCode.width);
+static_assert(kOfficeStreet.at == static_cast<std::size_t>(kPostcodeRecordSize));
 
 // A code no longer in the data, with the record it last had. Sorted by the bytes of `code`, one
 // per code.
@@ -54,12 +57,13 @@ struct RetiredRecord
 };
 
 inline constexpr int32_t kRetiredRecordSize = 440;
-inline constexpr std::size_t kRetiredCodeOffset = 0;
-inline constexpr std::size_t kRetiredDateOffset = 10;
-inline constexpr std::size_t kRetiredRecordOffset = 20;
-static_assert(kRetiredDateOffset == kRetiredCodeOffset + sizeof(RetiredRecord::code));
-static_assert(kRetiredRecordOffset == kRetiredDateOffset + sizeof(RetiredRecord::retiredOn));
-static_assert(kRetiredRecordSize == static_cast<int32_t>(kRetiredRecordOffset) + kOfficeRecordSize);
+inline constexpr FieldSpan kRetiredCode{0, 10};
+inline constexpr FieldSpan kRetiredDate{10, 10};
+inline constexpr FieldSpan kRetiredLast{20, 420}; // an OfficeRecord
+static_assert(Packed({kRetiredCode, kRetiredDate, kRetiredLast}, kRetiredRecordSize));
+static_assert(kRetiredCode.width == sizeof(RetiredRecord::code));
+static_assert(kRetiredDate.width == sizeof(RetiredRecord::retiredOn));
+static_assert(kRetiredLast.width == static_cast<std::size_t>(kOfficeRecordSize));
 
 inline constexpr char kChangeAdded = 'A';
 inline constexpr char kChangeRetired = 'R';
@@ -84,25 +88,31 @@ struct ChangeRecord
 };
 
 inline constexpr int32_t kChangeRecordSize = 860;
-inline constexpr std::size_t kChangeCodeOffset = 0;
-inline constexpr std::size_t kChangeKindOffset = 10;
-inline constexpr std::size_t kChangeSourceOffset = 11;
-inline constexpr std::size_t kChangeRowsBeforeOffset = 12;
-inline constexpr std::size_t kChangeRowsAfterOffset = 16;
-inline constexpr std::size_t kChangeBeforeOffset = 20;
-inline constexpr std::size_t kChangeAfterOffset = 440;
-static_assert(kChangeKindOffset == kChangeCodeOffset + sizeof(ChangeRecord::code));
-static_assert(kChangeSourceOffset == kChangeKindOffset + sizeof(ChangeRecord::change));
-static_assert(kChangeRowsBeforeOffset == kChangeSourceOffset + sizeof(ChangeRecord::source));
-static_assert(kChangeRowsAfterOffset == kChangeRowsBeforeOffset + sizeof(ChangeRecord::rowsBefore));
-static_assert(kChangeBeforeOffset == kChangeRowsAfterOffset + sizeof(ChangeRecord::rowsAfter));
-static_assert(kChangeAfterOffset == kChangeBeforeOffset + static_cast<std::size_t>(kOfficeRecordSize));
-static_assert(kChangeRecordSize == static_cast<int32_t>(kChangeAfterOffset) + kOfficeRecordSize);
+inline constexpr FieldSpan kChangeCode{0, 10};
+inline constexpr FieldSpan kChangeKind{10, 1};
+inline constexpr FieldSpan kChangeSource{11, 1};
+inline constexpr FieldSpan kChangeRowsBefore{12, 4};
+inline constexpr FieldSpan kChangeRowsAfter{16, 4};
+inline constexpr FieldSpan kChangeBefore{20, 420}; // an OfficeRecord
+inline constexpr FieldSpan kChangeAfter{440, 420}; // an OfficeRecord
+static_assert(Packed({kChangeCode, kChangeKind, kChangeSource, kChangeRowsBefore, kChangeRowsAfter, kChangeBefore,
+                      kChangeAfter},
+                     kChangeRecordSize));
+static_assert(kChangeCode.width == sizeof(ChangeRecord::code));
+static_assert(kChangeKind.width == sizeof(ChangeRecord::change));
+static_assert(kChangeSource.width == sizeof(ChangeRecord::source));
+static_assert(kChangeRowsBefore.width == sizeof(ChangeRecord::rowsBefore));
+static_assert(kChangeRowsAfter.width == sizeof(ChangeRecord::rowsAfter));
+static_assert(kChangeBefore.width == static_cast<std::size_t>(kOfficeRecordSize));
+static_assert(kChangeAfter.width == static_cast<std::size_t>(kOfficeRecordSize));
 
 // Every text field blank, as the records stand where a code had no row.
 OfficeRecord BlankOfficeRecord();
 // An area row in the office layout, street and name blank.
 OfficeRecord AsOfficeRecord(const PostcodeRecord& area);
+// The area fields of an office (or of an area row in the office layout): its first
+// kPostcodeRecordSize bytes.
+PostcodeRecord AreaPart(const OfficeRecord& office);
 
 void Encode(const OfficeRecord& r, char* out);
 void Encode(const RetiredRecord& r, char* out);

@@ -131,6 +131,11 @@ template <std::size_t N> void SetText(TextField<N>& field, std::string_view cp93
 {
     SetText(field.data(), N, cp932);
 }
+// The same into one field of a record as stored.
+inline void SetText(char* record, FieldSpan field, std::string_view cp932)
+{
+    SetText(record + field.at, field.width, cp932);
+}
 
 // The field's bytes as stored, trailing blanks and NULs included.
 template <std::size_t N> std::string_view RawText(const TextField<N>& field)

@@ -50,14 +50,43 @@ std::string ShortDate(const store::Date& date)
     return buffer;
 }
 
+namespace {
+
+std::string ChangeText(const store::ChangeCounts& counts)
+{
+    return "追加 " + std::to_string(counts.added) + "・廃止 " + std::to_string(counts.retired) + "・変更 " +
+           std::to_string(counts.changed);
+}
+
+} // namespace
+
+std::string OfficeInformationLines(const std::optional<store::Date>& officeDate, int32_t officeCount,
+                                   const store::StoredChanges& changes)
+{
+    std::string lines;
+    if (officeCount > 0) {
+        lines += "事業所データ数＝" + GroupThousands(officeCount);
+        if (officeDate)
+            lines += "（" + ShortDate(*officeDate) + "）";
+        lines += "\n";
+    }
+    if (changes.records > 0) {
+        lines += "前回の更新での変更＝住所 " + ChangeText(changes.area);
+        if (changes.offices != store::ChangeCounts{})
+            lines += "／事業所 " + ChangeText(changes.offices);
+        lines += "\n";
+    }
+    return lines;
+}
+
 std::string UpdateInformationText(const std::optional<store::Date>& indexDate, int32_t prefectureCount,
-                                  int32_t cityCount, int32_t indexCount)
+                                  int32_t cityCount, int32_t indexCount, std::string_view officeLines)
 {
     const std::string date = indexDate ? ShortDate(*indexDate) : "（ubinind.dat の日付を読めません）";
     return "最新データ更新日＝" + date + "\n" + "都道府県データ数＝" +
            std::to_string(std::max<int64_t>(int64_t{prefectureCount} - 1, 0)) + "\n" + "市郡町村データ数＝" +
-           GroupThousands(cityCount) + "\n" + "全郵便番号データ＝" + GroupThousands(indexCount) + "\n" + "\n" +
-           "トヴァネ（Ver2.6）\n" + "Copyright © 2026 トヴァネ開発チーム";
+           GroupThousands(cityCount) + "\n" + "全郵便番号データ＝" + GroupThousands(indexCount) + "\n" +
+           std::string(officeLines) + "\n" + "トヴァネ（Ver2.6）\n" + "Copyright © 2026 トヴァネ開発チーム";
 }
 
 std::string DisplayedFolder(const std::string& path)

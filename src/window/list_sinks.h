@@ -26,12 +26,13 @@ class SearchListSink final : public lookup::SearchSink
 {
 public:
     SearchListSink(ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord& record, int32_t) override
+    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
     {
         // The row is fitted and numbered; its tooltip, where the list cuts it, is the whole text.
-        list.AddString(cp932Row, lookup::SearchRowText(record));
+        list.AddString(cp932Row, lookup::SearchRowText(row));
         pump.LetEventsRun();
     }
+    void AddSummaryRow(std::string_view cp932Row) override { list.AddString(cp932Row); }
 
 private:
     ListBox& list;

@@ -456,19 +456,14 @@ void MainWindow::Command1Click()
     if (command.Start() != CommandStart::Runs)
         return; // busy, or the pick belongs to the set the window has just left
     const int row = ui.List3->SelectedRow();
-    const std::optional<int32_t> number =
-        lookup::ChosenRecordNumber(listHoldsSearchRows, ui.List3->RowBytes(row), row, state.firstPostcode);
-    if (!number) {
-        services.feedback.ShowMessage(std::string(lookup::kChooseRowMessage));
-        return;
-    }
-    store::PostcodeRecord record;
-    if (const store::Fault fault = lookup::ReadCopyRecord(command.Data(), *number, record)) {
-        services.feedback.ShowMessage(store::Describe(fault));
+    const lookup::CopyOutcome copied = lookup::CopyChosenRow(
+        command.Data(), listHoldsSearchRows, ui.List3->RowBytes(row), row, state.firstPostcode, CopyForm());
+    if (!copied.text) {
+        services.feedback.ShowMessage(copied.message);
         return;
     }
     services.clipboard.Clear();
-    services.clipboard.SetText(lookup::CopyText(record, CopyForm()));
+    services.clipboard.SetText(*copied.text);
 }
 
 void MainWindow::Command3Click()
@@ -617,8 +612,7 @@ void MainWindow::FinishSearch(const lookup::SearchResult& result)
     if (result.fault)
         services.feedback.ShowMessage(store::Describe(result.fault));
     else
-        ui.List3->AddString(result.located ? lookup::LocatedSummaryRow(result.rowCount)
-                                           : lookup::SummaryRow(result.rowCount));
+        ui.List3->AddString(lookup::SummaryRowOf(result));
     ui.Text1->clear();
     ui.List3->SetHorizontalExtent(lookup::SearchListExtent(result.longestLength, twipsPerPixel));
     services.eventPump.RestoreCursor();
@@ -754,9 +748,16 @@ void MainWindow::HelpTopics()
 
 void MainWindow::UpdateInformation()
 {
+    // A henko.dat that cannot be read shows no changes; the counts above it still stand.
+    store::StoredChanges changes;
+    if (store::ReadChangeSummary(folder, changes))
+        changes = {};
+    const std::string officeLines =
+        OfficeInformationLines(store::ModifiedDate(folder, store::DataFile::Office),
+                               store::CountExtraDataFiles(folder).officeIndexCount, changes);
     services.feedback.ShowPlainMessage(UpdateInformationText(store::ModifiedDate(folder, store::DataFile::Index),
                                                              counts.prefectureCount, counts.cityCount,
-                                                             counts.indexCount),
+                                                             counts.indexCount, officeLines),
                                        UpdateInformationCaption(folder.Path()));
 }
 

@@ -187,7 +187,7 @@ TEST(CliBatchTest, NumberBatchTakesEveryFormOfACodeThatNumberTakes)
     std::string input, expected;
     for (const CodeForm& form : kCodeForms) {
         input += std::string(form.text) + "\n";
-        expected += std::string("東京都\t千代田区\t千代田\t1\t") + form.text + "\n";
+        expected += std::string("東京都\t千代田区\t千代田\t1\t\t\t") + form.text + "\n";
     }
     WriteFile(scratch.PathOf("in"), input);
     const CliRun run =
@@ -362,7 +362,9 @@ TEST_P(CliRebuildTest, BuildsFromTheSourceOrSaysWhyNot)
     const CliRun run = RunCli(scratch, args);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.status == 0) {
-        EXPECT_EQ(run.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n");
+        // The folder held SmallCountry's ten codes: all retired, the two new ones added.
+        EXPECT_EQ(run.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n"
+                           "住所の郵便番号: 追加 2、廃止 10、町域の変更 0\n");
         EXPECT_EQ(run.err, "");
         const CliRun search = RunCli(scratch, {"number", "--folder", data.Path(), "900"});
         EXPECT_EQ(search.out, "2\t9000014\t沖縄県\t那覇市\t松尾\n1\t9000021\t沖縄県\t那覇市\t泉崎\n");
@@ -398,21 +400,22 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
     const CliRun run =
         RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "東京都\t港区\t芝公園\t2\t105-0011\n"
-                       "東京都\t千代田区\t丸の内\t1\t〒１００－０００５\n"
-                       "東京都\t千代田区\t千代田\t1\t100 0001\n"
-                       "青森県\t青森市\t以下に掲載がない場合\t1\t 0300000 \n"
-                       "\t\t\t\t1000002\n"
-                       "\t\t\t\t100\n"
-                       "\t\t\t\tabc\n"
-                       "\t\t\t\t\xEF\xBF\xBD\n"
-                       "東京都\t千代田区\t丸の内\t1\t〒１００－０００５\n");
+    EXPECT_EQ(run.out, "東京都\t港区\t芝公園\t2\t\t\t105-0011\n"
+                       "東京都\t千代田区\t丸の内\t1\t\t\t〒１００－０００５\n"
+                       "東京都\t千代田区\t千代田\t1\t\t\t100 0001\n"
+                       "青森県\t青森市\t以下に掲載がない場合\t1\t\t\t 0300000 \n"
+                       "\t\t\t\t\t\t1000002\n"
+                       "\t\t\t\t\t\t100\n"
+                       "\t\t\t\t\t\tabc\n"
+                       "\t\t\t\t\t\t\xEF\xBF\xBD\n"
+                       "東京都\t千代田区\t丸の内\t1\t\t\t〒１００－０００５\n");
     EXPECT_NE(run.err.find("9 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
     const CliRun json =
         RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "printf '1050011'");
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"input\":"
+    EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"office\":null,"
+                        "\"retired\":null,\"input\":"
                         "\"1050011\"}\n");
 }
 
@@ -456,7 +459,7 @@ TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
     const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()},
                               "head -c 100000000 /dev/zero | tr '\\0' 7; printf '\\n1000001\\n'", limit);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t1000001\n");
+    EXPECT_EQ(run.out, "\t\t\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t\t\t1000001\n");
     EXPECT_NE(run.err.find("2 行のうち 1 行"), std::string::npos) << run.err;
 }
 
@@ -694,6 +697,122 @@ TEST(CliTest, RebuildSyncsTheNewFilesBeforeTheSwitchAndTheFolderAfter)
     EXPECT_GT(at("unlock"), lastRename) << shown;
     const auto folderSync = std::find(calls.begin() + lastRename, calls.end(), "sync folder");
     EXPECT_NE(folderSync, calls.end()) << shown;
+}
+
+// Two editions of both sources, each given with --source twice: the second drops an area code
+// and an office's, adds one of each and moves an office.
+class CliOfficesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Rebuild({{"東京都", "千代田区", "千代田", "1000001"}, {"東京都", "千代田区", "丸の内", "1000005"}},
+                {{"東京都", "千代田区", "千代田", "１－１", "宮内庁", "1008111"},
+                 {"東京都", "千代田区", "丸の内", "２丁目７－２", "日本郵便　株式会社", "1008792"}});
+        first = last;
+        Rebuild({{"東京都", "千代田区", "千代田", "1000001"}, {"東京都", "千代田区", "大手町", "1000004"}},
+                {{"東京都", "千代田区", "千代田", "１－２", "宮内庁", "1008111"},
+                 {"東京都", "千代田区", "大手町", "１丁目３－２", "経団連", "1008118"}});
+    }
+    void Rebuild(const std::vector<Row>& area, const std::vector<buildtest::OfficeRow>& offices)
+    {
+        WriteFile(sources.PathOf("KEN_ALL.CSV"), buildtest::SourceText(area));
+        WriteFile(sources.PathOf("offices.csv"), buildtest::OfficeText(offices));
+        // The offices' file first: each is told by its content.
+        last = RunCli(scratch, {"rebuild", "--folder", data.Path(), "--source", sources.PathOf("offices.csv"),
+                                "--source", sources.PathOf("KEN_ALL.CSV")});
+        ASSERT_EQ(last.status, 0) << last.err;
+    }
+
+    TempFolder data, sources, scratch;
+    CliRun first, last;
+};
+
+TEST_F(CliOfficesTest, RebuildCountsOfficesAndChangesApart)
+{
+    EXPECT_EQ(first.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n"
+                         "事業所データ数＝2（郵便番号 2 件）\n");
+    EXPECT_EQ(last.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n"
+                        "事業所データ数＝2（郵便番号 2 件）\n"
+                        "住所の郵便番号: 追加 1、廃止 1、町域の変更 0\n"
+                        "事業所の郵便番号: 追加 1、廃止 1、事業所の変更 1\n");
+    const CliRun three =
+        RunCli(scratch, {"rebuild", "--folder", data.Path(), "--source", sources.PathOf("KEN_ALL.CSV"), "--source",
+                         sources.PathOf("offices.csv"), "--source", sources.PathOf("KEN_ALL.CSV")});
+    EXPECT_EQ(three.status, 2);
+    EXPECT_NE(three.err.find("2つまで"), std::string::npos) << three.err;
+}
+
+TEST_F(CliOfficesTest, NumberAndAddressPrintAnOfficesStreetAndName)
+{
+    const CliRun number = RunCli(scratch, {"number", "--folder", data.Path(), "100"});
+    EXPECT_EQ(number.status, 0) << number.err;
+    EXPECT_EQ(number.out, "1\t1000001\t東京都\t千代田区\t千代田\n"
+                          "2\t1000004\t東京都\t千代田区\t大手町\n"
+                          "J1\t1008111\t東京都\t千代田区\t千代田\t１－２\t宮内庁\n"
+                          "J2\t1008118\t東京都\t千代田区\t大手町\t１丁目３－２\t経団連\n");
+    const CliRun address = RunCli(scratch, {"address", "--folder", data.Path(), "大手町"});
+    EXPECT_EQ(address.out, "2\t1000004\t東京都\t千代田区\t大手町\n"
+                           "J2\t1008118\t東京都\t千代田区\t大手町\t１丁目３－２\t経団連\n");
+    const CliRun located = RunCli(scratch, {"locate", "--folder", data.Path(), "宮内庁"});
+    EXPECT_EQ(located.out, "J1\t1008111\t東京都\t千代田区\t千代田\t事業所名で一致\t１－２\t宮内庁\n");
+}
+
+TEST_F(CliOfficesTest, RetiredCodeGetsItsLastAddressInARowAndAFieldOfItsOwn)
+{
+    const std::string date = "\t廃止\t";
+    const CliRun office = RunCli(scratch, {"number", "--folder", data.Path(), "100-8792"});
+    EXPECT_EQ(office.status, 0);
+    EXPECT_EQ(office.out.substr(0, office.out.find(date)),
+              "R\t1008792\t東京都\t千代田区\t丸の内\t２丁目７－２\t日本郵便　株式会社");
+    EXPECT_NE(office.err.find("廃止されました"), std::string::npos) << office.err;
+    const CliRun area = RunCli(scratch, {"number", "--folder", data.Path(), "1000005"});
+    EXPECT_EQ(area.out.substr(0, area.out.find(date)), "R\t1000005\t東京都\t千代田区\t丸の内\t\t");
+
+    const CliRun json = RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"},
+                               "printf '1008792\\n1008118\\n1000005\\n'");
+    EXPECT_EQ(json.status, 0) << json.err;
+    std::istringstream lines(json.out);
+    std::string retiredOffice, office2, retiredArea;
+    std::getline(lines, retiredOffice);
+    std::getline(lines, office2);
+    std::getline(lines, retiredArea);
+    EXPECT_EQ(retiredOffice.substr(0, retiredOffice.find("\"retired\":\"")),
+              "{\"prefecture\":\"東京都\",\"city\":\"千代田区\",\"town\":\"丸の内２丁目７－２\",\"count\":1,"
+              "\"office\":\"日本郵便　株式会社\",");
+    EXPECT_NE(retiredOffice.find("\"input\":\"1008792\""), std::string::npos);
+    EXPECT_EQ(office2, "{\"prefecture\":\"東京都\",\"city\":\"千代田区\",\"town\":\"大手町１丁目３－２\",\"count\":1,"
+                       "\"office\":\"経団連\",\"retired\":null,\"input\":\"1008118\"}");
+    EXPECT_EQ(retiredArea.substr(0, retiredArea.find("\"retired\":\"")),
+              "{\"prefecture\":\"東京都\",\"city\":\"千代田区\",\"town\":\"丸の内\",\"count\":1,\"office\":null,");
+}
+
+TEST_F(CliOfficesTest, ChangesListsTheLastUpdateAsTextOrJson)
+{
+    const CliRun text = RunCli(scratch, {"changes", "--folder", data.Path()});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "1000004\t追加\t住所\t\t東京都千代田区大手町\n"
+                        "1000005\t廃止\t住所\t東京都千代田区丸の内\t\n"
+                        "1008111\t変更\t事業所\t東京都千代田区千代田１－１ 宮内庁\t東京都千代田区千代田１－２ 宮内庁\n"
+                        "1008118\t追加\t事業所\t\t東京都千代田区大手町１丁目３－２ 経団連\n"
+                        "1008792\t廃止\t事業所\t東京都千代田区丸の内２丁目７－２ 日本郵便　株式会社\t\n");
+    const CliRun json = RunCli(scratch, {"changes", "--folder", data.Path(), "--format", "json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
+              "{\"code\":\"1000004\",\"change\":\"added\",\"source\":\"area\",\"before\":null,\"after\":{"
+              "\"prefecture\":\"東京都\",\"city\":\"千代田区\",\"town\":\"大手町\",\"street\":\"\",\"name\":\"\","
+              "\"rows\":1}}");
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 5);
+}
+
+TEST(CliChangesTest, FirstBuildHasNoChangesToList)
+{
+    TempFolder data, scratch;
+    WriteDataSet(data.Path(), SmallCountry());
+    const CliRun run = RunCli(scratch, {"changes", "--folder", data.Path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("変わった郵便番号はありません"), std::string::npos) << run.err;
 }
 
 } // namespace

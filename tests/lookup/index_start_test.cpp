@@ -300,10 +300,7 @@ std::vector<int32_t> ListedByTheWalk(const std::vector<store::IndexRecord>& inde
 struct Listed : lookup::SearchSink
 {
     std::vector<int32_t> numbers;
-    void AddSearchRow(std::string_view, const store::PostcodeRecord&, int32_t recordNumber) override
-    {
-        numbers.push_back(recordNumber);
-    }
+    void AddSearchRow(std::string_view, const lookup::FoundRow& row) override { numbers.push_back(row.recordNumber); }
 };
 
 TEST_F(ShippedIndexTest, NumberSearchListsWhatTheWalkListedForShortTexts)

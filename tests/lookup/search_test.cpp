@@ -25,11 +25,15 @@ struct Found : lookup::SearchSink
 {
     std::vector<std::string> rows;
     std::vector<int32_t> numbers;
-    void AddSearchRow(std::string_view cp932Row, const store::PostcodeRecord&, int32_t recordNumber) override
+    std::vector<lookup::FoundRow> found;
+    std::vector<std::string> summaries;
+    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
     {
         rows.emplace_back(cp932Row);
-        numbers.push_back(recordNumber);
+        numbers.push_back(row.recordNumber);
+        found.push_back(row);
     }
+    void AddSummaryRow(std::string_view cp932Row) override { summaries.emplace_back(cp932Row); }
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -32,6 +32,28 @@ TEST(UpdateInformationTest, SevenLines)
               "Copyright © 2026 トヴァネ開発チーム");
 }
 
+TEST(UpdateInformationTest, OfficesAndTheLastUpdatesChangesFollowTheAreaCounts)
+{
+    store::StoredChanges changes;
+    changes.area = {214, 21, 596};
+    changes.offices = {283, 317, 749};
+    changes.records = 2180;
+    const std::string lines = window::OfficeInformationLines(store::Date{2026, 4, 27}, 22420, changes);
+    EXPECT_EQ(lines, "事業所データ数＝22,420（26/04/27）\n"
+                     "前回の更新での変更＝住所 追加 214・廃止 21・変更 596／事業所 追加 283・廃止 317・変更 749\n");
+    EXPECT_EQ(window::UpdateInformationText(store::Date{2026, 4, 27}, 48, 1892, 124822, lines),
+              "最新データ更新日＝26/04/27\n都道府県データ数＝47\n市郡町村データ数＝1,892\n全郵便番号データ＝124,822\n" +
+                  lines + "\nトヴァネ（Ver2.6）\nCopyright © 2026 トヴァネ開発チーム");
+    // A folder without offices, rebuilt once: nothing more than before.
+    EXPECT_EQ(window::OfficeInformationLines(std::nullopt, 0, store::StoredChanges{}), "");
+    // Only the area codes changed.
+    store::StoredChanges area;
+    area.area = {2, 10, 0};
+    area.records = 12;
+    EXPECT_EQ(window::OfficeInformationLines(std::nullopt, 0, area),
+              "前回の更新での変更＝住所 追加 2・廃止 10・変更 0\n");
+}
+
 // Without data files the box says so instead of making up a date or a count below zero.
 TEST(UpdateInformationTest, MissingDataGivesNoDateAndNoNegativeCount)
 {

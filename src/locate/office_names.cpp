@@ -1,0 +1,172 @@
+#include "locate/office_names.h"
+
+#include "locate/address_folding.h"
+#include "locate/city_towns.h"
+#include "store/office_records.h"
+#include "text/codec.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace locate {
+namespace {
+
+// A company's legal form as the folding writes it: before or after its name, and left out by
+// most who write the name.
+constexpr std::u16string_view kLegalForms[] = {u"株式会社", u"有限会社", u"合同会社", u"合資会社", u"合名会社",
+                                               u"(株)",     u"(有)",     u"(同)",     u"(資)",     u"(名)"};
+
+std::u16string_view WithoutLegalForm(std::u16string_view name)
+{
+    for (std::u16string_view form : kLegalForms) {
+        if (name.size() > form.size() && name.starts_with(form))
+            return name.substr(form.size());
+        if (name.size() > form.size() && name.ends_with(form))
+            return name.substr(0, name.size() - form.size());
+    }
+    return name;
+}
+
+// Shorter names are words of addresses as much as names.
+constexpr std::size_t kShortestOfficeName = 2;
+
+} // namespace
+
+std::size_t OfficeNames::EndingBit(char16_t last, char16_t beforeLast)
+{
+    return (static_cast<std::size_t>(beforeLast) * 0x9E37u ^ last) & 0xFFFFu;
+}
+
+store::Fault OfficeNames::Read(const store::RecordFile& officeFile)
+{
+    *this = OfficeNames();
+    store::HeldRecords held;
+    if (store::Fault fault = officeFile.Hold(officeFile.RecordCount(), held))
+        return fault;
+    // Every folded name goes into `keys` once; the entries point into it, so that sorting them
+    // moves no text.
+    struct Found
+    {
+        uint32_t at = 0;
+        uint16_t length = 0;
+        int32_t office = 0;
+    };
+    std::vector<Found> found;
+    found.reserve(static_cast<std::size_t>(held.Count()) * 3 / 2);
+    keys.reserve(static_cast<std::size_t>(held.Count()) * 12);
+    std::u16string folded;
+    auto add = [&](std::size_t at, std::size_t length, int32_t office) {
+        if (length >= kShortestOfficeName && length <= kLongestOfficeName)
+            found.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(length), office});
+    };
+    for (int32_t n = 1; n <= held.Count(); ++n) {
+        const std::string_view name = store::Text(store::FieldBytes(held.Record(n), store::kOfficeName));
+        if (name.empty())
+            continue;
+        FoldName(text::ToUtf16(name), folded);
+        const std::size_t at = keys.size();
+        keys += folded;
+        add(at, folded.size(), n);
+        const std::u16string_view shorter = WithoutLegalForm(folded);
+        if (shorter.size() != folded.size())
+            add(at + static_cast<std::size_t>(shorter.data() - folded.data()), shorter.size(), n);
+    }
+    const auto text = [this](const Found& f) { return std::u16string_view(keys).substr(f.at, f.length); };
+
+    // Each distinct name once in the table, its offices counted, then laid out name by name in
+    // file order; no sort.
+    std::size_t slotCount = 4;
+    while (slotCount < found.size() * 2)
+        slotCount *= 2;
+    const std::size_t mask = slotCount - 1;
+    slots.assign(slotCount, -1);
+    endings.assign(std::size_t{1} << 16, false);
+    std::vector<int32_t> nameOf(found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const std::u16string_view key = text(found[k]);
+        std::size_t i = static_cast<std::size_t>(CityTowns::HashOf(key)) & mask;
+        while (slots[i] >= 0 && Text(names[static_cast<std::size_t>(slots[i])]) != key)
+            i = (i + 1) & mask;
+        if (slots[i] < 0) {
+            slots[i] = static_cast<int32_t>(names.size());
+            names.push_back(Name{found[k].at, found[k].length, 0, 0});
+            lengths.set(key.size());
+            endings[EndingBit(key[key.size() - 1], key[key.size() - 2])] = true;
+        }
+        nameOf[k] = slots[i];
+        ++names[static_cast<std::size_t>(slots[i])].officeCount;
+    }
+    int32_t first = 0;
+    for (Name& name : names) {
+        name.firstOffice = first;
+        first += name.officeCount;
+        name.officeCount = 0;
+    }
+    offices.resize(found.size());
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        Name& name = names[static_cast<std::size_t>(nameOf[k])];
+        offices[static_cast<std::size_t>(name.firstOffice + name.officeCount++)] = found[k].office;
+    }
+    return {};
+}
+
+std::span<const int32_t> OfficeNames::Lookup(std::u16string_view name, uint64_t hash) const
+{
+    if (slots.empty())
+        return {};
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+        const int32_t n = slots[i];
+        if (n < 0)
+            return {};
+        const Name& found = names[static_cast<std::size_t>(n)];
+        if (Text(found) == name)
+            return std::span<const int32_t>(offices).subspan(static_cast<std::size_t>(found.firstOffice),
+                                                             static_cast<std::size_t>(found.officeCount));
+    }
+}
+
+std::span<const int32_t> OfficeNames::Find(std::u16string_view name) const
+{
+    if (name.size() > kLongestOfficeName || !lengths.test(name.size()))
+        return {};
+    return Lookup(name, CityTowns::HashOf(name));
+}
+
+std::span<const int32_t> OfficeNames::FindAtEnd(std::u16string_view text, std::size_t& length) const
+{
+    length = 0;
+    const std::size_t n = text.size();
+    if (names.empty() || n <= kShortestOfficeName || !endings[EndingBit(text[n - 1], text[n - 2])])
+        return {};
+    for (std::size_t l = std::min(kLongestOfficeName, n - 1); l >= kShortestOfficeName; --l) {
+        if (!lengths.test(l))
+            continue;
+        const std::u16string_view name = text.substr(n - l);
+        if (const std::span<const int32_t> found = Lookup(name, CityTowns::HashOf(name)); !found.empty()) {
+            length = l;
+            return found;
+        }
+    }
+    return {};
+}
+
+std::span<const int32_t> OfficeNames::FindAtStart(std::u16string_view text, std::size_t& length) const
+{
+    length = 0;
+    std::span<const int32_t> best;
+    const std::size_t longest = std::min(kLongestOfficeName, text.size() > 0 ? text.size() - 1 : 0);
+    uint64_t hash = CityTowns::kHashStart;
+    for (std::size_t l = 1; l <= longest; ++l) {
+        hash = CityTowns::HashStep(hash, text[l - 1]);
+        if (l < kShortestOfficeName || !lengths.test(l))
+            continue;
+        if (const std::span<const int32_t> found = Lookup(text.substr(0, l), hash); !found.empty()) {
+            best = found;
+            length = l;
+        }
+    }
+    return best;
+}
+
+} // namespace locate
