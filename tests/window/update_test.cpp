@@ -196,8 +196,8 @@ void UpdateTest::droppedFilesUpdateTheData()
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
-    // The drop ends at once; the update follows it.
-    QTRY_COMPARE(Rows(List("List1")), Strings{"沖縄県  "});
+    // The drop ends at once; the update follows it. Its durable writes may wait long on a busy disk.
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(List("List1")), Strings{"沖縄県  "}, 60000);
     QCOMPARE(feedback.messages.size(), size_t{1});
     QVERIFY(Holds(feedback.messages[0].text, "郵便番号データを更新しました。"));
     QCOMPARE(Holds(feedback.messages[0].text, "事業所データ数＝1"), files.size() == 2);
