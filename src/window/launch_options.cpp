@@ -82,13 +82,16 @@ Options:
 
 Folders:
 The data folder holds the four data files (fuken.dat, city.dat, ubinno.dat, ubinind.dat)
-with the remembered list positions, and KEN_ALL.CSV or ken_all.zip for a rebuild; the
-settings folder holds tovane.ini. The program's own folder is both when it holds the data
-files or KEN_ALL.CSV, or when it may be written and is no installed program (the build
-tree, portable copies). An installed program uses $XDG_DATA_HOME/tovane (default
-~/.local/share/tovane) and $XDG_CONFIG_HOME/tovane (default ~/.config/tovane), and on its
-first start builds the data from the ken_all.zip that it installs in ../share/tovane
-beside its own folder. --folder DIR is both, whatever else holds.
+with the remembered list positions, the large offices' codes (jigyosyo.dat, jigyoind.dat),
+the retired codes (haishi.dat) and the last update's changes (henko.dat), and KEN_ALL.CSV
+or ken_all.zip (with JIGYOSYO.CSV or jigyosyo.zip) for a rebuild; the settings folder
+holds tovane.ini (the copy form and the windows' places kept from the last run). The
+program's own folder is both when it holds the data files or KEN_ALL.CSV, or when it may
+be written and is no installed program (the build tree, portable copies). An installed
+program uses $XDG_DATA_HOME/tovane (default ~/.local/share/tovane) and
+$XDG_CONFIG_HOME/tovane (default ~/.config/tovane), and on its first start builds the data
+from the ken_all.zip and jigyosyo.zip that it installs in ../share/tovane beside its own
+folder. --folder DIR is both, whatever else holds.
 )";
 }
 
