@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "cli/messages.h"
+#include "cli/progress_line.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -23,54 +24,36 @@ std::optional<BatchFormat> FormatNamed(const std::string& name)
     return std::nullopt;
 }
 
-// "N 行（P%）" on a terminal, rewritten in place at most five times a second.
+// "N 行（P%）", the percentage where the input is a file.
 class Progress
 {
 public:
-    explicit Progress(const BatchStreams& streams) : to(streams.progress), after(streams.progressAfter), in(streams.in)
+    explicit Progress(const BatchStreams& streams) : line(streams.progress, streams.progressAfter), in(streams.in)
     {
         struct stat st
         {
         };
-        if (to != nullptr && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
+        if (streams.progress != nullptr && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
             inputSize = static_cast<int64_t>(st.st_size);
     }
 
     void Update(int64_t lines)
     {
-        if (to == nullptr)
+        if (!line.Due())
             return;
-        const auto now = Clock::now();
-        if (now - start < after || (shown && now - last < std::chrono::milliseconds(200)))
-            return;
-        last = now;
-        shown = true;
-        std::string text = "\r" + GroupThousands(lines) + " 行";
+        std::string text = GroupThousands(lines) + " 行";
         const off_t at = inputSize > 0 ? ::lseek(in, 0, SEEK_CUR) : -1;
         if (at >= 0)
             text += "（" + std::to_string(static_cast<int64_t>(at) * 100 / inputSize) + "%）";
-        std::fputs(text.c_str(), to);
-        std::fflush(to);
+        line.Show(text);
     }
 
-    // Clears the line it wrote, so that what follows starts on a clean one.
-    void Done()
-    {
-        if (shown) {
-            std::fputs("\r\x1B[K", to);
-            std::fflush(to);
-        }
-    }
+    void Done() { line.Done(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    std::FILE* to;
-    std::chrono::milliseconds after;
+    ProgressLine line;
     int in;
     int64_t inputSize = 0;
-    Clock::time_point start = Clock::now();
-    Clock::time_point last;
-    bool shown = false;
 };
 
 // Reads the lines, has each answered and writes the answers, in order.

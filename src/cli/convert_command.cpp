@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "cli/progress_line.h"
 #include "convert/converter.h"
 #include "convert/labels.h"
 #include "convert/output.h"
@@ -185,43 +186,6 @@ std::string CountsText(const convert::Answers& answers)
     return text;
 }
 
-// "変換中 N / M 行" on a terminal once the run takes longer than a second, rewritten at most
-// five times a second.
-class Progress
-{
-public:
-    explicit Progress(std::FILE* terminal) : to(terminal) {}
-
-    void Update(std::size_t done, std::size_t total)
-    {
-        const auto now = Clock::now();
-        if (to == nullptr || now - start < std::chrono::seconds(1) ||
-            (shown && now - last < std::chrono::milliseconds(200)))
-            return;
-        last = now;
-        shown = true;
-        const std::string text = "\r変換中 " + GroupThousands(static_cast<int64_t>(done)) + " / " +
-                                 GroupThousands(static_cast<int64_t>(total)) + " 行";
-        std::fputs(text.c_str(), to);
-        std::fflush(to);
-    }
-
-    void Done()
-    {
-        if (shown) {
-            std::fputs("\r\x1B[K", to);
-            std::fflush(to);
-        }
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    std::FILE* to;
-    Clock::time_point start = Clock::now();
-    Clock::time_point last;
-    bool shown = false;
-};
-
 int RunConvert(const ConvertRequest& request, std::FILE* err)
 {
     const std::optional<convert::ListFormat> format = convert::ListFormatOfPath(request.output);
@@ -276,9 +240,14 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
         return kExitFailure;
     }
     convert::Answers answers(list.RowCount());
-    Progress progress(::isatty(STDERR_FILENO) == 1 ? err : nullptr);
+    // "変換中 N / M 行" once the run takes longer than a second.
+    ProgressLine progress(::isatty(STDERR_FILENO) == 1 ? err : nullptr, std::chrono::seconds(1));
     convert::RunOptions run;
-    run.progress = [&progress](std::size_t done, std::size_t total) { progress.Update(done, total); };
+    run.progress = [&progress](std::size_t done, std::size_t total) {
+        if (progress.Due())
+            progress.Show("変換中 " + GroupThousands(static_cast<int64_t>(done)) + " / " +
+                          GroupThousands(static_cast<int64_t>(total)) + " 行");
+    };
     const convert::RunResult result = converter.Run(list, layout, answers, run);
     progress.Done();
     if (result.end == convert::RunEnd::Failed) {
