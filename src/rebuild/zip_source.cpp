@@ -2,77 +2,21 @@
 
 #include "rebuild/source_reader.h"
 #include "text/codec.h"
+#include "ziplib/libzip.h"
 
 #include <cerrno>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <zip.h>
 
 namespace rebuild {
 namespace {
 
-// The functions of libzip used here.
-// clang-format off
-#define TOVANE_LIBZIP_FUNCTIONS(X) \
-    X(fdopen) X(discard) X(get_num_entries) X(get_name) X(stat_init) X(stat_index) X(get_error) \
-    X(error_code_zip) X(error_code_system) X(error_init_with_code) X(error_strerror) X(error_fini) \
-    X(fopen_index) X(fread) X(fclose) X(file_get_error)
-// clang-format on
-
-struct Libzip
-{
-#define TOVANE_LIBZIP_MEMBER(name) decltype(&::zip_##name) name = nullptr;
-    TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_MEMBER)
-#undef TOVANE_LIBZIP_MEMBER
-};
-
-#ifdef TOVANE_LIBZIP_SONAME
-// libzip is loaded when the first zip is read: linked, it and what it pulls in (OpenSSL) would
-// cost every run of tovane-cli, searches included, a millisecond before main.
-template <typename Function> bool Find(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
-
-constexpr const char* kLibzipFile = TOVANE_LIBZIP_SONAME;
-
-// The library, or nullptr when it cannot be loaded; loaded once and kept.
-const Libzip* LoadLibzip()
-{
-    static const Libzip* const loaded = []() -> const Libzip* {
-        void* library = ::dlopen(TOVANE_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return nullptr;
-        static Libzip zip;
-        bool found = true;
-#define TOVANE_LIBZIP_FIND(name) found = found && Find(library, "zip_" #name, zip.name);
-        TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_FIND)
-#undef TOVANE_LIBZIP_FIND
-        return found ? &zip : nullptr;
-    }();
-    return loaded;
-}
-#else
-constexpr const char* kLibzipFile = "libzip";
-
-// Linked: the functions themselves.
-const Libzip* LoadLibzip()
-{
-    static const Libzip zip = [] {
-        Libzip linked;
-#define TOVANE_LIBZIP_TAKE(name) linked.name = &::zip_##name;
-        TOVANE_LIBZIP_FUNCTIONS(TOVANE_LIBZIP_TAKE)
-#undef TOVANE_LIBZIP_TAKE
-        return linked;
-    }();
-    return &zip;
-}
-#endif
+using ziplib::kLibzipFile;
+using ziplib::Libzip;
+using ziplib::LoadLibzip;
 
 RebuildError ZipError(RebuildErrorKind kind, const SourceOrigin& origin, std::string detail = {}, int osError = 0)
 {

@@ -28,6 +28,7 @@ enum class TableErrorKind
     OldExcel,          // an OLE file that is no encrypted workbook: an .xls of Excel 97-2003 or the like
     XlsxNoSheet,       // a workbook without a worksheet
     XlsxTooLarge,      // a part unpacks to more than its limit (entryName), or all parts to more than theirs
+    ZipReaderMissing,  // libzip, which unpacks workbooks, cannot be loaded (detail: its file name)
     Cancelled,         // stopped through the cancel flag
     // Writing; the target file stays as it was
     CannotWrite,        // the new file could not be made, written, synced or put in place (osError, detail)

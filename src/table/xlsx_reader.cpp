@@ -2,6 +2,7 @@
 #include "table/read.h"
 #include "table/read_support.h"
 #include "table/xml_stream.h"
+#include "ziplib/libzip.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <map>
 #include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 // A workbook is a zip of XML parts (Office Open XML): _rels/.rels names the workbook part,
 // the workbook lists its sheets in order and its relationships name each sheet's part and the
@@ -547,20 +547,22 @@ public:
     ~Package()
     {
         if (archive != nullptr)
-            zip_discard(archive);
+            lib->discard(archive);
     }
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
 
     bool OpenDescriptor(int fd, TableError& error)
     {
+        if (!LibraryLoaded(error))
+            return false;
         const int own = ::dup(fd);
         if (own < 0) {
             error = Unreadable(errno);
             return false;
         }
         int code = 0;
-        archive = zip_fdopen(own, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        archive = lib->fdopen(own, ZIP_RDONLY | ZIP_CHECKCONS, &code);
         if (archive == nullptr) {
             const int systemError = errno;
             ::close(own);
@@ -572,30 +574,32 @@ public:
 
     bool OpenBytes(std::string_view bytes, TableError& error)
     {
+        if (!LibraryLoaded(error))
+            return false;
         zip_error_t zerror;
-        zip_error_init(&zerror);
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerror);
+        lib->error_init(&zerror);
+        zip_source_t* source = lib->source_buffer_create(bytes.data(), bytes.size(), 0, &zerror);
         if (source != nullptr)
-            archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerror);
+            archive = lib->open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerror);
         if (archive == nullptr) {
-            error = FromLibzip(zip_error_code_zip(&zerror), zip_error_code_system(&zerror), {});
+            error = FromLibzip(lib->error_code_zip(&zerror), lib->error_code_system(&zerror), {});
             if (source != nullptr)
-                zip_source_free(source);
+                lib->source_free(source);
         }
-        zip_error_fini(&zerror);
+        lib->error_fini(&zerror);
         return archive != nullptr;
     }
 
     // The part's index, or -1 when the zip has none of that name (in any case of letters, as
     // parts are named).
-    zip_int64_t Find(const std::string& part) { return zip_name_locate(archive, part.c_str(), ZIP_FL_NOCASE); }
+    zip_int64_t Find(const std::string& part) { return lib->name_locate(archive, part.c_str(), ZIP_FL_NOCASE); }
 
     // Its stated unpacked size, refused over the limit of a part.
     bool StatedSize(zip_int64_t index, const std::string& part, uint64_t& size, TableError& error)
     {
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+        lib->stat_init(&st);
+        if (lib->stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
             error = ArchiveError(part);
             return false;
         }
@@ -619,7 +623,7 @@ public:
         uint64_t stated = 0;
         if (!StatedSize(index, part, stated, error))
             return false;
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+        zip_file_t* file = lib->fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
         if (file == nullptr) {
             error = ArchiveError(part);
             return false;
@@ -629,10 +633,10 @@ public:
         uint64_t unpacked = 0;
         bool ok = true;
         while (ok) {
-            const zip_int64_t got = zip_fread(file, piece.data(), piece.size());
+            const zip_int64_t got = lib->fread(file, piece.data(), piece.size());
             if (got < 0) {
-                zip_error_t* failure = zip_file_get_error(file);
-                error = FromLibzip(zip_error_code_zip(failure), zip_error_code_system(failure), part);
+                zip_error_t* failure = lib->file_get_error(file);
+                error = FromLibzip(lib->error_code_zip(failure), lib->error_code_system(failure), part);
                 ok = false;
                 break;
             }
@@ -666,7 +670,7 @@ public:
                 }
             }
         }
-        zip_fclose(file);
+        lib->fclose(file);
         return ok;
     }
 
@@ -684,6 +688,14 @@ public:
     }
 
 private:
+    bool LibraryLoaded(TableError& error) const
+    {
+        if (lib != nullptr)
+            return true;
+        error = Kind(TableErrorKind::ZipReaderMissing, {});
+        error.detail = ziplib::kLibzipFile;
+        return false;
+    }
     TableError Unreadable(int osError) const
     {
         TableError error = Kind(TableErrorKind::FileUnreadable, {});
@@ -699,8 +711,8 @@ private:
     }
     TableError ArchiveError(const std::string& part) const
     {
-        zip_error_t* failure = zip_get_error(archive);
-        return FromLibzip(zip_error_code_zip(failure), zip_error_code_system(failure), part);
+        zip_error_t* failure = lib->get_error(archive);
+        return FromLibzip(lib->error_code_zip(failure), lib->error_code_system(failure), part);
     }
 
     // What libzip found wrong: a failed read of the file is the file's, everything else is damage.
@@ -733,14 +745,15 @@ private:
             break;
         }
         zip_error_t described;
-        zip_error_init_with_code(&described, code);
-        std::string text = std::string("libzip: ") + zip_error_strerror(&described);
-        zip_error_fini(&described);
+        lib->error_init_with_code(&described, code);
+        std::string text = std::string("libzip: ") + lib->error_strerror(&described);
+        lib->error_fini(&described);
         return Damaged(part, std::move(text));
     }
 
     const std::string& fileName;
     const ReadOptions& options;
+    const ziplib::Libzip* lib = ziplib::LoadLibzip();
     zip_t* archive = nullptr;
     uint64_t totalUnpacked = 0;
     uint64_t progressDone = 0;
