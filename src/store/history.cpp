@@ -27,7 +27,7 @@ Fault FindByCode(const DataFolder& folder, DataFile which, std::string_view pref
         const int32_t middle = low + (high - low) / 2;
         if (Fault fault = file.ReadBytes(middle, buffer))
             return fault;
-        if (std::memcmp(buffer, prefix.data(), prefix.size()) < 0)
+        if (std::string_view(buffer, prefix.size()) < prefix)
             low = middle + 1;
         else
             high = middle;
@@ -35,7 +35,7 @@ Fault FindByCode(const DataFolder& folder, DataFile which, std::string_view pref
     for (int32_t n = low; n <= file.RecordCount() && static_cast<int32_t>(found.size()) < limit; ++n) {
         if (Fault fault = file.ReadBytes(n, buffer))
             return fault;
-        if (std::memcmp(buffer, prefix.data(), prefix.size()) != 0)
+        if (std::string_view(buffer, prefix.size()) != prefix)
             break;
         Decode(buffer, found.emplace_back());
     }
