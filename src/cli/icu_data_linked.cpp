@@ -32,8 +32,10 @@ struct EmptyPackage
 
 } // namespace
 
+// Hidden, so that the program does not export it: ICU's shared libraries, loaded later for the
+// transliterators, must find the real package in the data library under the same name.
 extern "C" {
-extern const EmptyPackage U_ICUDATA_ENTRY_POINT;
+extern const EmptyPackage U_ICUDATA_ENTRY_POINT __attribute__((visibility("hidden")));
 alignas(16) const EmptyPackage U_ICUDATA_ENTRY_POINT = {32,
                                                         0xda,
                                                         0x27,

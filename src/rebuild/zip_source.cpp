@@ -1,8 +1,8 @@
 #include "rebuild/zip_source.h"
 
+#include "loaded/libzip.h"
 #include "rebuild/source_reader.h"
 #include "text/codec.h"
-#include "ziplib/libzip.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 namespace rebuild {
 namespace {
 
-using ziplib::kLibzipFile;
-using ziplib::Libzip;
-using ziplib::LoadLibzip;
+using loaded::kLibzipFile;
+using loaded::Libzip;
+using loaded::LoadLibzip;
 
 RebuildError ZipError(RebuildErrorKind kind, const SourceOrigin& origin, std::string detail = {}, int osError = 0)
 {

@@ -147,9 +147,9 @@ std::string Describe(const TableError& error)
                "（.xlsx）か CSV として保存し直して下さい。";
     case TableErrorKind::XlsxNoSheet:
         return source + "にはワークシートがありません。一覧をワークシートに入れて保存し直して下さい。";
-    case TableErrorKind::ZipReaderMissing:
+    case TableErrorKind::XlsxReaderMissing:
         return "Excel ブック（.xlsx）を開くためのライブラリ（" + error.detail + "）を読み込めないので、" + source +
-               "を読めません。libzip をインストールするか、ブックを CSV として保存してから読み込んで下さい。";
+               "を読めません。そのライブラリをインストールするか、ブックを CSV として保存してから読み込んで下さい。";
     case TableErrorKind::XlsxTooLarge:
         return source + "は展開すると" + (error.entryName.empty() ? "合わせて " : " ") + Bytes(error.size) +
                (error.entryName.empty() ? " を超え" : " になり") + "、読み込める " + Bytes(error.limit) +
@@ -177,6 +177,9 @@ std::string Describe(const TableError& error)
     case TableErrorKind::TooManyColumnsForXlsx:
         return "一覧が " + Grouped(error.size) + " 列あり、Excel ブックに書ける " + Grouped(error.limit) +
                " 列を超えています。" + source + "には書けません。CSV で保存して下さい。" + kKept;
+    case TableErrorKind::XlsxWriterMissing:
+        return "Excel ブック（.xlsx）を書くためのライブラリ（" + error.detail + "）を読み込めないので、" + source +
+               "には書けません。そのライブラリをインストールするか、CSV で保存して下さい。" + kKept;
     }
     return {};
 }

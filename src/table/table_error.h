@@ -28,7 +28,7 @@ enum class TableErrorKind
     OldExcel,          // an OLE file that is no encrypted workbook: an .xls of Excel 97-2003 or the like
     XlsxNoSheet,       // a workbook without a worksheet
     XlsxTooLarge,      // a part unpacks to more than its limit (entryName), or all parts to more than theirs
-    ZipReaderMissing,  // libzip, which unpacks workbooks, cannot be loaded (detail: its file name)
+    XlsxReaderMissing, // libzip or expat, which read workbooks, cannot be loaded (detail: its file name)
     Cancelled,         // stopped through the cancel flag
     // Writing; the target file stays as it was
     CannotWrite,        // the new file could not be made, written, synced or put in place (osError, detail)
@@ -37,6 +37,7 @@ enum class TableErrorKind
     CellTooLong,        // a cell longer than a workbook's cell can hold (row, column, size: its length, limit)
     TooManyRowsForXlsx, // more rows than a worksheet holds (limit)
     TooManyColumnsForXlsx, // more columns than a worksheet holds (limit)
+    XlsxWriterMissing,     // libxlsxwriter, which writes workbooks, cannot be loaded (detail: its file name)
 };
 
 struct TableError

@@ -1,8 +1,9 @@
+#include "loaded/expat.h"
+#include "loaded/libzip.h"
 #include "table/number_text.h"
 #include "table/read.h"
 #include "table/read_support.h"
 #include "table/xml_stream.h"
-#include "ziplib/libzip.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -628,7 +629,7 @@ public:
             error = ArchiveError(part);
             return false;
         }
-        XmlStream xml(handler);
+        XmlStream xml(handler, *expat);
         std::string piece(kPiece, '\0');
         uint64_t unpacked = 0;
         bool ok = true;
@@ -690,10 +691,10 @@ public:
 private:
     bool LibraryLoaded(TableError& error) const
     {
-        if (lib != nullptr)
+        if (lib != nullptr && expat != nullptr)
             return true;
-        error = Kind(TableErrorKind::ZipReaderMissing, {});
-        error.detail = ziplib::kLibzipFile;
+        error = Kind(TableErrorKind::XlsxReaderMissing, {});
+        error.detail = lib == nullptr ? loaded::kLibzipFile : loaded::kExpatFile;
         return false;
     }
     TableError Unreadable(int osError) const
@@ -753,7 +754,8 @@ private:
 
     const std::string& fileName;
     const ReadOptions& options;
-    const ziplib::Libzip* lib = ziplib::LoadLibzip();
+    const loaded::Libzip* lib = loaded::LoadLibzip();
+    const loaded::Expat* expat = loaded::LoadExpat();
     zip_t* archive = nullptr;
     uint64_t totalUnpacked = 0;
     uint64_t progressDone = 0;

@@ -1,10 +1,10 @@
+#include "loaded/xlsxwriter.h"
 #include "table/number_text.h"
 #include "table/replace_file.h"
 #include "table/write.h"
 #include "text/utf8.h"
 
 #include <cerrno>
-#include <xlsxwriter.h>
 
 namespace table {
 namespace {
@@ -60,16 +60,16 @@ TableError Failure(TableErrorKind kind, std::size_t row = 0, std::size_t column 
     return error;
 }
 
-TableError WriterFailure(lxw_error code)
+TableError WriterFailure(const loaded::Xlsxwriter& lib, lxw_error code)
 {
     TableError error = Failure(TableErrorKind::CannotWrite);
     error.osError = errno;
-    error.detail = std::string("libxlsxwriter: ") + lxw_strerror(code);
+    error.detail = std::string("libxlsxwriter: ") + lib.lxw_strerror(code);
     return error;
 }
 
 // Every cell of the table into the worksheet, or the first that cannot be written.
-TableError WriteCells(const Table& table, lxw_worksheet* sheet, lxw_format* textFormat,
+TableError WriteCells(const loaded::Xlsxwriter& lib, const Table& table, lxw_worksheet* sheet, lxw_format* textFormat,
                       const std::vector<bool>& numberColumn, const WriteOptions& options)
 {
     std::string text;
@@ -95,13 +95,13 @@ TableError WriteCells(const Table& table, lxw_worksheet* sheet, lxw_format* text
             if (column < numberColumn.size() && numberColumn[column])
                 number = detail::ParseNumber(cell);
             if (number && detail::ShortestText(*number) == cell) {
-                written = worksheet_write_number(sheet, r, c, *number, nullptr);
+                written = lib.worksheet_write_number(sheet, r, c, *number, nullptr);
             } else {
                 AssignEscaped(text, cell);
-                written = worksheet_write_string(sheet, r, c, text.c_str(), textFormat);
+                written = lib.worksheet_write_string(sheet, r, c, text.c_str(), textFormat);
             }
             if (written != LXW_NO_ERROR)
-                return WriterFailure(written);
+                return WriterFailure(lib, written);
         }
         if ((row + 1) % kRowsPerReport == 0) {
             if (options.progress)
@@ -130,6 +130,13 @@ TableError Write(const Table& table, detail::ReplaceFile& file, const XlsxWriteO
         error.limit = kMaxXlsxColumns;
         return error;
     }
+    const loaded::Xlsxwriter* loadedLib = loaded::LoadXlsxwriter();
+    if (loadedLib == nullptr) {
+        TableError error = Failure(TableErrorKind::XlsxWriterMissing);
+        error.detail = loaded::kXlsxwriterFile;
+        return error;
+    }
+    const loaded::Xlsxwriter& lib = *loadedLib;
     if (!file.Create()) {
         TableError error = Failure(TableErrorKind::CannotWrite);
         error.osError = file.OsError();
@@ -144,24 +151,24 @@ TableError Write(const Table& table, detail::ReplaceFile& file, const XlsxWriteO
     // strings are then written into the sheet itself instead of a shared table.
     lxw_workbook_options workbookOptions{};
     workbookOptions.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(file.TemporaryPath().c_str(), &workbookOptions);
+    lxw_workbook* workbook = lib.workbook_new_opt(file.TemporaryPath().c_str(), &workbookOptions);
     if (workbook == nullptr)
-        return WriterFailure(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* textFormat = workbook_add_format(workbook);
+        return WriterFailure(lib, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    lxw_worksheet* sheet = lib.workbook_add_worksheet(workbook, nullptr);
+    lxw_format* textFormat = lib.workbook_add_format(workbook);
     if (sheet == nullptr || textFormat == nullptr) {
         // Closing would add a sheet again, and fail again.
-        lxw_workbook_free(workbook);
-        return WriterFailure(LXW_ERROR_CREATING_TMPFILE);
+        lib.lxw_workbook_free(workbook);
+        return WriterFailure(lib, LXW_ERROR_CREATING_TMPFILE);
     }
     // Shown and kept as text when edited, as a cell formatted "text" in a spreadsheet.
-    format_set_num_format(textFormat, "@");
-    TableError error = WriteCells(table, sheet, textFormat, numberColumn, options);
-    const lxw_error closed = workbook_close(workbook);
+    lib.format_set_num_format(textFormat, "@");
+    TableError error = WriteCells(lib, table, sheet, textFormat, numberColumn, options);
+    const lxw_error closed = lib.workbook_close(workbook);
     if (error)
         return error;
     if (closed != LXW_NO_ERROR)
-        return WriterFailure(closed);
+        return WriterFailure(lib, closed);
     if (!file.Commit()) {
         error = Failure(TableErrorKind::CannotWrite);
         error.osError = file.OsError();

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace loaded {
+struct Expat;
+}
+
 // XML read in pieces as it is unpacked (expat), so that no part of a workbook is held whole.
 namespace table::detail {
 
@@ -29,7 +33,7 @@ const char* Attribute(const char** attributes, std::string_view local, bool plai
 class XmlStream
 {
 public:
-    explicit XmlStream(XmlHandler& handler);
+    XmlStream(XmlHandler& handler, const loaded::Expat& expat);
     ~XmlStream();
     XmlStream(const XmlStream&) = delete;
     XmlStream& operator=(const XmlStream&) = delete;

@@ -2,10 +2,8 @@
 
 #include <zip.h>
 
-// libzip, which reads the post office's zips and workbooks. Loaded when the first zip is read
-// (the default): linked, it and what it pulls in (OpenSSL's libcrypto) would cost every start of
-// tovane-cli and of the window a millisecond before main, searches included.
-namespace ziplib {
+// libzip, which reads the post office's zips and workbooks; loaded when the first zip is read.
+namespace loaded {
 
 // The functions of libzip the program uses.
 // clang-format off
@@ -29,4 +27,4 @@ const Libzip* LoadLibzip();
 // Its file as messages name it: the soname it is loaded by.
 extern const char* const kLibzipFile;
 
-} // namespace ziplib
+} // namespace loaded
