@@ -46,7 +46,7 @@ std::string LocateDetails()
                      "above; in JSON \"reached\"), or empty when nothing is found.");
 }
 
-constexpr std::array<BatchColumn, 2> kColumns = {BatchColumn{"code"}, BatchColumn{"reached"}};
+constexpr std::array<BatchColumn, 2> kLocatedColumns = {BatchColumn{"code"}, BatchColumn{"reached"}};
 
 // The address on each line, answered with the code of the record it belongs to first, as a
 // list's address gets its code. One resolver serves the whole batch, so each city's towns are
@@ -145,7 +145,7 @@ int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const Ba
         Say(streams.err, store::Describe(fault));
         return kExitFailure;
     }
-    return RunBatch(kColumns, format, answers, streams);
+    return RunBatch(kLocatedColumns, format, answers, streams);
 }
 
 } // namespace cli

@@ -9,7 +9,7 @@
 namespace cli {
 namespace {
 
-constexpr std::array<BatchColumn, 6> kColumns = {BatchColumn{"prefecture"},
+constexpr std::array<BatchColumn, 6> kNumberColumns = {BatchColumn{"prefecture"},
                                                  BatchColumn{"city"},
                                                  BatchColumn{"town"},
                                                  BatchColumn{"count", true},
@@ -61,7 +61,7 @@ int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, const Ba
         Say(streams.err, store::Describe(fault));
         return kExitFailure;
     }
-    return RunBatch(kColumns, format, answers, streams);
+    return RunBatch(kNumberColumns, format, answers, streams);
 }
 
 } // namespace cli
