@@ -23,11 +23,13 @@ struct CliRun
 };
 
 // Runs tovane-cli convert in `work` with the data folder and the arguments (each quoted for the
-// shell).
-CliRun RunConvert(const TempFolder& data, const TempFolder& work, const std::vector<std::string>& args)
+// shell), libraries looked up first in libraryFolder when one is given.
+CliRun RunConvert(const TempFolder& data, const TempFolder& work, const std::vector<std::string>& args,
+                  const std::string& libraryFolder = {})
 {
-    std::string command = "cd '" + work.Path() + "' && XDG_DATA_HOME='" + work.PathOf("home") + "' '" + TOVANE_CLI +
-                          "' convert --folder '" + data.Path() + "'";
+    const std::string libraries = libraryFolder.empty() ? "" : "LD_LIBRARY_PATH='" + libraryFolder + "' ";
+    std::string command = "cd '" + work.Path() + "' && XDG_DATA_HOME='" + work.PathOf("home") + "' " + libraries + "'" +
+                          TOVANE_CLI + "' convert --folder '" + data.Path() + "'";
     for (const std::string& arg : args)
         command += " '" + arg + "'";
     command += " 2>'" + work.PathOf("err") + "' </dev/null";
@@ -165,5 +167,30 @@ TEST_F(ConvertCliTest, MissingDataFileFailsBeforeAnythingIsWritten)
     EXPECT_NE(run.err.find("city.dat"), std::string::npos) << run.err;
     EXPECT_FALSE(FileExists(work.PathOf("out.csv")));
 }
+
+#ifdef TOVANE_XLSXWRITER_SONAME
+// The workbook libraries are loaded when first used: one that is there but cannot be loaded (a
+// damaged file stands first in the search path) gets named, and nothing is written.
+TEST_F(ConvertCliTest, WorkbookLibraryThatCannotBeLoadedIsNamedAndNothingIsWritten)
+{
+    TempFolder broken;
+    WriteFile(broken.PathOf(TOVANE_XLSXWRITER_SONAME), "not a library");
+    WriteFile(broken.PathOf(TOVANE_EXPAT_SONAME), "not a library");
+    WriteFile(work.PathOf("in.csv"), kAddresses);
+    ASSERT_EQ(RunConvert(data, work, {"in.csv", "good.xlsx"}).status, 0);
+
+    const CliRun written = RunConvert(data, work, {"in.csv", "out.xlsx"}, broken.Path());
+    EXPECT_EQ(written.status, 1);
+    EXPECT_NE(written.err.find(std::string("書くためのライブラリ（") + TOVANE_XLSXWRITER_SONAME + "）を読み込めない"),
+              std::string::npos)
+        << written.err;
+    const CliRun read = RunConvert(data, work, {"good.xlsx", "out.csv"}, broken.Path());
+    EXPECT_EQ(read.status, 1);
+    EXPECT_NE(read.err.find(std::string("開くためのライブラリ（") + TOVANE_EXPAT_SONAME + "）を読み込めない"),
+              std::string::npos)
+        << read.err;
+    EXPECT_EQ(ListFolder(work.Path()), "good.xlsx in.csv") << "nothing else is written";
+}
+#endif
 
 } // namespace
