@@ -6,6 +6,8 @@
 #include "convert/labels.h"
 #include "convert/output.h"
 #include "table/read.h"
+#include "platform/console.h"
+#include "platform/files.h"
 #include "table/write.h"
 
 #include <CLI/CLI.hpp>
@@ -17,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -103,22 +104,30 @@ void AddWordOption(CLI::App& command, const std::string& name, const std::string
             ""));
 }
 
+// As UTF-8 on every system: Windows would read a plain string in its ANSI code page.
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
-    if (std::filesystem::equivalent(a, b, error))
+    if (std::filesystem::equivalent(PathOf(a), PathOf(b), error))
         return true;
-    const auto left = std::filesystem::weakly_canonical(a, error);
+    const auto left = std::filesystem::weakly_canonical(PathOf(a), error);
     if (error)
         return false;
-    const auto right = std::filesystem::weakly_canonical(b, error);
+    const auto right = std::filesystem::weakly_canonical(PathOf(b), error);
     return !error && left == right;
 }
 
 std::string FileName(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t start = path.size();
+    while (start > 0 && !platform::IsSeparator(path[start - 1]))
+        --start;
+    return path.substr(start);
 }
 
 // The columns named on the command line, from 0: numbers counted from 1, or names of the first
@@ -241,7 +250,7 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
     }
     convert::Answers answers(list.RowCount());
     // "変換中 N / M 行" once the run takes longer than a second.
-    ProgressLine progress(::isatty(STDERR_FILENO) == 1 ? err : nullptr, std::chrono::seconds(1));
+    ProgressLine progress(platform::IsTerminal(err) ? err : nullptr, std::chrono::seconds(1));
     convert::RunOptions run;
     run.progress = [&progress](std::size_t done, std::size_t total) {
         if (progress.Due())

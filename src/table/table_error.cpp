@@ -1,8 +1,7 @@
 #include "table/table_error.h"
 
+#include "platform/error_text.h"
 #include "table/table.h"
-
-#include <cstring>
 
 namespace table {
 namespace {
@@ -26,13 +25,6 @@ std::string Bytes(uint64_t bytes)
     if (bytes >= kMegabyte && bytes % kMegabyte == 0)
         return Grouped(bytes / kMegabyte) + " MB";
     return Grouped(bytes) + " バイト";
-}
-
-std::string Reason(int osError)
-{
-    if (osError == 0)
-        return {};
-    return "（" + std::string(std::strerror(osError)) + "）";
 }
 
 bool IsWriting(TableErrorKind kind)
@@ -85,7 +77,7 @@ std::string Describe(const TableError& error)
     case TableErrorKind::FileUnreadable:
         if (!error.detail.empty())
             return source + "を読み込めません（" + error.detail + "）。一覧の入ったファイルを選んで下さい。";
-        return source + "を読み込めません" + Reason(error.osError) +
+        return source + "を読み込めません" + platform::ErrorReason(error.osError) +
                "。ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。";
     case TableErrorKind::FileChanged:
         return source + "が読み込みの途中で変わりました。ほかのプログラムがファイルを保存し終えてから、もう一度読み込ん"
@@ -158,7 +150,7 @@ std::string Describe(const TableError& error)
     case TableErrorKind::Cancelled:
         return source + "の読み書きを中止しました。";
     case TableErrorKind::CannotWrite:
-        return source + "に書き込めません" + Reason(error.osError) +
+        return source + "に書き込めません" + platform::ErrorReason(error.osError) +
                (error.detail.empty() ? "" : "（" + error.detail + "）") +
                "。保存先のフォルダーへの書き込み権限と、ディスクの空き容量を確かめて下さい。" + kKept;
     case TableErrorKind::NotInCp932:
