@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 namespace platform {
@@ -11,6 +12,16 @@ std::string ErrorText(int osError);
 inline std::string ErrorReason(int osError)
 {
     return osError == 0 ? std::string() : "（" + ErrorText(osError) + "）";
+}
+
+// What to do about an error whose remedy is the same whatever failed, or `otherwise`: a file that
+// another program holds without sharing it (Windows tells it so) is to be closed there.
+inline std::string Remedy(int osError, std::string otherwise)
+{
+    if (osError == EBUSY)
+        return "ファイルを開いているほかのプログラム（Excel など）でそのファイルを閉じてから、"
+               "もう一度やり直して下さい。";
+    return otherwise;
 }
 
 } // namespace platform

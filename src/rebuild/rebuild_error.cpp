@@ -68,8 +68,10 @@ std::string Describe(const RebuildError& error)
     case RebuildErrorKind::SourceFileMissing:
         return where + "が見つかりません。ファイルの名前と場所を確かめて下さい。" + kKept;
     case RebuildErrorKind::SourceUnreadable:
-        return where + "を読み込めません" + platform::ErrorReason(error.osError) +
-               "。ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。" + kKept;
+        return where + "を読み込めません" + platform::ErrorReason(error.osError) + "。" +
+               platform::Remedy(error.osError,
+                                "ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。") +
+               kKept;
     case RebuildErrorKind::SourceEmpty:
         return where + "が空です。" + fetchAgain + kKept;
     case RebuildErrorKind::Utf8Edition:
@@ -166,8 +168,9 @@ std::string Describe(const RebuildError& error)
                "も必要です。KEN_ALL.CSV か ken_all.zip も指定するか、データのフォルダー" +
                (error.detail.empty() ? "" : "（" + error.detail + "）") + "に入れて下さい。" + kKept;
     case RebuildErrorKind::HistoryUnreadable:
-        return "これまでに廃止された郵便番号の記録" + where + "を読み込めません" + platform::ErrorReason(error.osError) +
-               "。記録を失わないよう、更新を取りやめました。ファイルの読み取り権限を確かめて下さい。" + kKept;
+        return "これまでに廃止された郵便番号の記録" + where + "を読み込めません" +
+               platform::ErrorReason(error.osError) + "。記録を失わないよう、更新を取りやめました。" +
+               platform::Remedy(error.osError, "ファイルの読み取り権限を確かめて下さい。") + kKept;
     case RebuildErrorKind::CannotLock:
         return "データのフォルダーにロックファイル" + where + "を作れません" + platform::ErrorReason(error.osError) +
                "。データのフォルダーへの書き込み権限と、同じ名前のフォルダーがないかを確かめて下さい。" + kKept;
@@ -175,8 +178,10 @@ std::string Describe(const RebuildError& error)
         return "新しいデータファイル" + where + "を書き込めません" + platform::ErrorReason(error.osError) +
                "。ディスクの空き容量と、データのフォルダーへの書き込み権限を確かめて下さい。" + kKept;
     case RebuildErrorKind::CannotReplace:
-        return "新しいデータファイル" + where + "を古いファイルと置き換えられません" + platform::ErrorReason(error.osError) +
-               "。データのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。" +
+        return "新しいデータファイル" + where + "を古いファイルと置き換えられません" +
+               platform::ErrorReason(error.osError) + "。" +
+               platform::Remedy(error.osError,
+                                "データのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。") +
                (error.detail.empty() ? kKept
                                      : "古いファイル（" + error.detail +
                                            "）を元の名前に戻せませんでした。データのフォルダーで、名前の後に「.old」"
