@@ -5,9 +5,9 @@
 #include "convert/converter.h"
 #include "convert/labels.h"
 #include "convert/output.h"
-#include "table/read.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "table/read.h"
 #include "table/write.h"
 
 #include <CLI/CLI.hpp>

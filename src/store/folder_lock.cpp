@@ -26,10 +26,10 @@ FolderLock::FolderLock(const std::string& folderPath, Mode mode)
     }
     // The rebuild's lock of its own meets another rebuild's, in this process or another, but not
     // the readers' whole-file lock.
-    const int result = mode == Mode::Rebuild ? platform::LockApart(fd)
-                                             : platform::LockWholeFile(fd, mode == Mode::Shared
-                                                                               ? platform::WholeFileLock::Shared
-                                                                               : platform::WholeFileLock::Exclusive);
+    const int result = mode == Mode::Rebuild
+                           ? platform::LockApart(fd)
+                           : platform::LockWholeFile(fd, mode == Mode::Shared ? platform::WholeFileLock::Shared
+                                                                              : platform::WholeFileLock::Exclusive);
     if (result != 0) {
         osError = errno;
         Release();

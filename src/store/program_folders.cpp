@@ -50,7 +50,7 @@ std::string InstalledSharedFolder(const std::string& executableFolder)
     // As UTF-8 on every system: Windows would read a plain string in its ANSI code page.
     const std::string joined = executableFolder + std::string(kSharedFromExecutable);
     const std::u8string shared =
-        std::filesystem::path(std::u8string(joined.begin(), joined.end())).lexically_normal().u8string();
+        std::filesystem::path(std::u8string(joined.begin(), joined.end())).lexically_normal().generic_u8string();
     return WithSlash(std::string(shared.begin(), shared.end()));
 }
 
@@ -59,7 +59,8 @@ std::string WindowsFolder(const std::string& knownFolder)
 {
     if (knownFolder.empty())
         return {};
-    return knownFolder + (platform::IsSeparator(knownFolder.back()) ? "" : "\\") + "Tovane\\";
+    const bool separated = knownFolder.back() == '\\' || knownFolder.back() == '/'; // a Windows path, wherever read
+    return knownFolder + (separated ? "" : "\\") + "Tovane\\";
 }
 
 } // namespace
@@ -91,8 +92,8 @@ ProgramFolders ChooseProgramFolders(const FolderFacts& facts)
     }
 
     folders.layout = FolderLayout::PerUser;
-    folders.dataFolder = facts.windows ? WindowsFolder(facts.localAppData)
-                                       : UserFolder(facts.xdgDataHome, facts.home, ".local/share");
+    folders.dataFolder =
+        facts.windows ? WindowsFolder(facts.localAppData) : UserFolder(facts.xdgDataHome, facts.home, ".local/share");
     if (folders.dataFolder.empty()) {
         folders.problem = FolderProblem::NoHome;
         return folders;
@@ -119,10 +120,10 @@ FolderFacts GatherFolderFacts(std::optional<std::string> folderOption)
     facts.windows = !facts.localAppData.empty();
 
     for (const DataFile file : kAllDataFiles)
-        facts.executableFolderHoldsData =
-            facts.executableFolderHoldsData || platform::IsRegularFile(facts.executableFolder + std::string(FileName(file)));
-    facts.executableFolderHoldsData =
-        facts.executableFolderHoldsData || platform::IsRegularFile(facts.executableFolder + std::string(kSourceFileName));
+        facts.executableFolderHoldsData = facts.executableFolderHoldsData ||
+                                          platform::IsRegularFile(facts.executableFolder + std::string(FileName(file)));
+    facts.executableFolderHoldsData = facts.executableFolderHoldsData ||
+                                      platform::IsRegularFile(facts.executableFolder + std::string(kSourceFileName));
     facts.executableFolderWritable = platform::CanWriteFolder(facts.executableFolder);
     facts.installedPrefix = platform::IsFolder(facts.executableFolder + std::string(kSharedFromExecutable));
     return facts;
@@ -147,9 +148,15 @@ int MakeDataFolder(const ProgramFolders& folders)
             --separator;
         level.resize(separator);
     }
+    // A file standing where a level belongs is told at once, before a level is made in it (where
+    // Windows would say the path is not found).
     for (auto made = missing.rbegin(); made != missing.rend(); ++made)
-        if (platform::MakeFolder(*made) != 0 && errno != EEXIST)
-            return errno;
+        if (platform::MakeFolder(*made) != 0) {
+            if (errno != EEXIST)
+                return errno;
+            if (!platform::IsFolder(*made))
+                return ENOTDIR;
+        }
     return platform::IsFolder(folders.dataFolder) ? 0 : ENOTDIR;
 }
 

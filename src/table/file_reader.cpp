@@ -1,6 +1,5 @@
-#include "table/read.h"
-
 #include "platform/files.h"
+#include "table/read.h"
 #include "table/read_support.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 #include "support/permissions.h"
 
+#include <cerrno>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -49,6 +51,38 @@ PermissionsApply::~PermissionsApply()
     data[0].effective = savedEffective[0];
     data[1].effective = savedEffective[1];
     SetCaps(data);
+}
+
+bool MakeReadOnly(const std::string& path)
+{
+    return ::chmod(path.c_str(), 0444) == 0;
+}
+
+UnreadableFile::UnreadableFile(const std::string& filePath) : path(filePath)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return;
+    savedMode = st.st_mode & 07777;
+    madeUnreadable = ::chmod(path.c_str(), 0) == 0;
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    if (madeUnreadable)
+        ::chmod(path.c_str(), savedMode);
+}
+
+bool UnreadableFile::Active() const
+{
+    return madeUnreadable && permissions.Active();
+}
+
+int UnreadableFile::Error()
+{
+    return EACCES;
 }
 
 } // namespace testsupport

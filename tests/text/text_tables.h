@@ -28,8 +28,10 @@ struct TextTable
     std::string (*make)();
 };
 inline constexpr TextTable kTextTables[] = {
-    {"cp932_decoding.txt", Cp932DecodingTable}, {"cp932_encoding.txt", Cp932EncodingTable},
-    {"half_width.txt", HalfWidthTable},         {"full_width.txt", FullWidthTable},
+    {"cp932_decoding.txt", Cp932DecodingTable},
+    {"cp932_encoding.txt", Cp932EncodingTable},
+    {"half_width.txt", HalfWidthTable},
+    {"full_width.txt", FullWidthTable},
     {"folding.txt", FoldingTable},
 };
 

@@ -27,7 +27,8 @@ std::string FirstDifferentLine(const std::string& expected, const std::string& a
 }
 
 class TextTablesTest : public testing::TestWithParam<testsupport::TextTable>
-{};
+{
+};
 
 // Code page 932 both ways, the width mapping and the address folding answer, character by
 // character, what the Linux build answered when it wrote the tables.

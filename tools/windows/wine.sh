@@ -31,4 +31,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     flock -u 9
     exec 9>&-
 fi
+# As root (in CI), files' permissions would not apply to the Windows programs: root's override of
+# them is dropped, so that a read-only file or folder refuses writes as it does for a user.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    exec setpriv --bounding-set=-dac_override,-dac_read_search wine "$@"
+fi
 exec wine "$@"

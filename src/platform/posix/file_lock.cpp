@@ -8,7 +8,9 @@ namespace platform {
 
 int LockWholeFile(int fd, WholeFileLock kind)
 {
-    const int operation = kind == WholeFileLock::Shared ? LOCK_SH : kind == WholeFileLock::Exclusive ? LOCK_EX : LOCK_UN;
+    const int operation = kind == WholeFileLock::Shared      ? LOCK_SH
+                          : kind == WholeFileLock::Exclusive ? LOCK_EX
+                                                             : LOCK_UN;
     int result;
     do
         result = ::flock(fd, operation);

@@ -2,7 +2,10 @@
 
 #include "platform/windows/wide.h"
 
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <algorithm>
 #include <fcntl.h>

@@ -2,7 +2,10 @@
 
 #include "platform/windows/wide.h"
 
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <cerrno>
 #include <climits>
@@ -240,13 +243,9 @@ int SyncFile(int fd)
     return FlushFileBuffers(HandleOf(fd)) ? 0 : FailWithLastError();
 }
 
-void SyncFolder(const std::string&)
-{
-}
+void SyncFolder(const std::string&) {}
 
-void StartWriteBack(int, int64_t, int64_t)
-{
-}
+void StartWriteBack(int, int64_t, int64_t) {}
 
 int SetModifiedTime(int fd, int64_t modifiedNs)
 {

@@ -3,7 +3,10 @@
 #include "platform/windows/wide.h"
 
 #include <shlobj.h>
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <cstdlib>
 

@@ -3,7 +3,10 @@
 #include "platform/files.h"
 #include "platform/windows/wide.h"
 
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <shellapi.h>
 

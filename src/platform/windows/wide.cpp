@@ -1,6 +1,9 @@
 #include "platform/windows/wide.h"
 
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
+// clang-format on
 
 #include <cerrno>
 
@@ -43,7 +46,7 @@ std::wstring WidePath(const std::string& utf8)
     if (written == 0 || written >= needed)
         return path;
     full.resize(written);
-    if (full.rfind(L"\\\\", 0) == 0) // \\server\share\... 
+    if (full.rfind(L"\\\\", 0) == 0) // \\server\share\...
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
