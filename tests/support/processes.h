@@ -37,6 +37,9 @@ public:
     ProgramRun Wait();
 
 private:
+    // Waits for the process to end: its exit status, or -1 when it did not end by itself.
+    int WaitForExit();
+
     std::string outPath;
     std::string errPath;
     long long process = -1; // a process id, or on Windows a process handle

@@ -55,35 +55,15 @@ StartedProgram::StartedProgram(const std::string& scratch, const std::string& pr
         process = pid;
 }
 
-StartedProgram::~StartedProgram()
+int StartedProgram::WaitForExit()
 {
-    Wait();
-}
-
-ProgramRun StartedProgram::Wait()
-{
-    ProgramRun run;
-    if (process == -1)
-        return run;
     const auto pid = static_cast<pid_t>(process);
-    process = -1;
     int status = 0;
     pid_t got;
     do
         got = ::waitpid(pid, &status, 0);
     while (got < 0 && errno == EINTR);
-    run.started = got == pid;
-    run.status = run.started && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
-}
-
-ProgramRun RunProgram(const std::string& scratch, const std::string& program, const std::vector<std::string>& args,
-                      std::string_view input, const std::vector<std::string>& environment,
-                      const std::string& workingFolder)
-{
-    return StartedProgram(scratch, program, args, input, environment, workingFolder).Wait();
+    return got == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace testsupport

@@ -111,34 +111,14 @@ StartedProgram::StartedProgram(const std::string& scratch, const std::string& pr
     process = reinterpret_cast<long long>(info.hProcess);
 }
 
-StartedProgram::~StartedProgram()
+int StartedProgram::WaitForExit()
 {
-    Wait();
-}
-
-ProgramRun StartedProgram::Wait()
-{
-    ProgramRun run;
-    if (process == -1)
-        return run;
     HANDLE handle = reinterpret_cast<HANDLE>(process);
-    process = -1;
     WaitForSingleObject(handle, INFINITE);
     DWORD code = 0;
-    run.started = true;
-    if (GetExitCodeProcess(handle, &code))
-        run.status = static_cast<int>(code);
+    const bool known = GetExitCodeProcess(handle, &code);
     CloseHandle(handle);
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
-}
-
-ProgramRun RunProgram(const std::string& scratch, const std::string& program, const std::vector<std::string>& args,
-                      std::string_view input, const std::vector<std::string>& environment,
-                      const std::string& workingFolder)
-{
-    return StartedProgram(scratch, program, args, input, environment, workingFolder).Wait();
+    return known ? static_cast<int>(code) : -1;
 }
 
 } // namespace testsupport

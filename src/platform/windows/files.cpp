@@ -216,21 +216,6 @@ int64_t WriteAt(int fd, const char* from, std::size_t n, int64_t offset)
     return written;
 }
 
-bool WriteAll(int fd, const char* from, std::size_t n)
-{
-    while (n > 0) {
-        const int64_t written = WriteSome(fd, from, n);
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        from += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 int64_t ReadPosition(int fd)
 {
     if (GetFileType(HandleOf(fd)) != FILE_TYPE_DISK)
