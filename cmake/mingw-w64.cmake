@@ -11,8 +11,11 @@ set(CMAKE_CXX_COMPILER ${TOVANE_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${TOVANE_MINGW}-windres)
 set(CMAKE_ASM_COMPILER ${TOVANE_MINGW}-gcc-posix)
 
-# One file per program: the C++ runtime, libgcc and winpthread linked in, no DLLs to carry.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One file per program: the C++ runtime, libgcc and winpthread linked in, no DLLs to carry. Its
+# sections aligned in the file as in memory (4 KB), so that the loader maps them as they are:
+# with the default 512 bytes Wine reads the whole image in at every start (a third of a
+# tovane-cli number search's time there).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--file-alignment,4096")
 
 if(NOT TOVANE_WINDOWS_PREFIX)
     set(TOVANE_WINDOWS_PREFIX ${CMAKE_CURRENT_LIST_DIR}/../out/windows/cache/prefix)

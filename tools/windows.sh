@@ -6,6 +6,8 @@
 #   bash tools/windows.sh        builds out/windows/tovane-cli.exe
 #   bash tools/windows.sh test   also builds the tests and runs them under Wine, with the
 #                                comparison of tovane-cli.exe's answers with the Linux build's
+#   bash tools/windows.sh bench  the benchmarks under Wine beside Linux's (bench/windows/compare.sh);
+#                                Google Benchmark is built for Windows from Debian's source first
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,6 +23,7 @@ packages=(
     g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
     wine wine64 icu-devtools googletest libcli11-dev nlohmann-json3-dev
 )
+[ "${1:-}" != bench ] || packages+=(hyperfine jq libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -159,6 +162,22 @@ build_libraries() {
 
 build_libraries
 
+if [ "${1:-}" = bench ]; then
+    benchmark=$(source_dir benchmark)
+    [ -n "$benchmark" ] || fetch_sources benchmark
+    benchmark=$(source_dir benchmark)
+    if ! built benchmark "$(basename "$benchmark")-$recipe_version"; then
+        echo "== Google Benchmark ($(basename "$benchmark"))"
+        # Debian's patch takes the version from the build, not from git.
+        cmake_library benchmark "$benchmark" -DGIT_VERSION="${benchmark##*-}" -DBENCHMARK_ENABLE_TESTING=OFF \
+            -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+            -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF
+        mark_built benchmark "$(basename "$benchmark")-$recipe_version"
+    fi
+    bash bench/windows/compare.sh
+    exit 0
+fi
+
 echo "== tovane-cli.exe"
 cmake --preset windows >/dev/null
 if [ "${1:-}" = test ]; then
@@ -166,7 +185,8 @@ if [ "${1:-}" = test ]; then
 else
     cmake --build --preset windows -j "$jobs" --target tovane-cli
 fi
-cp out/windows/build/bin/tovane-cli.exe "$out/"
+# The program as given to users, without its symbols (the build's copy keeps them).
+x86_64-w64-mingw32-strip -o "$out/tovane-cli.exe" out/windows/build/bin/tovane-cli.exe
 echo "built $out/tovane-cli.exe"
 
 if [ "${1:-}" = test ]; then

@@ -72,6 +72,8 @@ TEST(RecordFileTest, WriteBackOnAReadOnlyFileIsReported)
 #endif
     WriteRecords(folder.PathOf("fuken.dat"), std::vector{Settings(0, 0)});
     ASSERT_TRUE(testsupport::MakeReadOnly(folder.PathOf("fuken.dat")));
+    if (!testsupport::ReadOnlyApplies(folder.PathOf("fuken.dat")))
+        GTEST_SKIP() << "a read-only file can be written here (root, under Wine)";
     store::RecordFile file;
     const store::Fault fault =
         file.Open(folder.PathOf("fuken.dat"), "fuken.dat", store::kPrefectureRecordSize, store::Access::ReadWrite);

@@ -1,6 +1,7 @@
 #include "support/permissions.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -56,6 +57,15 @@ PermissionsApply::~PermissionsApply()
 bool MakeReadOnly(const std::string& path)
 {
     return ::chmod(path.c_str(), 0444) == 0;
+}
+
+bool ReadOnlyApplies(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    return false;
 }
 
 UnreadableFile::UnreadableFile(const std::string& filePath) : path(filePath)

@@ -28,6 +28,9 @@ private:
 
 // Makes a file read-only: its write permissions taken away, or on Windows its read-only attribute.
 bool MakeReadOnly(const std::string& path);
+// Whether a file made read-only refuses to be opened for writing: under Wine run as root, which
+// the system's permissions do not bind, it does not.
+bool ReadOnlyApplies(const std::string& path);
 
 // While alive, this program cannot read the file: on POSIX its permissions are taken away (and
 // root's override of them dropped for this thread); on Windows another handle holds it open

@@ -126,22 +126,31 @@ case "$console" in
 *) fail "console output: $(printf '%s' "$console" | od -c | head -5)" ;;
 esac
 
+# A read-only data folder: the rebuild refused with a message, nothing changed, searches work.
+read_only_folder() {
+    local readonly_data before after status
+    readonly_data="$prefix/drive_c/データ/読み取り専用"
+    mkdir -p "$readonly_data"
+    cp "$windows_data"/*.dat "$windows_data/ken_all.zip" "$readonly_data/"
+    chmod -R a-w "$readonly_data"
+    before=$(cd "$readonly_data" && sha256sum ./* | sha256sum)
+    status=0
+    "$wine" "$exe" rebuild --folder 'C:\データ\読み取り専用' >"$work/out/readonly" 2>&1 || status=$?
+    [ "$status" = 1 ] || fail "rebuild in a read-only folder: exit status $status"
+    grep -q 'データファイルは元のままです' "$work/out/readonly" || fail "rebuild in a read-only folder: $(cat "$work/out/readonly")"
+    cat "$work/out/readonly"
+    after=$(cd "$readonly_data" && sha256sum ./* | sha256sum)
+    [ "$before" = "$after" ] && [ ! -e "$readonly_data/tovane.lock" ] || fail "the read-only folder changed"
+    "$wine" "$exe" number --folder 'C:\データ\読み取り専用' 1000001 >"$work/out/readonly-search" 2>&1 ||
+        fail "search in a read-only folder: $(cat "$work/out/readonly-search")"
+    chmod -R u+w "$readonly_data"
+}
 echo "== a read-only data folder"
-readonly_data="$prefix/drive_c/データ/読み取り専用"
-mkdir -p "$readonly_data"
-cp "$windows_data"/*.dat "$windows_data/ken_all.zip" "$readonly_data/"
-chmod -R a-w "$readonly_data"
-before=$(cd "$readonly_data" && sha256sum ./* | sha256sum)
-status=0
-"$wine" "$exe" rebuild --folder 'C:\データ\読み取り専用' >"$work/out/readonly" 2>&1 || status=$?
-[ "$status" = 1 ] || fail "rebuild in a read-only folder: exit status $status"
-grep -q 'データファイルは元のままです' "$work/out/readonly" || fail "rebuild in a read-only folder: $(cat "$work/out/readonly")"
-cat "$work/out/readonly"
-after=$(cd "$readonly_data" && sha256sum ./* | sha256sum)
-[ "$before" = "$after" ] && [ ! -e "$readonly_data/tovane.lock" ] || fail "the read-only folder changed"
-"$wine" "$exe" number --folder 'C:\データ\読み取り専用' 1000001 >"$work/out/readonly-search" 2>&1 ||
-    fail "search in a read-only folder: $(cat "$work/out/readonly-search")"
-chmod -R u+w "$readonly_data"
+if [ "$(id -u)" -eq 0 ] && ! setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
+    echo "skipped: root's override of file permissions cannot be dropped here (tools/windows/wine.sh)"
+else
+    read_only_folder
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "tovane-cli.exe differs from the Linux build in $failures places (outputs in $work/out)"

@@ -3,6 +3,7 @@
 # first use. CMake runs the Windows tests through this (CMAKE_CROSSCOMPILING_EMULATOR).
 #
 #   tools/windows/wine.sh PROGRAM.exe ARGS...   runs it
+#   tools/windows/wine.sh --persist             starts the prefix's wineserver to stay (benchmarks)
 #   tools/windows/wine.sh --stop                ends the prefix's wineserver
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,8 +33,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exec 9>&-
 fi
 # As root (in CI), files' permissions would not apply to the Windows programs: root's override of
-# them is dropped, so that a read-only file or folder refuses writes as it does for a user.
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-    exec setpriv --bounding-set=-dac_override,-dac_read_search wine "$@"
+# them is dropped, so that a read-only file or folder refuses writes as it does for a user. The
+# wineserver, which opens the files, is started by the first program and keeps what it had.
+run=()
+if [ "$(id -u)" -eq 0 ] && setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
+    run=(setpriv --bounding-set=-dac_override,-dac_read_search)
 fi
-exec wine "$@"
+if [ "${1:-}" = --persist ]; then
+    exec "${run[@]}" wineserver -p
+fi
+exec "${run[@]}" wine "$@"

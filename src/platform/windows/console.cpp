@@ -10,7 +10,15 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
+
+// The C runtime's own splitting of the command line (msvcrt.dll), which MinGW's headers leave
+// undeclared.
+struct StartupInfo
+{
+    int newMode;
+};
+extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expandWildcards,
+                              StartupInfo* startup);
 
 namespace platform {
 namespace {
@@ -53,15 +61,18 @@ BOOL WINAPI OnConsoleEnd(DWORD)
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv)
 {
+    // The C runtime splits the wide command line as it split the narrow one into argv; the
+    // shell's CommandLineToArgvW would cost every start the loading of shell32.
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr)
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    StartupInfo startup{};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startup) != 0 || wide == nullptr)
         return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         arguments.push_back(windows::Narrow(wide[i]));
-    LocalFree(wide);
     return arguments;
 }
 

@@ -56,16 +56,19 @@ bool IsLink(HANDLE handle)
 
 bool StatusOfHandle(HANDLE handle, FileStatus& status, bool linkItself = false)
 {
-    const DWORD kind = GetFileType(handle);
-    if (kind != FILE_TYPE_DISK) {
-        if (kind == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        // A pipe or a console has no such information: it is there, and no file.
+        const DWORD error = GetLastError();
+        SetLastError(NO_ERROR);
+        const DWORD kind = GetFileType(handle);
+        if (kind == FILE_TYPE_DISK || (kind == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)) {
+            SetLastError(error);
             return FailWithLastError() == 0;
+        }
         status = FileStatus{};
         return true;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info))
-        return FailWithLastError() == 0;
     status = FileStatus{};
     if (linkItself && IsLink(handle))
         status.type = FileStatus::Type::Link;

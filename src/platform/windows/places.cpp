@@ -13,13 +13,32 @@
 namespace platform {
 namespace {
 
-std::string KnownFolder(REFKNOWNFOLDERID id)
+// One of the user's known folders: Windows sets its environment variable (LOCALAPPDATA,
+// APPDATA) from it when the user logs on, and the shell knows it where a process has no such
+// variable. The shell is loaded only then: linked, it would cost every start.
+std::string KnownFolder(const wchar_t* variable, REFKNOWNFOLDERID id)
 {
-    PWSTR path = nullptr;
+    if (const wchar_t* value = _wgetenv(variable); value != nullptr && *value != L'\0')
+        return windows::Narrow(value);
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    HMODULE com = LoadLibraryW(L"ole32.dll");
     std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
-        folder = windows::Narrow(path);
-    CoTaskMemFree(path);
+    if (shell != nullptr && com != nullptr) {
+        using GetPath = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+        using Free = void(WINAPI*)(LPVOID);
+        const auto getPath = reinterpret_cast<GetPath>(
+            reinterpret_cast<void*>(GetProcAddress(shell, "SHGetKnownFolderPath")));
+        const auto free = reinterpret_cast<Free>(reinterpret_cast<void*>(GetProcAddress(com, "CoTaskMemFree")));
+        PWSTR path = nullptr;
+        if (getPath != nullptr && free != nullptr && SUCCEEDED(getPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+            folder = windows::Narrow(path);
+        if (free != nullptr)
+            free(path);
+    }
+    if (com != nullptr)
+        FreeLibrary(com);
+    if (shell != nullptr)
+        FreeLibrary(shell);
     return folder;
 }
 
@@ -52,17 +71,17 @@ std::string EnvironmentValue(const char* name)
 
 std::string AccountHome()
 {
-    return KnownFolder(FOLDERID_Profile);
+    return KnownFolder(L"USERPROFILE", FOLDERID_Profile);
 }
 
 std::string LocalAppDataFolder()
 {
-    return KnownFolder(FOLDERID_LocalAppData);
+    return KnownFolder(L"LOCALAPPDATA", FOLDERID_LocalAppData);
 }
 
 std::string RoamingAppDataFolder()
 {
-    return KnownFolder(FOLDERID_RoamingAppData);
+    return KnownFolder(L"APPDATA", FOLDERID_RoamingAppData);
 }
 
 } // namespace platform

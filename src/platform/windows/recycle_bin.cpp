@@ -23,11 +23,20 @@ bool RecycleBin::MoveToTrash(const std::string& path)
     std::wstring full(needed + 1, L'\0');
     if (GetFullPathNameW(name.c_str(), needed, full.data(), nullptr) == 0)
         return false;
+    // The shell is loaded only for this: linked, it would cost every start of the program.
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (shell == nullptr)
+        return false;
+    using Operate = int(WINAPI*)(LPSHFILEOPSTRUCTW);
+    const auto operate =
+        reinterpret_cast<Operate>(reinterpret_cast<void*>(GetProcAddress(shell, "SHFileOperationW")));
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = full.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NO_UI;
-    if (SHFileOperationW(&operation) != 0 || operation.fAnyOperationsAborted)
+    const bool moved = operate != nullptr && operate(&operation) == 0 && !operation.fAnyOperationsAborted;
+    FreeLibrary(shell);
+    if (!moved)
         return false;
     FileStatus status;
     return !StatusOfLink(path, status);
