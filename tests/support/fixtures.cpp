@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -104,6 +107,22 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
     WriteRecords(data.PathOf(store::DataFile::City), cities);
     WriteRecords(data.PathOf(store::DataFile::Postcode), postcodes);
     WriteRecords(data.PathOf(store::DataFile::Index), index);
+    // As a rebuild dates its files: by the day the post office made the data.
+    for (store::DataFile file : store::kAllDataFiles)
+        DateFile(data.PathOf(file), 2020, 1, 31);
+}
+
+void DateFile(const std::string& path, int year, int month, int day)
+{
+    std::tm noon{};
+    noon.tm_year = year - 1900;
+    noon.tm_mon = month - 1;
+    noon.tm_mday = day;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&noon), 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        std::abort();
 }
 
 FolderSnapshot WithLockFile(FolderSnapshot files)
