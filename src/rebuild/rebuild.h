@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class Trash;
@@ -108,5 +109,11 @@ struct RebuildOptions
 // has ended.
 RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash& trash,
                                const std::function<void()>& letEventsRunOnce, const RebuildOptions& options = {});
+
+// What a user should know of the editions a finished rebuild read, one sentence each (UTF-8),
+// none when there is nothing to say: an older edition read on purpose (both editions named, and
+// that nothing was recorded of it), and area codes and offices of two different editions now in
+// use together (each named with its file, or as kept from before).
+std::vector<std::string> EditionNotes(const RebuildResult& result);
 
 } // namespace rebuild
