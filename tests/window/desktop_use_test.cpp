@@ -2,9 +2,9 @@
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/window_test.h"
+#include "ui/twips.h"
 #include "window/list_box.h"
 #include "window/main_window.h"
-#include "window/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +59,7 @@ private slots:
 private:
     ListBox* List3() { return List("List3"); }
     QLineEdit* Text1() { return Find<QLineEdit>("Text1"); }
-    int Pixels(int twips) { return window::TwipsToPixels(twips, window->TwipsPerPixelX()); }
+    int Pixels(int twips) { return ui::TwipsToPixels(twips, window->TwipsPerPixelX()); }
 };
 
 void DesktopUseTest::init()

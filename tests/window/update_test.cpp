@@ -216,10 +216,10 @@ void UpdateTest::panelSaysWhereTheDataIsAndHowToUpdateIt()
     QVERIFY(std::filesystem::create_directories(deep));
     WriteDataSet(deep, SmallCountry());
     for (const std::string& place : {folder->Path(), deep}) {
-        window::LaunchOptions options;
+        ui::LaunchOptions options;
         options.programFolder = place;
         window = std::make_unique<window::MainWindow>(
-            options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
+            options, ui::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
         window->StartUp();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

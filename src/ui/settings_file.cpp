@@ -1,4 +1,4 @@
-#include "window/settings_file.h"
+#include "ui/settings_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace window {
+namespace ui {
 namespace {
 
 // Larger than any settings file a person writes; a file this large is no settings file.
@@ -371,4 +371,4 @@ SettingsFileResult WriteSettingsFile(const std::string& path, std::string_view t
     return result;
 }
 
-} // namespace window
+} // namespace ui
