@@ -3,9 +3,12 @@
 #include "support/gtest_names.h"
 #include "ui/launch_options.h"
 #include "ui/messages.h"
+#include "ui/start.h"
 #include "ui/twips.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -135,6 +138,21 @@ TEST(LaunchOptionsTest, CommandLineAndSettingsFile)
 
     EXPECT_FALSE(ui::ParseCommandLine({"--folder"}, "/").error.empty());
     EXPECT_FALSE(ui::ParseCommandLine({"--bogus"}, "/").error.empty());
+
+    // Files to open in 一括変換, made absolute; after "--" a name may start with "-".
+    options = ui::ParseCommandLine({"/lists/a.xlsx", "--maintenance", "b.csv", "--", "-c.tsv"}, "/opt/tovane");
+    EXPECT_TRUE(options.error.empty()) << options.error;
+    EXPECT_TRUE(options.maintenanceMode);
+    ASSERT_EQ(options.listFiles.size(), 3u);
+    EXPECT_EQ(options.listFiles[0], "/lists/a.xlsx");
+    EXPECT_EQ(options.listFiles[1], (std::filesystem::current_path() / "b.csv").string());
+    EXPECT_EQ(ui::ListFileAtStart(options), "/lists/a.xlsx");
+    EXPECT_EQ(ui::ListFilesNotOpened(options),
+              "一括変換で一度に開けるのは 1 つのファイルです。「/lists/a.xlsx」を開きました。「" +
+                  options.listFiles[1] + "」「" + options.listFiles[2] + "」は開いていません。");
+    options.listFiles.resize(1);
+    EXPECT_EQ(ui::ListFilesNotOpened(options), "");
+    EXPECT_FALSE(ui::ListFileAtStart(ui::ParseCommandLine({}, "/")));
 }
 
 TEST(TwipsTest, PixelsFromTheScreensTwipsPerPixel)
