@@ -2,11 +2,13 @@
 
 #include "platform/clipboard.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -100,7 +102,14 @@ ChangesWindow::ChangesWindow(platform::Clipboard& board, QWidget* parent)
     layout->addWidget(summary);
     layout->addWidget(table, 1);
     layout->addLayout(buttons);
-    resize(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 90, fontMetrics().height() * 30);
+    // Room for two addresses of some thirty characters side by side, within the screen.
+    const QFontMetrics metrics = table->fontMetrics();
+    QSize size(metrics.horizontalAdvance(QStringLiteral("000-0000変更事業所")) +
+                   metrics.horizontalAdvance(u'\u3042') * 64,
+               metrics.height() * 32);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
 }
 
 void ChangesWindow::Show(const ui::ChangeList& changes)
@@ -113,7 +122,7 @@ void ChangesWindow::Show(const ui::ChangeList& changes)
     table->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("000-0000")) + 16);
     table->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("変更")) + 16);
     table->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("事業所")) + 16);
-    table->setColumnWidth(3, metrics.horizontalAdvance(QLatin1Char('M')) * 36);
+    table->setColumnWidth(3, metrics.horizontalAdvance(u'\u3042') * 28);
     table->scrollToTop();
 }
 
