@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -811,6 +812,35 @@ TEST(CliRebuildEditions, OlderEditionNeedsAllowOlderAndMixedEditionsAreNamed)
     EXPECT_EQ(mixed.err, "tovane-cli: 住所の郵便番号（「ken_all.zip」）は 2026-04-27 の版、事業所の個別郵便番号"
                          "（「jigyosyo.zip」）は 2026-05-29 の版で、版が違います。\n");
     EXPECT_NE(mixed.out.find("住所の郵便番号: 追加 0、廃止 1、町域の変更 0"), std::string::npos) << mixed.out;
+}
+
+// Every option of convert and rebuild, as their --help lists them, is explained where users look:
+// the README and the help topic コマンドライン (tovane-cli). The manual page is made from --help.
+TEST(CliDocumentation, CoversEveryOptionOfConvertAndRebuild)
+{
+    TempFolder scratch;
+    const std::string readme = ReadFile(TOVANE_SOURCE_DIR "/README.md");
+    const std::string help = ReadFile(TOVANE_SOURCE_DIR "/data/TOVANE.HLP");
+    const std::string helpTopic = help.substr(help.find("\n# コマンドライン（tovane-cli）\n"));
+    for (const char* command : {"convert", "rebuild"}) {
+        const CliRun run = RunCli(scratch, {command, "--help"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> options;
+        const std::string listed = run.out.substr(0, run.out.find("\n\n", run.out.find("Options:")));
+        for (std::size_t at = listed.find("--"); at != std::string::npos; at = listed.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < listed.size() && (std::islower(static_cast<unsigned char>(listed[end])) || listed[end] == '-'))
+                ++end;
+            options.push_back(listed.substr(at, end - at));
+        }
+        ASSERT_GE(options.size(), 3u) << run.out;
+        for (const std::string& option : options) {
+            if (option == "--help")
+                continue;
+            EXPECT_NE(readme.find(option), std::string::npos) << command << " " << option << ": README";
+            EXPECT_NE(helpTopic.find(option), std::string::npos) << command << " " << option << ": help";
+        }
+    }
 }
 
 TEST_F(CliOfficesTest, NumberAndAddressPrintAnOfficesStreetAndName)
