@@ -143,13 +143,10 @@ public:
     void ShutDown();
 
     const LaunchOptions& Options() const { return options; }
-    const std::string& HelpFilePath() const { return helpFilePath; }
     const lookup::BrowseState& Browse() const { return state; }
     const store::Counts& RecordCounts() const { return counts; }
     bool MaintenanceMode() const { return maintenanceMode; }
     bool ListHoldsSearchRows() const { return listHoldsSearchRows; }
-    // Whether a command is running now.
-    bool Busy() const { return commands.Busy(); }
 
 private:
     // An update starts the window up over its new data, and shows its changes in the face.
