@@ -40,14 +40,14 @@ std::string SummaryRowOf(const SearchResult& result)
     return SummaryRow(result.rowCount);
 }
 
-FoundRow LocatedRow(const locate::LocatedRecord& found)
+store::FoundRow LocatedRow(const locate::LocatedRecord& found)
 {
     if (!found.office)
-        return AreaRow(found.record, found.recordNumber);
+        return store::AreaRow(found.record, found.recordNumber);
     store::OfficeRecord office = store::AsOfficeRecord(found.record);
     office.street = found.street;
     office.name = found.name;
-    return OfficeRow(office, found.recordNumber);
+    return store::OfficeRow(office, found.recordNumber);
 }
 
 // The resolver stops at the searches' own cap.

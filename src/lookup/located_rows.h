@@ -26,7 +26,7 @@ std::string LocatedMessage(locate::Reached reached);
 std::string SummaryRowOf(const SearchResult& result);
 
 // The search row of a located record: an office's as an office row.
-FoundRow LocatedRow(const locate::LocatedRecord& found);
+store::FoundRow LocatedRow(const locate::LocatedRecord& found);
 
 // Hands the records to the sink as search rows (an office's as an office row), best first, at
 // most kMaxSearchRows; the result counts them as a search does, with `located` and `reached` set.

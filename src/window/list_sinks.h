@@ -26,7 +26,7 @@ class SearchListSink final : public lookup::SearchSink
 {
 public:
     SearchListSink(ListBox& listBox, platform::EventPump& eventPump) : list(listBox), pump(eventPump) {}
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) override
     {
         // The row is fitted and numbered; its tooltip, where the list cuts it, is the whole text.
         list.AddString(cp932Row, lookup::SearchRowText(row));

@@ -40,8 +40,8 @@ const std::vector<OfficeRow> kOffices = {
 struct Listed : lookup::SearchSink
 {
     std::vector<std::string> rows; // List3 as the window fills it, summary rows included
-    std::vector<lookup::FoundRow> found;
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
+    std::vector<store::FoundRow> found;
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) override
     {
         rows.emplace_back(cp932Row);
         found.push_back(row);
@@ -52,7 +52,7 @@ struct Listed : lookup::SearchSink
     std::vector<std::string> Codes() const
     {
         std::vector<std::string> codes;
-        for (const lookup::FoundRow& row : found)
+        for (const store::FoundRow& row : found)
             codes.push_back(std::string(1, "AJR"[static_cast<int>(row.kind)]) +
                             std::string(store::Text(row.record.code)));
         return codes;
@@ -238,9 +238,9 @@ TEST_F(OfficeSearchTest, RetiredCodeAnswersWithItsLastAddressAndNamesNoRecord)
         EXPECT_TRUE(result.retired);
         EXPECT_EQ(result.rowCount, 0);
         ASSERT_EQ(listed.found.size(), 1u);
-        EXPECT_EQ(listed.found[0].kind, lookup::RowKind::Retired);
+        EXPECT_EQ(listed.found[0].kind, store::RowKind::Retired);
         EXPECT_EQ(lookup::SummaryRowOf(result), Sjis("＊＊＊＊  この番号は廃止されました　＊＊＊＊"));
-        EXPECT_EQ(lookup::SearchRowReference(listed.rows[0]), (lookup::RowReference{lookup::RowKind::Retired, 0}));
+        EXPECT_EQ(lookup::SearchRowReference(listed.rows[0]), (lookup::RowReference{store::RowKind::Retired, 0}));
         const std::string row = text::ToUtf8(listed.rows[0]);
         EXPECT_NE(row.find("【廃止】東京都　千代田区　丸の内"), std::string::npos) << row;
         EXPECT_NE(row.find("版で廃止）"), std::string::npos) << row;
