@@ -31,11 +31,11 @@ bool IsBlankText(std::string_view utf8)
     return true;
 }
 
-int32_t DistinctCodes(const std::vector<locate::LocatedRecord>& records)
+int32_t DistinctCodes(const std::vector<store::FoundRow>& records)
 {
     std::vector<std::string_view> codes;
     codes.reserve(records.size());
-    for (const locate::LocatedRecord& located : records)
+    for (const store::FoundRow& located : records)
         codes.push_back(store::Text(located.record.code));
     std::sort(codes.begin(), codes.end());
     return static_cast<int32_t>(std::unique(codes.begin(), codes.end()) - codes.begin());
@@ -62,12 +62,13 @@ Status StatusOfLocated(locate::Reached reached)
 }
 
 // A located record's place; an office's with its street after the town and its name.
-void DecodeLocated(PlaceDecoder& decoder, const locate::LocatedRecord& located, Place& place)
+void DecodeLocated(PlaceDecoder& decoder, const store::FoundRow& located, Place& place)
 {
-    decoder.Decode(located.record, located.office ? 0 : located.recordNumber, place);
-    if (located.office) {
-        place.town += text::ToUtf8(store::Text(located.street));
-        place.officeName = text::ToUtf8(store::Text(located.name));
+    const bool office = located.kind == store::RowKind::Office;
+    decoder.Decode(store::AreaPart(located.record), office ? 0 : located.recordNumber, place);
+    if (office) {
+        place.town += text::ToUtf8(store::Text(located.record.street));
+        place.officeName = text::ToUtf8(store::Text(located.record.name));
     }
 }
 
@@ -125,7 +126,7 @@ struct Converter::Impl
     std::unique_ptr<lookup::CodeLookup> codes;
     store::Fault codesFault;
     PlaceDecoder decoder;
-    std::vector<locate::LocatedRecord> records;
+    std::vector<store::FoundRow> records;
     std::string joined;
 };
 
@@ -228,7 +229,7 @@ store::Fault Converter::AnswerCode(std::string_view utf8, RowAnswer& answer)
             return fault;
         answer.candidates.resize(impl->records.size());
         for (std::size_t i = 0; i < impl->records.size(); ++i)
-            impl->decoder.Decode(impl->records[i].record, impl->records[i].recordNumber, answer.candidates[i]);
+            DecodeLocated(impl->decoder, impl->records[i], answer.candidates[i]);
     }
     return {};
 }

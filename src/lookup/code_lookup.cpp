@@ -146,18 +146,19 @@ store::Fault CodeLookup::Find(std::u16string_view code, CodeAnswer& answer) cons
     return {};
 }
 
-store::Fault CodeLookup::Records(std::u16string_view code, int32_t limit, std::vector<locate::LocatedRecord>& out) const
+store::Fault CodeLookup::Records(std::u16string_view code, int32_t limit, std::vector<store::FoundRow>& out) const
 {
     out.clear();
     int32_t count = 0;
     const int32_t first = FirstEntry(code, count);
     for (int32_t i = 0; i < std::min(count, limit); ++i) {
-        locate::LocatedRecord located;
-        if (store::Fault fault = ReadRecord(first + i, located.recordNumber, located.record)) {
+        int32_t number = 0;
+        store::PostcodeRecord record;
+        if (store::Fault fault = ReadRecord(first + i, number, record)) {
             out.clear();
             return fault;
         }
-        out.push_back(located);
+        out.push_back(store::AreaRow(record, number));
     }
     return {};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "locate/address_resolver.h"
 #include "lookup/index_entries.h"
 #include "store/data_files.h"
 #include "store/fault.h"
+#include "store/found_row.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -56,7 +56,7 @@ public:
     // history. Damaged when an index names a record that its records file does not hold.
     store::Fault Find(std::u16string_view code, CodeAnswer& answer) const;
     // Every record of an area code, in index order, at most `limit`.
-    store::Fault Records(std::u16string_view code, int32_t limit, std::vector<locate::LocatedRecord>& out) const;
+    store::Fault Records(std::u16string_view code, int32_t limit, std::vector<store::FoundRow>& out) const;
 
 private:
     // The index entries of the code: the first (0 when none) and how many.

@@ -40,16 +40,6 @@ std::string SummaryRowOf(const SearchResult& result)
     return SummaryRow(result.rowCount);
 }
 
-store::FoundRow LocatedRow(const locate::LocatedRecord& found)
-{
-    if (!found.office)
-        return store::AreaRow(found.record, found.recordNumber);
-    store::OfficeRecord office = store::AsOfficeRecord(found.record);
-    office.street = found.street;
-    office.name = found.name;
-    return store::OfficeRow(office, found.recordNumber);
-}
-
 // The resolver stops at the searches' own cap.
 static_assert(locate::kMaxLocatedRecords == kMaxSearchRows);
 
@@ -58,8 +48,8 @@ SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink&
     SearchResult result;
     result.located = true;
     result.reached = located.reached;
-    for (const locate::LocatedRecord& found : located.records)
-        if (!AddFoundRow(sink, LocatedRow(found), result))
+    for (const store::FoundRow& found : located.records)
+        if (!AddFoundRow(sink, found, result))
             break;
     result.found = result.rowCount > 0;
     return result;
@@ -84,8 +74,8 @@ SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16stri
         }
         if (!located.records.empty()) {
             result = ListLocatedRecords(located, sink);
-            for (const locate::LocatedRecord& found : located.records)
-                if (found.office)
+            for (const store::FoundRow& found : located.records)
+                if (found.kind == store::RowKind::Office)
                     listed.push_back(found.recordNumber);
         }
     }

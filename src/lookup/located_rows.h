@@ -25,9 +25,6 @@ std::string LocatedMessage(locate::Reached reached);
 // listed some, of a retired code, of located records, else SummaryRow.
 std::string SummaryRowOf(const SearchResult& result);
 
-// The search row of a located record: an office's as an office row.
-store::FoundRow LocatedRow(const locate::LocatedRecord& found);
-
 // Hands the records to the sink as search rows (an office's as an office row), best first, at
 // most kMaxSearchRows; the result counts them as a search does, with `located` and `reached` set.
 SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink);

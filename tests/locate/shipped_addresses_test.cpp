@@ -538,7 +538,7 @@ protected:
     static std::vector<std::string> Codes(const locate::LocateResult& result)
     {
         std::vector<std::string> codes;
-        for (const locate::LocatedRecord& r : result.records)
+        for (const store::FoundRow& r : result.records)
             codes.emplace_back(store::Text(r.record.code));
         return codes;
     }

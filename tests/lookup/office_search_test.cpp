@@ -302,7 +302,7 @@ TEST_P(OfficeLocateTest, AnOfficesNameGetsItsOwnCodeFirst)
     ASSERT_FALSE(result.fault);
     ASSERT_FALSE(result.records.empty());
     EXPECT_EQ(store::Text(result.records.front().record.code), c.firstCode);
-    EXPECT_EQ(result.records.front().office, c.office);
+    EXPECT_EQ(result.records.front().kind == store::RowKind::Office, c.office);
     EXPECT_EQ(result.reached, c.reached) << locate::Describe(result.reached);
 }
 
