@@ -48,7 +48,7 @@ Data& TheData()
 std::string Describe(const locate::LocateResult& result)
 {
     std::string out = result.refused ? "refused;" : "";
-    out += std::string(locate::Describe(result.reached)) + ":";
+    out += std::string(store::Describe(result.reached)) + ":";
     for (const store::FoundRow& r : result.records)
         out += " " + std::to_string(r.recordNumber);
     return out;
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         FUZZ_CHECK(data.codes.count(std::string(store::RawText(located.record.code))) == 1);
         codes.insert(std::string(store::RawText(located.record.code)));
     }
-    FUZZ_CHECK(result.records.empty() == (result.reached == locate::Reached::None), Describe(result));
-    FUZZ_CHECK((codes.size() > 1) == (result.reached == locate::Reached::Several), Describe(result));
+    FUZZ_CHECK(result.records.empty() == (result.reached == store::Reached::None), Describe(result));
+    FUZZ_CHECK((codes.size() > 1) == (result.reached == store::Reached::Several), Describe(result));
 
     const locate::LocateResult again = data.resolver.Locate(address);
     FUZZ_CHECK(Describe(again) == Describe(result), Describe(result) + " then" + Describe(again));

@@ -68,7 +68,7 @@ public:
         if (answer.status == convert::Status::NotFound)
             return BatchOutcome::NoAnswer;
         values.push_back(answer.place.code);
-        values.emplace_back(locate::Describe(answer.reached));
+        values.emplace_back(store::Describe(answer.reached));
         return BatchOutcome::Answered;
     }
 
@@ -132,7 +132,7 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
     }
     RowPrinter rows(out);
     for (const store::FoundRow& found : result.records)
-        rows.Print(found, locate::Describe(result.reached));
+        rows.Print(found, store::Describe(result.reached));
     std::fflush(out);
     return kExitOk;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locate/reached.h"
+#include "store/reached.h"
 
 #include <atomic>
 #include <cstddef>
@@ -52,7 +52,7 @@ struct RowAnswer
     Status status = Status::Pending;
     Reason reason = Reason::None;
     bool restoredZeros = false;                      // the cell was a code without its leading zeros
-    locate::Reached reached = locate::Reached::None; // how the resolver found an address's rows
+    store::Reached reached = store::Reached::None; // how the resolver found an address's rows
     int32_t records = 0; // the rows found: that share the code, or that fit the address best
     int32_t codes = 0;   // the different codes among them
     Place place;         // the answer given: the best candidate, or the one picked

@@ -42,20 +42,20 @@ int32_t DistinctCodes(const std::vector<store::FoundRow>& records)
 }
 
 // The state of an address's answer: how the resolver reached its records.
-Status StatusOfLocated(locate::Reached reached)
+Status StatusOfLocated(store::Reached reached)
 {
     switch (reached) {
-    case locate::Reached::TownAndNote:
+    case store::Reached::TownAndNote:
         return Status::TownAndNote;
-    case locate::Reached::TownOnly:
+    case store::Reached::TownOnly:
         return Status::TownOnly;
-    case locate::Reached::CityOnly:
+    case store::Reached::CityOnly:
         return Status::CityOnly;
-    case locate::Reached::Several:
+    case store::Reached::Several:
         return Status::Several;
-    case locate::Reached::OfficeName:
+    case store::Reached::OfficeName:
         return Status::Office;
-    case locate::Reached::None:
+    case store::Reached::None:
         break;
     }
     return Status::NotFound;

@@ -92,25 +92,25 @@ bool SameCode(const store::FoundRow& a, const store::FoundRow& b)
     return a.record.code == b.record.code;
 }
 
-Reached ReachedOf(const Candidate& best)
+store::Reached ReachedOf(const Candidate& best)
 {
     switch (best.level) {
     case kTownClean:
         break;
     case kTownOldName:
     case kTownGoesOn:
-        return Reached::TownOnly;
+        return store::Reached::TownOnly;
     default:
-        return Reached::CityOnly;
+        return store::Reached::CityOnly;
     }
     constexpr uint8_t kPlainTier = 2, kMismatchTier = 4;
     if (best.tier < kPlainTier || (best.oneCode && best.tier != kMismatchTier))
-        return Reached::TownAndNote;
+        return store::Reached::TownAndNote;
     // A note of 丁目, 番地 or 大字 alone is confirmed by the numbers (or the 大字) written.
     const NoteKind kind = best.entry->kind;
     if (best.tier == kPlainTier && (kind == NoteKind::Chome || kind == NoteKind::Banchi || kind == NoteKind::Daiji))
-        return Reached::TownAndNote;
-    return Reached::TownOnly;
+        return store::Reached::TownAndNote;
+    return store::Reached::TownOnly;
 }
 
 } // namespace
@@ -284,7 +284,7 @@ store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates,
     }
     const bool several = std::any_of(records.begin(), records.end(),
                                      [&](const store::FoundRow& r) { return !SameCode(r, records.front()); });
-    result.reached = several ? Reached::Several : ReachedOf(candidates.front());
+    result.reached = several ? store::Reached::Several : ReachedOf(candidates.front());
     return {};
 }
 
@@ -425,7 +425,7 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
     }
     const bool several = std::any_of(answer.records.begin(), answer.records.end(),
                                      [&](const store::FoundRow& r) { return !SameCode(r, answer.records.front()); });
-    answer.reached = several ? Reached::Several : Reached::OfficeName;
+    answer.reached = several ? store::Reached::Several : store::Reached::OfficeName;
     for (const store::FoundRow& area : addressGiven ? address.records : result.records)
         if (answer.records.size() < static_cast<std::size_t>(kMaxLocatedRecords))
             answer.records.push_back(area);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locate/reached.h"
+#include "store/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
 #include "store/found_row.h"
@@ -28,7 +28,7 @@ struct LocateResult
     bool refused = false;               // empty, blanks only, or longer than kMaxAddressLength
     // Best first; empty when nothing fits. An office's own code is its office row.
     std::vector<store::FoundRow> records;
-    Reached reached = Reached::None;    // how the records were found
+    store::Reached reached = store::Reached::None;    // how the records were found
 };
 
 // What the tables hold, for the figures.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locate/reached.h"
+#include "store/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
 #include "store/found_row.h"
@@ -94,7 +94,7 @@ struct SearchResult
     int32_t longestLength = 0;  // the longest row text in characters (0 when no row)
     bool capped = false;        // stopped at kMaxSearchRows
     bool located = false;       // the rows were found by reading the text as a whole address
-    locate::Reached reached = locate::Reached::None; // of located rows, how they were reached
+    store::Reached reached = store::Reached::None; // of located rows, how they were reached
     bool retired = false;                            // a whole code no row has, answered with its entry of haishi.dat
 };
 

@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "locate/address_resolver.h"
 #include "lookup/copy.h"
 #include "lookup/located_rows.h"
 #include "lookup/positions.h"

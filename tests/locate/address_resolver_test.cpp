@@ -166,7 +166,7 @@ struct ReachedCase
     const char* name;
     const char* written;
     std::vector<std::string> codes;
-    locate::Reached reached;
+    store::Reached reached;
 };
 
 class ReachedTest : public ResolverTest, public ::testing::WithParamInterface<ReachedCase>
@@ -177,10 +177,10 @@ TEST_P(ReachedTest, SaysHowTheAnswerWasReached)
 {
     const locate::LocateResult result = Locate(GetParam().written);
     EXPECT_EQ(Codes(result), GetParam().codes);
-    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+    EXPECT_EQ(store::Describe(result.reached), store::Describe(GetParam().reached));
 }
 
-using locate::Reached;
+using store::Reached;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReachedTest,
@@ -211,7 +211,7 @@ TEST_P(WardTest, TriesEveryCityWithTheWard)
 {
     const locate::LocateResult result = Locate(GetParam().written);
     EXPECT_EQ(Codes(result), GetParam().codes);
-    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+    EXPECT_EQ(store::Describe(result.reached), store::Describe(GetParam().reached));
 }
 
 INSTANTIATE_TEST_SUITE_P(

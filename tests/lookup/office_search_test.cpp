@@ -286,7 +286,7 @@ struct LocateCase
     const char* name;
     const char16_t* address;
     const char* firstCode;
-    locate::Reached reached;
+    store::Reached reached;
     bool office;
 };
 
@@ -303,21 +303,21 @@ TEST_P(OfficeLocateTest, AnOfficesNameGetsItsOwnCodeFirst)
     ASSERT_FALSE(result.records.empty());
     EXPECT_EQ(store::Text(result.records.front().record.code), c.firstCode);
     EXPECT_EQ(result.records.front().kind == store::RowKind::Office, c.office);
-    EXPECT_EQ(result.reached, c.reached) << locate::Describe(result.reached);
+    EXPECT_EQ(result.reached, c.reached) << store::Describe(result.reached);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OfficeLocateTest,
-                         ::testing::Values(LocateCase{"NameAlone", u"宮内庁", "1008111", locate::Reached::OfficeName,
+                         ::testing::Values(LocateCase{"NameAlone", u"宮内庁", "1008111", store::Reached::OfficeName,
                                                       true},
                                            LocateCase{"AddressThenName", u"東京都千代田区千代田1-1 宮内庁", "1008111",
-                                                      locate::Reached::OfficeName, true},
+                                                      store::Reached::OfficeName, true},
                                            LocateCase{"NameThenAddress", u"日本郵便株式会社 東京都千代田区丸の内2-7-2",
-                                                      "1008792", locate::Reached::OfficeName, true},
+                                                      "1008792", store::Reached::OfficeName, true},
                                            LocateCase{"AddressAlone", u"東京都千代田区丸の内2-7-2", "1000005",
-                                                      locate::Reached::TownAndNote, false},
+                                                      store::Reached::TownAndNote, false},
                                            // The name is 京都's office's, the address Tokyo's: the address alone.
                                            LocateCase{"NameOutsideTheCity", u"東京都千代田区丸の内 宮内庁京都事務所",
-                                                      "1000005", locate::Reached::TownAndNote, false}),
+                                                      "1000005", store::Reached::TownAndNote, false}),
                          testsupport::CaseName());
 
 } // namespace
