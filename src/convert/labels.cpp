@@ -79,7 +79,7 @@ std::string StatusLabel(const RowAnswer& answer)
     if (answer.status == Status::NotFound)
         label = NotFoundLabel(answer.reason);
     else if (answer.status == Status::Retired)
-        label = std::string(StatusName(answer.status)) + "（" + answer.retiredOn + " 廃止）";
+        label = std::string(StatusName(answer.status)) + "（" + answer.place.retiredOn + " 廃止）";
     else
         label = StatusName(answer.status);
     if (answer.restoredZeros && !label.empty())

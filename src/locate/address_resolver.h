@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
 #include "store/found_row.h"
+#include "store/reached.h"
 #include "store/records.h"
 
 #include <cstddef>
@@ -24,11 +24,11 @@ inline constexpr int32_t kMaxLocatedRecords = 1000;
 
 struct LocateResult
 {
-    store::Fault fault;                 // a data file failed or is damaged
-    bool refused = false;               // empty, blanks only, or longer than kMaxAddressLength
+    store::Fault fault;   // a data file failed or is damaged
+    bool refused = false; // empty, blanks only, or longer than kMaxAddressLength
     // Best first; empty when nothing fits. An office's own code is its office row.
     std::vector<store::FoundRow> records;
-    store::Reached reached = store::Reached::None;    // how the records were found
+    store::Reached reached = store::Reached::None; // how the records were found
 };
 
 // What the tables hold, for the figures.

@@ -316,7 +316,8 @@ SearchResult AreaAddressSearch(const store::DataFolder& folder, std::u16string_v
         const bool goOn = ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), [&](std::size_t r) {
             store::PostcodeRecord record;
             store::Decode(slice.data() + r * kRecordSize, record);
-            return AddFoundRow(sink, store::AreaRow(record, static_cast<int32_t>(first + static_cast<int64_t>(r))), result);
+            return AddFoundRow(sink, store::AreaRow(record, static_cast<int32_t>(first + static_cast<int64_t>(r))),
+                               result);
         });
         if (!goOn)
             break;

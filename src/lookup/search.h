@@ -1,10 +1,10 @@
 #pragma once
 
-#include "store/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
 #include "store/found_row.h"
 #include "store/office_records.h"
+#include "store/reached.h"
 #include "store/records.h"
 
 #include <cstdint>
@@ -94,8 +94,9 @@ struct SearchResult
     int32_t longestLength = 0;  // the longest row text in characters (0 when no row)
     bool capped = false;        // stopped at kMaxSearchRows
     bool located = false;       // the rows were found by reading the text as a whole address
-    store::Reached reached = store::Reached::None; // of located rows, how they were reached
-    bool retired = false;                            // a whole code no row has, answered with its entry of haishi.dat
+    bool retired = false;       // a whole code no row has, answered with its entry of haishi.dat
+    // Of located rows, how they were reached.
+    store::Reached reached = store::Reached::None;
 };
 
 // Hands one row to the sink and counts it in the result as the searches do; false once the

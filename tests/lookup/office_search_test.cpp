@@ -263,22 +263,26 @@ TEST_F(OfficeSearchTest, CodeLookupAnswersAreaOfficeAndRetiredCodes)
     ASSERT_FALSE(codes.Open(Data()));
     lookup::CodeAnswer answer;
     ASSERT_FALSE(codes.Find(u"1008111", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Area); // the area row comes before the office
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Area); // the area row comes before the office
     ASSERT_FALSE(codes.Find(u"6028611", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Office);
-    EXPECT_EQ(answer.officeName, Sjis("宮内庁　京都事務所"));
-    EXPECT_EQ(answer.street, Sjis("３"));
-    EXPECT_EQ(store::Text(answer.record.town), Sjis("京都御苑"));
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Office);
+    EXPECT_EQ(store::Text(answer.row.record.name), Sjis("宮内庁　京都事務所"));
+    EXPECT_EQ(store::Text(answer.row.record.street), Sjis("３"));
+    EXPECT_EQ(store::Text(answer.row.record.town), Sjis("京都御苑"));
     EXPECT_EQ(answer.count, 1);
     ASSERT_FALSE(codes.Find(u"1008792", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Retired);
-    EXPECT_EQ(store::Text(answer.record.code), "1008792");
-    EXPECT_EQ(answer.officeName, Sjis("日本郵便　株式会社"));
-    EXPECT_EQ(answer.retiredOn.size(), 10u);
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Retired);
+    EXPECT_EQ(store::Text(answer.row.record.code), "1008792");
+    EXPECT_EQ(store::Text(answer.row.record.name), Sjis("日本郵便　株式会社"));
+    EXPECT_EQ(store::Text(answer.row.retiredOn).size(), 10u);
     ASSERT_FALSE(codes.Find(u"1000005", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Retired);
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Retired);
     ASSERT_FALSE(codes.Find(u"1000009", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::None);
+    EXPECT_FALSE(answer.found);
 }
 
 struct LocateCase
