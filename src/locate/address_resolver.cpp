@@ -280,7 +280,7 @@ store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates,
                 return fault;
             }
         }
-        records.push_back(store::AreaRow(record, candidate.record));
+        store::SetAreaRow(records.emplace_back(), record, candidate.record);
     }
     const bool several = std::any_of(records.begin(), records.end(),
                                      [&](const store::FoundRow& r) { return !SameCode(r, records.front()); });

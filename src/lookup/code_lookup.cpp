@@ -66,7 +66,7 @@ store::Fault CodeLookup::ReadRecord(int32_t entry, store::FoundRow& row) const
         return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(store::DataFile::Postcode)), 0};
     store::PostcodeRecord record;
     store::Decode(postcodes.Record(number), record);
-    row = store::AreaRow(record, number);
+    store::SetAreaRow(row, record, number);
     return {};
 }
 

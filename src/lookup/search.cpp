@@ -182,7 +182,7 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
         if (area) {
             store::PostcodeRecord record;
             store::Decode(bytes, record);
-            row = store::AreaRow(record, number);
+            store::SetAreaRow(row, record, number);
         } else {
             store::OfficeRecord record;
             store::Decode(bytes, record);

@@ -5,10 +5,23 @@ namespace store {
 FoundRow AreaRow(const PostcodeRecord& record, int32_t recordNumber)
 {
     FoundRow row;
+    SetAreaRow(row, record, recordNumber);
+    return row;
+}
+
+void SetAreaRow(FoundRow& row, const PostcodeRecord& record, int32_t recordNumber)
+{
+    // Field by field: a whole blank record made first and copied in costs a lookup of many
+    // codes a tenth of its time.
     row.kind = RowKind::Area;
     row.recordNumber = recordNumber;
-    row.record = AsOfficeRecord(record);
-    return row;
+    row.record.prefecture = record.prefecture;
+    row.record.city = record.city;
+    row.record.town = record.town;
+    row.record.code = record.code;
+    row.record.street.fill(' ');
+    row.record.name.fill(' ');
+    row.retiredOn = {};
 }
 
 FoundRow OfficeRow(const OfficeRecord& record, int32_t recordNumber)

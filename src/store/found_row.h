@@ -29,6 +29,8 @@ struct FoundRow
 };
 
 FoundRow AreaRow(const PostcodeRecord& record, int32_t recordNumber);
+// AreaRow written over `row` in place, for a lookup that fills one row per record it reads.
+void SetAreaRow(FoundRow& row, const PostcodeRecord& record, int32_t recordNumber);
 FoundRow OfficeRow(const OfficeRecord& record, int32_t recordNumber);
 FoundRow RetiredRow(const RetiredRecord& retired);
 
