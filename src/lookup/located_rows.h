@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+// Only driven here, never named in a row or a result: a caller that keeps one includes
+// locate/address_resolver.h.
 namespace locate {
 class AddressResolver;
 }

@@ -11,9 +11,10 @@ FoundRow AreaRow(const PostcodeRecord& record, int32_t recordNumber)
 
 void SetAreaRow(FoundRow& row, const PostcodeRecord& record, int32_t recordNumber)
 {
-    // Field by field: a whole blank record made first and copied in costs a lookup of many
-    // codes a tenth of its time.
-    row.kind = RowKind::Area;
+    // Every field its default first, so that a field added to the row starts empty here too;
+    // then the record field by field: a whole blank record made first and copied in costs a
+    // lookup of many codes a tenth of its time.
+    row = FoundRow{};
     row.recordNumber = recordNumber;
     row.record.prefecture = record.prefecture;
     row.record.city = record.city;
@@ -21,7 +22,6 @@ void SetAreaRow(FoundRow& row, const PostcodeRecord& record, int32_t recordNumbe
     row.record.code = record.code;
     row.record.street.fill(' ');
     row.record.name.fill(' ');
-    row.retiredOn = {};
 }
 
 FoundRow OfficeRow(const OfficeRecord& record, int32_t recordNumber)
