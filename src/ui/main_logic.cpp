@@ -39,7 +39,7 @@ class FaceSearchRows final : public lookup::SearchSink
 {
 public:
     FaceSearchRows(MainFace& window, platform::EventPump& eventPump) : face(window), pump(eventPump) {}
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) override
     {
         // The row is fitted and numbered; its whole text shows where the list cuts it.
         face.AddRow(List::Towns, cp932Row, lookup::SearchRowText(row));

@@ -22,7 +22,7 @@ TEST(StatusWords, AreAllDocumented)
         labels.push_back(convert::StatusLabel(answer));
     }
     answer.status = convert::Status::Retired;
-    answer.retiredOn = "2026-04-27";
+    answer.place.retiredOn = "2026-04-27";
     labels.push_back(convert::StatusLabel(answer));
     answer.status = convert::Status::NotFound;
     for (convert::Reason reason : {convert::Reason::UnknownAddress, convert::Reason::UnknownCode,
