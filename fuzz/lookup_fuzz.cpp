@@ -45,13 +45,13 @@ struct FoundRow
     std::string row;
     store::PostcodeRecord record; // the area fields
     int32_t number = 0;
-    lookup::FoundRow found;
+    store::FoundRow found;
 };
 
 class SearchRows final : public lookup::SearchSink
 {
 public:
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) override
     {
         rows.push_back({std::string(cp932Row), store::AreaPart(row.record), row.recordNumber, row});
     }
@@ -242,7 +242,7 @@ public:
         }
         std::vector<int32_t> listed;
         for (const FoundRow& found : sink.rows)
-            listed.push_back(found.found.kind == lookup::RowKind::Office ? -found.number : found.number);
+            listed.push_back(found.found.kind == store::RowKind::Office ? -found.number : found.number);
         FUZZ_CHECK(listed == expected,
                    std::to_string(listed.size()) + " rows listed, " + std::to_string(expected.size()) + " expected");
         CopySearchRow(sink, rowChoice);
@@ -321,11 +321,11 @@ private:
         int32_t longest = 0;
         for (const FoundRow& found : sink.rows) {
             // No history file: a retired row never comes.
-            FUZZ_CHECK(found.found.kind != lookup::RowKind::Retired);
+            FUZZ_CHECK(found.found.kind != store::RowKind::Retired);
             const lookup::RowReference reference{found.found.kind, found.number};
             FUZZ_CHECK(lookup::SearchRowReference(found.row) == reference, "the row names another record");
             longest = std::max(longest, text::CharCount(lookup::SearchRowText(found.found)));
-            if (found.found.kind == lookup::RowKind::Office) {
+            if (found.found.kind == store::RowKind::Office) {
                 FUZZ_CHECK(found.number >= 1 && found.number <= files.OfficeRecords(), std::to_string(found.number));
                 FUZZ_CHECK(SameOffice(found.found.record, OfficeAt(files, found.number)));
                 FUZZ_CHECK(found.row == lookup::SearchRow(found.found));
@@ -353,7 +353,7 @@ private:
             lookup::CopyChosenRow(folder, true, found.row, row, state.firstPostcode, options);
         FUZZ_CHECK(copied.text.has_value(), copied.message);
         FUZZ_CHECK(*copied.text == lookup::CopyText(found.found.record, options), "Copy took another record");
-        if (found.found.kind == lookup::RowKind::Office)
+        if (found.found.kind == store::RowKind::Office)
             return;
         const auto number = lookup::ChosenRecordNumber(true, found.row, row, state.firstPostcode);
         FUZZ_CHECK(number == found.number);

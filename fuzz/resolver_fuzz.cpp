@@ -48,8 +48,8 @@ Data& TheData()
 std::string Describe(const locate::LocateResult& result)
 {
     std::string out = result.refused ? "refused;" : "";
-    out += std::string(locate::Describe(result.reached)) + ":";
-    for (const locate::LocatedRecord& r : result.records)
+    out += std::string(store::Describe(result.reached)) + ":";
+    for (const store::FoundRow& r : result.records)
         out += " " + std::to_string(r.recordNumber);
     return out;
 }
@@ -74,20 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 
     std::set<int32_t> listed;
     std::set<std::string> codes;
-    for (const locate::LocatedRecord& located : result.records) {
+    for (const store::FoundRow& located : result.records) {
         const int32_t n = located.recordNumber;
         FUZZ_CHECK(n >= 1 && n <= data.RecordCount(), std::to_string(n));
         FUZZ_CHECK(listed.insert(n).second, "record " + std::to_string(n) + " listed twice");
         char stored[store::kPostcodeRecordSize];
-        store::Encode(located.record, stored);
+        store::Encode(store::AreaPart(located.record), stored);
         FUZZ_CHECK(data.ubinno.compare(static_cast<std::size_t>(n - 1) * store::kPostcodeRecordSize,
                                        store::kPostcodeRecordSize, stored, store::kPostcodeRecordSize) == 0,
                    "record " + std::to_string(n));
         FUZZ_CHECK(data.codes.count(std::string(store::RawText(located.record.code))) == 1);
         codes.insert(std::string(store::RawText(located.record.code)));
     }
-    FUZZ_CHECK(result.records.empty() == (result.reached == locate::Reached::None), Describe(result));
-    FUZZ_CHECK((codes.size() > 1) == (result.reached == locate::Reached::Several), Describe(result));
+    FUZZ_CHECK(result.records.empty() == (result.reached == store::Reached::None), Describe(result));
+    FUZZ_CHECK((codes.size() > 1) == (result.reached == store::Reached::Several), Describe(result));
 
     const locate::LocateResult again = data.resolver.Locate(address);
     FUZZ_CHECK(Describe(again) == Describe(result), Describe(result) + " then" + Describe(again));

@@ -6,7 +6,8 @@
 #   history of retired codes started from the shipped one;
 # - the window (offscreen, --self-test) lists the 47 prefectures with the remembered ones
 #   chosen, and stores the positions in the user's data folder when it closes;
-# - a rebuild reads ken_all.zip from the data folder, and the zip given with --source;
+# - a rebuild reads ken_all.zip from the data folder, and the zip given with --source; the
+#   earlier edition's zips are refused with both dates named and the data left as it was;
 # - nothing is written under the unpacked tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,6 +74,18 @@ rm "$data/ken_all.zip"
 [ "$("$bin/tovane-cli" number 1000001 | cut -f2-)" = "$(printf '1000001\t東京都\t千代田区\t千代田')" ] ||
     fail "no answer after the rebuilds"
 echo "rebuild: from the zip in the data folder and from --source"
+
+# The August 2023 zips offered over the shipped edition: refused with both dates named, and every
+# data file as it was.
+earlier="$root/tests/data/2023-08"
+sums=$(cd "$data" && md5sum ./*.dat)
+if refused=$("$bin/tovane-cli" rebuild --source "$earlier/ken_all.zip" --source "$earlier/jigyosyo.zip" 2>&1); then
+    fail "the older edition was read: $refused"
+fi
+grep -q '2023-08-24 の版で、いまのデータ（2026-04-27 の版）より古い' <<<"$refused" ||
+    fail "the older edition's refusal said: $refused"
+[ "$(cd "$data" && md5sum ./*.dat)" = "$sums" ] || fail "the refused update changed the data files"
+echo "older edition: refused with both dates, the data as it was"
 
 listing >"$scratch/tree-after"
 diff "$scratch/tree-before" "$scratch/tree-after" || fail "something was written under the unpacked tree"

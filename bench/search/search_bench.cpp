@@ -24,7 +24,7 @@ const store::DataFolder& Folder()
 class CountingSink final : public lookup::SearchSink
 {
 public:
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow&) override
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow&) override
     {
         benchmark::DoNotOptimize(cp932Row.data());
     }

@@ -35,6 +35,12 @@ struct QuietFeedback final : platform::Feedback
     void Beep() override {}
     void ShowMessage(const std::string&, const std::string&) override { ++messages; }
     void ShowPlainMessage(const std::string&, const std::string&) override {}
+    bool ShowMessageOffering(const std::string&, const std::string&, const std::string&, platform::MessageIcon) override
+    {
+        ++messages;
+        return false;
+    }
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
     int messages = 0;
 };
 struct NoClipboard final : platform::Clipboard
@@ -78,7 +84,7 @@ struct Services
     NoWebPage webPage;
     platform::qt::QtEventPump pump;
     NoFileChooser fileChooser;
-    window::Services Get() { return window::Services{feedback, clipboard, help, trash, webPage, pump, fileChooser}; }
+    ui::Services Get() { return ui::Services{feedback, clipboard, help, trash, webPage, pump, fileChooser}; }
 };
 
 // The data files of the shipped file, built once in a folder of their own.
@@ -98,18 +104,18 @@ const std::string& DataFolder()
     return folder;
 }
 
-window::LaunchOptions Options()
+ui::LaunchOptions Options()
 {
-    window::LaunchOptions options;
+    ui::LaunchOptions options;
     options.programFolder = DataFolder();
-    options.downloadPageAddress = window::kDefaultDownloadPageAddress;
+    options.downloadPageAddress = ui::kDefaultDownloadPageAddress;
     return options;
 }
 
 void StartUpToShownWindow(benchmark::State& state)
 {
     Services services;
-    const window::LaunchOptions options = Options();
+    const ui::LaunchOptions options = Options();
     for (auto _ : state) {
         auto mainWindow = std::make_unique<window::MainWindow>(options, services.Get());
         mainWindow->StartUp();

@@ -31,18 +31,6 @@ std::string ChangesDetails()
            "build, which has nothing to compare with.";
 }
 
-std::string_view KindName(char change)
-{
-    switch (change) {
-    case store::kChangeAdded:
-        return "追加";
-    case store::kChangeRetired:
-        return "廃止";
-    default:
-        return "変更";
-    }
-}
-
 std::string_view KindKey(char change)
 {
     switch (change) {
@@ -53,20 +41,6 @@ std::string_view KindKey(char change)
     default:
         return "changed";
     }
-}
-
-// The address as one text: "東京都千代田区千代田１－１ 宮内庁".
-std::string AddressText(const store::OfficeRecord& record)
-{
-    std::string address = text::ToUtf8(store::Text(record.prefecture));
-    address += text::ToUtf8(store::Text(record.city));
-    address += text::ToUtf8(store::Text(record.town));
-    address += text::ToUtf8(store::Text(record.street));
-    if (const std::string_view name = store::Text(record.name); !name.empty()) {
-        address += ' ';
-        address += text::ToUtf8(name);
-    }
-    return address;
 }
 
 nlohmann::ordered_json AddressObject(const store::OfficeRecord& record, int32_t rows)
@@ -97,15 +71,13 @@ std::string ChangeLine(const store::ChangeRecord& change, BatchFormat format)
     }
     std::string line = code;
     line += '\t';
-    line += KindName(change.change);
+    line += store::ChangeName(change.change);
     line += '\t';
-    line += change.source == store::kSourceOffice ? "事業所" : "住所";
+    line += store::SourceName(change.source);
     line += '\t';
-    if (before)
-        line += AddressText(change.before);
+    line += store::AddressBefore(change);
     line += '\t';
-    if (after)
-        line += AddressText(change.after);
+    line += store::AddressAfter(change);
     line += '\n';
     return line;
 }

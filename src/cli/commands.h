@@ -27,9 +27,11 @@ void AddConvertCommand(CommandLine& commandLine);
 
 // Rebuilds the data files from the source files (at most two, KEN_ALL.CSV and JIGYOSYO.CSV or
 // their zips, in either order; a role none fills is taken from the folder); the counts on out:
-// one line of the area data, then the offices' count and the changes, each on a line of its own.
-int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, std::FILE* out,
-               std::FILE* err);
+// one line of the area data, then the offices' count and the changes, each on a line of its own;
+// on err what to know of the editions read. An older edition than the data's is refused unless
+// allowOlder.
+int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, bool allowOlder,
+               std::FILE* out, std::FILE* err);
 
 // The two searches of the window; one tab-separated UTF-8 line per row found on out:
 // record number, code, prefecture, city, town. With orLocate, an address search that finds no

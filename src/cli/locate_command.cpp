@@ -5,7 +5,6 @@
 #include "cli/rows.h"
 #include "convert/converter.h"
 #include "locate/address_resolver.h"
-#include "lookup/located_rows.h"
 #include "store/data_files.h"
 #include "text/codec.h"
 
@@ -69,7 +68,7 @@ public:
         if (answer.status == convert::Status::NotFound)
             return BatchOutcome::NoAnswer;
         values.push_back(answer.place.code);
-        values.emplace_back(locate::Describe(answer.reached));
+        values.emplace_back(store::Describe(answer.reached));
         return BatchOutcome::Answered;
     }
 
@@ -132,8 +131,8 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
         return kExitRefused;
     }
     RowPrinter rows(out);
-    for (const locate::LocatedRecord& found : result.records)
-        rows.Print(lookup::LocatedRow(found), locate::Describe(result.reached));
+    for (const store::FoundRow& found : result.records)
+        rows.Print(found, store::Describe(result.reached));
     std::fflush(out);
     return kExitOk;
 }

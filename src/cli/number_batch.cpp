@@ -43,7 +43,7 @@ public:
         values.push_back(answer.place.town);
         values.push_back(std::to_string(answer.records));
         values.push_back(answer.place.officeName);
-        values.push_back(answer.status == convert::Status::Retired ? answer.retiredOn : std::string());
+        values.push_back(answer.status == convert::Status::Retired ? answer.place.retiredOn : std::string());
         return BatchOutcome::Answered;
     }
 

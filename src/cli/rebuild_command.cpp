@@ -20,6 +20,7 @@ struct RebuildOptions
 {
     std::string folder;
     std::vector<std::string> sources;
+    bool allowOlder = false;
 };
 
 std::string RebuildDetails()
@@ -35,7 +36,14 @@ std::string RebuildDetails()
            "leaves the data as it was. Prints one line of counts, as the window's update\n"
            "information gives them, then the offices' count and, against the data it\n"
            "replaced, the codes added and retired and those whose towns (or office) changed,\n"
-           "for the area codes and the office codes apart; `changes` lists them.";
+           "for the area codes and the office codes apart; `changes` lists them.\n"
+           "\n"
+           "A file that the post office made before the data in use (an older edition,\n"
+           "told by its date) is refused with both dates named, and the data stays as it\n"
+           "was; --allow-older reads it. Going back records nothing of that file: none of\n"
+           "its codes becomes retired in the history or is listed by `changes`. Standard\n"
+           "error says so, and when the area codes and the offices now in use are of\n"
+           "different editions.";
 }
 
 // "住所の郵便番号: 追加 12、廃止 3、町域の変更 40"
@@ -69,22 +77,26 @@ void AddRebuildCommand(CommandLine& commandLine)
                     ""))
                 ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+            command.add_flag("--allow-older", options->allowOlder,
+                             "Read a file of an older edition than the data in use (going back)");
             command.callback([&commandLine, options] {
                 if (options->sources.size() > 2)
                     throw CLI::ValidationError("--source", "--source は2つまでです（KEN_ALL.CSV と JIGYOSYO.CSV）");
                 commandLine.Choose([options] {
                     const std::optional<store::DataFolder> data = ChosenFolder(options->folder, stderr);
-                    return data ? RunRebuild(*data, options->sources, stdout, stderr) : kExitFailure;
+                    return data ? RunRebuild(*data, options->sources, options->allowOlder, stdout, stderr)
+                                : kExitFailure;
                 });
             });
         });
 }
 
-int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, std::FILE* out,
-               std::FILE* err)
+int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, bool allowOlder,
+               std::FILE* out, std::FILE* err)
 {
     platform::DesktopTrash trash;
     rebuild::RebuildOptions options;
+    options.allowOlder = allowOlder;
     if (!sourcePaths.empty())
         options.sourcePath = sourcePaths[0];
     if (sourcePaths.size() > 1)
@@ -92,7 +104,10 @@ int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& 
     const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
         folder, trash, [] {}, options);
     if (!result.ok) {
-        Say(err, rebuild::Describe(result.error));
+        std::string message = rebuild::Describe(result.error);
+        if (result.error.kind == rebuild::RebuildErrorKind::OlderEdition)
+            message += "古い版に戻すときは --allow-older を付けて下さい。";
+        Say(err, message);
         return kExitFailure;
     }
     const rebuild::RebuildCounts& c = result.counts;
@@ -109,6 +124,8 @@ int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& 
         platform::WriteText(out, ChangeLine("住所の郵便番号", "町域の変更", changes.area));
     if (changes.officesCompared)
         platform::WriteText(out, ChangeLine("事業所の郵便番号", "事業所の変更", changes.offices));
+    for (const std::string& note : rebuild::EditionNotes(result))
+        Say(err, note);
     return kExitOk;
 }
 

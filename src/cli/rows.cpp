@@ -14,17 +14,17 @@ const std::string& LastDecoded::ToUtf8(std::string_view cp932)
     return utf8;
 }
 
-void RowPrinter::Print(const lookup::FoundRow& row, std::string_view more)
+void RowPrinter::Print(const store::FoundRow& row, std::string_view more)
 {
     const store::OfficeRecord& record = row.record;
     switch (row.kind) {
-    case lookup::RowKind::Area:
+    case store::RowKind::Area:
         line = std::to_string(row.recordNumber);
         break;
-    case lookup::RowKind::Office:
+    case store::RowKind::Office:
         line = lookup::kOfficeMark + std::to_string(row.recordNumber);
         break;
-    case lookup::RowKind::Retired:
+    case store::RowKind::Retired:
         line = lookup::kRetiredMark;
         break;
     }
@@ -40,13 +40,13 @@ void RowPrinter::Print(const lookup::FoundRow& row, std::string_view more)
         line += '\t';
         line += more;
     }
-    if (row.kind != lookup::RowKind::Area) {
+    if (row.kind != store::RowKind::Area) {
         line += '\t';
         line += text::ToUtf8(store::Text(record.street));
         line += '\t';
         line += text::ToUtf8(store::Text(record.name));
     }
-    if (row.kind == lookup::RowKind::Retired) {
+    if (row.kind == store::RowKind::Retired) {
         line += "\t廃止\t";
         line += text::ToUtf8(store::Text(row.retiredOn));
     }

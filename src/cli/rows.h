@@ -35,9 +35,9 @@ class RowPrinter final : public lookup::SearchSink
 public:
     explicit RowPrinter(std::FILE* to) : out(to) {}
 
-    void Print(const lookup::FoundRow& row, std::string_view more = {});
+    void Print(const store::FoundRow& row, std::string_view more = {});
 
-    void AddSearchRow(std::string_view, const lookup::FoundRow& row) override { Print(row); }
+    void AddSearchRow(std::string_view, const store::FoundRow& row) override { Print(row); }
 
 private:
     std::FILE* out;

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/messages.h"
 #include "cli/rows.h"
+#include "locate/address_resolver.h"
 #include "lookup/located_rows.h"
 #include "lookup/search.h"
 #include "lookup/typed_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locate/reached.h"
+#include "store/reached.h"
 
 #include <atomic>
 #include <cstddef>
@@ -11,14 +11,16 @@
 // The answer to each row of a list, as the conversion gives it and a list window shows it.
 namespace convert {
 
-// A place a code stands for; texts in UTF-8.
+// A place a code stands for: a found row (store::FoundRow) as PlaceDecoder decodes it for the
+// list, texts in UTF-8.
 struct Place
 {
     std::string code; // seven digits
     std::string prefecture;
     std::string city;
     std::string town;         // an office's: the town and the office's street after it
-    std::string officeName;   // empty unless the code is an office's own
+    std::string officeName;   // empty unless the code is an office's own (or a retired one's last)
+    std::string retiredOn;    // of a retired code: the date of the first edition without it
     int32_t recordNumber = 0; // in ubinno.dat, from 1; 0 for an office's or a retired code's place
 };
 
@@ -51,15 +53,15 @@ struct RowAnswer
 {
     Status status = Status::Pending;
     Reason reason = Reason::None;
-    bool restoredZeros = false;                      // the cell was a code without its leading zeros
-    locate::Reached reached = locate::Reached::None; // how the resolver found an address's rows
+    bool restoredZeros = false; // the cell was a code without its leading zeros
+    // How the resolver found an address's rows.
+    store::Reached reached = store::Reached::None;
     int32_t records = 0; // the rows found: that share the code, or that fit the address best
     int32_t codes = 0;   // the different codes among them
     Place place;         // the answer given: the best candidate, or the one picked
     // Every row found, best first (a code's in index order), when there is more than one;
     // a window lists them when the row is opened.
     std::vector<Place> candidates;
-    std::string retiredOn; // of a retired code: the date of the first edition without it
 };
 
 // Makes the candidate the answer, as the user's choice. False when there is no such candidate.

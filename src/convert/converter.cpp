@@ -31,44 +31,34 @@ bool IsBlankText(std::string_view utf8)
     return true;
 }
 
-int32_t DistinctCodes(const std::vector<locate::LocatedRecord>& records)
+int32_t DistinctCodes(const std::vector<store::FoundRow>& records)
 {
     std::vector<std::string_view> codes;
     codes.reserve(records.size());
-    for (const locate::LocatedRecord& located : records)
+    for (const store::FoundRow& located : records)
         codes.push_back(store::Text(located.record.code));
     std::sort(codes.begin(), codes.end());
     return static_cast<int32_t>(std::unique(codes.begin(), codes.end()) - codes.begin());
 }
 
 // The state of an address's answer: how the resolver reached its records.
-Status StatusOfLocated(locate::Reached reached)
+Status StatusOfLocated(store::Reached reached)
 {
     switch (reached) {
-    case locate::Reached::TownAndNote:
+    case store::Reached::TownAndNote:
         return Status::TownAndNote;
-    case locate::Reached::TownOnly:
+    case store::Reached::TownOnly:
         return Status::TownOnly;
-    case locate::Reached::CityOnly:
+    case store::Reached::CityOnly:
         return Status::CityOnly;
-    case locate::Reached::Several:
+    case store::Reached::Several:
         return Status::Several;
-    case locate::Reached::OfficeName:
+    case store::Reached::OfficeName:
         return Status::Office;
-    case locate::Reached::None:
+    case store::Reached::None:
         break;
     }
     return Status::NotFound;
-}
-
-// A located record's place; an office's with its street after the town and its name.
-void DecodeLocated(PlaceDecoder& decoder, const locate::LocatedRecord& located, Place& place)
-{
-    decoder.Decode(located.record, located.office ? 0 : located.recordNumber, place);
-    if (located.office) {
-        place.town += text::ToUtf8(store::Text(located.street));
-        place.officeName = text::ToUtf8(store::Text(located.name));
-    }
 }
 
 } // namespace
@@ -76,36 +66,28 @@ void DecodeLocated(PlaceDecoder& decoder, const locate::LocatedRecord& located, 
 void AnswerFromCode(const lookup::CodeAnswer& code, PlaceDecoder& decoder, RowAnswer& answer)
 {
     answer.reason = Reason::None;
-    switch (code.kind) {
-    case lookup::CodeKind::None:
+    if (!code.found) {
         answer.status = Status::NotFound;
         answer.reason = Reason::UnknownCode;
         answer.records = 0;
         answer.codes = 0;
         answer.place = Place{};
         return;
-    case lookup::CodeKind::Area:
-        decoder.Decode(code.record, code.recordNumber, answer.place);
+    }
+    decoder.Decode(code.row, answer.place);
+    answer.codes = 1;
+    switch (code.row.kind) {
+    case store::RowKind::Area:
         answer.status = code.count > 1 ? Status::Several : Status::Found;
         answer.records = code.count;
-        answer.codes = 1;
         return;
-    case lookup::CodeKind::Office:
-        decoder.Decode(code.record, 0, answer.place);
-        answer.place.town += text::ToUtf8(code.street);
-        answer.place.officeName = text::ToUtf8(code.officeName);
+    case store::RowKind::Office:
         answer.status = Status::Office;
         answer.records = 1;
-        answer.codes = 1;
         return;
-    case lookup::CodeKind::Retired:
-        decoder.Decode(code.record, 0, answer.place);
-        answer.place.town += text::ToUtf8(code.street);
-        answer.place.officeName = text::ToUtf8(code.officeName);
+    case store::RowKind::Retired:
         answer.status = Status::Retired;
-        answer.retiredOn = code.retiredOn;
         answer.records = 1;
-        answer.codes = 1;
         return;
     }
 }
@@ -125,7 +107,7 @@ struct Converter::Impl
     std::unique_ptr<lookup::CodeLookup> codes;
     store::Fault codesFault;
     PlaceDecoder decoder;
-    std::vector<locate::LocatedRecord> records;
+    std::vector<store::FoundRow> records;
     std::string joined;
 };
 
@@ -192,13 +174,13 @@ store::Fault Converter::AnswerAddress(std::string_view utf8, RowAnswer& answer)
     }
     answer.records = static_cast<int32_t>(result.records.size());
     answer.codes = DistinctCodes(result.records);
-    DecodeLocated(impl->decoder, result.records.front(), answer.place);
+    impl->decoder.Decode(result.records.front(), answer.place);
     answer.reached = result.reached;
     answer.status = StatusOfLocated(result.reached);
     if (impl->options.keepCandidates && result.records.size() > 1) {
         answer.candidates.resize(result.records.size());
         for (std::size_t i = 0; i < result.records.size(); ++i)
-            DecodeLocated(impl->decoder, result.records[i], answer.candidates[i]);
+            impl->decoder.Decode(result.records[i], answer.candidates[i]);
     }
     return {};
 }
@@ -223,12 +205,12 @@ store::Fault Converter::AnswerCode(std::string_view utf8, RowAnswer& answer)
         return fault;
     AnswerFromCode(code, impl->decoder, answer);
     answer.restoredZeros = cell->restoredZeros;
-    if (impl->options.keepCandidates && code.kind == lookup::CodeKind::Area && code.count > 1) {
+    if (impl->options.keepCandidates && code.found && code.row.kind == store::RowKind::Area && code.count > 1) {
         if (store::Fault fault = impl->codes->Records(cell->code, locate::kMaxLocatedRecords, impl->records))
             return fault;
         answer.candidates.resize(impl->records.size());
         for (std::size_t i = 0; i < impl->records.size(); ++i)
-            impl->decoder.Decode(impl->records[i].record, impl->records[i].recordNumber, answer.candidates[i]);
+            impl->decoder.Decode(impl->records[i], answer.candidates[i]);
     }
     return {};
 }

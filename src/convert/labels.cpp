@@ -1,7 +1,7 @@
 #include "convert/labels.h"
 
 #include "locate/address_resolver.h"
-#include "locate/reached.h"
+#include "store/reached.h"
 
 #include <array>
 
@@ -54,13 +54,13 @@ std::string_view StatusName(Status status)
         return "見つかりました";
     // As the resolver names how it reached an address's rows.
     case Status::TownAndNote:
-        return locate::Describe(locate::Reached::TownAndNote);
+        return store::Describe(store::Reached::TownAndNote);
     case Status::TownOnly:
-        return locate::Describe(locate::Reached::TownOnly);
+        return store::Describe(store::Reached::TownOnly);
     case Status::CityOnly:
-        return locate::Describe(locate::Reached::CityOnly);
+        return store::Describe(store::Reached::CityOnly);
     case Status::Several:
-        return locate::Describe(locate::Reached::Several);
+        return store::Describe(store::Reached::Several);
     case Status::Picked:
         return "候補から選択";
     case Status::Office:
@@ -79,7 +79,7 @@ std::string StatusLabel(const RowAnswer& answer)
     if (answer.status == Status::NotFound)
         label = NotFoundLabel(answer.reason);
     else if (answer.status == Status::Retired)
-        label = std::string(StatusName(answer.status)) + "（" + answer.retiredOn + " 廃止）";
+        label = std::string(StatusName(answer.status)) + "（" + answer.place.retiredOn + " 廃止）";
     else
         label = StatusName(answer.status);
     if (answer.restoredZeros && !label.empty())

@@ -1,7 +1,7 @@
 #include "convert/output.h"
 
 #include "convert/labels.h"
-#include "table/replace_file.h"
+#include "platform/replace_file.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ table::TableError WriteTabSeparated(const table::Table& converted, const std::st
     } else {
         bytes.insert(0, kByteOrderMark);
     }
-    table::detail::ReplaceFile file(path);
+    platform::ReplaceFile file(path);
     table::TableError error;
     if (!file.Create() || !file.Write(bytes) || !file.Commit()) {
         error.kind = table::TableErrorKind::CannotWrite;

@@ -13,14 +13,22 @@ const std::string& PlaceDecoder::LastDecoded::ToUtf8(std::string_view cp932)
     return utf8;
 }
 
-void PlaceDecoder::Decode(const store::PostcodeRecord& record, int32_t recordNumber, Place& place)
+void PlaceDecoder::Decode(const store::FoundRow& row, Place& place)
 {
+    const store::OfficeRecord& record = row.record;
     place.code = text::ToUtf8(store::Text(record.code));
     place.prefecture = prefecture.ToUtf8(store::Text(record.prefecture));
     place.city = city.ToUtf8(store::Text(record.city));
     place.town = text::ToUtf8(store::Text(record.town));
     place.officeName.clear();
-    place.recordNumber = recordNumber;
+    place.retiredOn.clear();
+    place.recordNumber = row.kind == store::RowKind::Area ? row.recordNumber : 0;
+    if (row.kind == store::RowKind::Area)
+        return;
+    place.town += text::ToUtf8(store::Text(record.street));
+    place.officeName = text::ToUtf8(store::Text(record.name));
+    if (row.kind == store::RowKind::Retired)
+        place.retiredOn = store::Text(row.retiredOn);
 }
 
 } // namespace convert

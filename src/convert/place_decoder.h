@@ -1,20 +1,21 @@
 #pragma once
 
 #include "convert/answer.h"
-#include "store/records.h"
+#include "store/found_row.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace convert {
 
-// Turns stored records (code page 932) into places (UTF-8). Rows of a list in order mostly share
+// Turns found rows (code page 932) into places (UTF-8). Rows of a list in order mostly share
 // their prefecture and city, which are decoded again only when they differ from the last.
 class PlaceDecoder
 {
 public:
-    void Decode(const store::PostcodeRecord& record, int32_t recordNumber, Place& place);
+    // An office's street follows its town and its name is the office name; a retired code's last
+    // record shows the same way, with the date it was retired.
+    void Decode(const store::FoundRow& row, Place& place);
 
 private:
     class LastDecoded

@@ -87,30 +87,30 @@ FoldedText WithoutAreaMarkers(const FoldedText& address, std::size_t from)
     return out;
 }
 
-bool SameCode(const LocatedRecord& a, const LocatedRecord& b)
+bool SameCode(const store::FoundRow& a, const store::FoundRow& b)
 {
     return a.record.code == b.record.code;
 }
 
-Reached ReachedOf(const Candidate& best)
+store::Reached ReachedOf(const Candidate& best)
 {
     switch (best.level) {
     case kTownClean:
         break;
     case kTownOldName:
     case kTownGoesOn:
-        return Reached::TownOnly;
+        return store::Reached::TownOnly;
     default:
-        return Reached::CityOnly;
+        return store::Reached::CityOnly;
     }
     constexpr uint8_t kPlainTier = 2, kMismatchTier = 4;
     if (best.tier < kPlainTier || (best.oneCode && best.tier != kMismatchTier))
-        return Reached::TownAndNote;
+        return store::Reached::TownAndNote;
     // A note of 丁目, 番地 or 大字 alone is confirmed by the numbers (or the 大字) written.
     const NoteKind kind = best.entry->kind;
     if (best.tier == kPlainTier && (kind == NoteKind::Chome || kind == NoteKind::Banchi || kind == NoteKind::Daiji))
-        return Reached::TownAndNote;
-    return Reached::TownOnly;
+        return store::Reached::TownAndNote;
+    return store::Reached::TownOnly;
 }
 
 } // namespace
@@ -262,7 +262,7 @@ store::Fault AddressResolver::Impl::Collect(const FoldedText& address, std::size
 // they were reached.
 store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates, LocateResult& result)
 {
-    std::vector<LocatedRecord>& records = result.records;
+    std::vector<store::FoundRow>& records = result.records;
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.Order() < b.Order(); });
     const auto best = candidates.front().Group();
@@ -271,21 +271,20 @@ store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates,
         if (candidate.Group() != best || records.size() >= static_cast<std::size_t>(kMaxLocatedRecords))
             break;
         if (std::any_of(records.begin(), records.end(),
-                        [&](const LocatedRecord& r) { return r.recordNumber == candidate.record; }))
+                        [&](const store::FoundRow& r) { return r.recordNumber == candidate.record; }))
             continue;
-        LocatedRecord located;
-        located.recordNumber = candidate.record;
-        if (!candidate.towns->StoredRecord(*candidate.entry, located.record)) {
-            if (store::Fault fault = postcodes.Read(candidate.record, located.record)) {
+        store::PostcodeRecord record;
+        if (!candidate.towns->StoredRecord(*candidate.entry, record)) {
+            if (store::Fault fault = postcodes.Read(candidate.record, record)) {
                 records.clear();
                 return fault;
             }
         }
-        records.push_back(located);
+        store::SetAreaRow(records.emplace_back(), record, candidate.record);
     }
     const bool several = std::any_of(records.begin(), records.end(),
-                                     [&](const LocatedRecord& r) { return !SameCode(r, records.front()); });
-    result.reached = several ? Reached::Several : ReachedOf(candidates.front());
+                                     [&](const store::FoundRow& r) { return !SameCode(r, records.front()); });
+    result.reached = several ? store::Reached::Several : ReachedOf(candidates.front());
     return {};
 }
 
@@ -343,12 +342,12 @@ store::Fault AddressResolver::Impl::Resolve(const FoldedText& folded, std::size_
 
 namespace {
 
-bool SameCity(const store::OfficeRecord& office, const store::PostcodeRecord& area)
+bool SameCity(const store::OfficeRecord& office, const store::OfficeRecord& area)
 {
     return office.prefecture == area.prefecture && office.city == area.city;
 }
 
-bool InTown(const store::OfficeRecord& office, const store::PostcodeRecord& area)
+bool InTown(const store::OfficeRecord& office, const store::OfficeRecord& area)
 {
     return SameCity(office, area) && store::Text(area.town).starts_with(store::Text(office.town));
 }
@@ -401,8 +400,8 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
         const auto keep = [&](auto fits) {
             std::vector<std::pair<int32_t, store::OfficeRecord>> kept;
             for (const auto& office : offices)
-                if (std::any_of(address.records.begin(), address.records.end(), [&](const LocatedRecord& area) {
-                        return !area.office && fits(office.second, area.record);
+                if (std::any_of(address.records.begin(), address.records.end(), [&](const store::FoundRow& area) {
+                        return area.kind == store::RowKind::Area && fits(office.second, area.record);
                     }))
                     kept.push_back(office);
             return kept;
@@ -422,17 +421,12 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
     for (const auto& [number, office] : offices) {
         if (answer.records.size() >= static_cast<std::size_t>(kMaxLocatedRecords))
             break;
-        LocatedRecord& located = answer.records.emplace_back();
-        located.recordNumber = number;
-        located.record = store::AreaPart(office);
-        located.office = true;
-        located.street = office.street;
-        located.name = office.name;
+        answer.records.push_back(store::OfficeRow(office, number));
     }
     const bool several = std::any_of(answer.records.begin(), answer.records.end(),
-                                     [&](const LocatedRecord& r) { return !SameCode(r, answer.records.front()); });
-    answer.reached = several ? Reached::Several : Reached::OfficeName;
-    for (const LocatedRecord& area : addressGiven ? address.records : result.records)
+                                     [&](const store::FoundRow& r) { return !SameCode(r, answer.records.front()); });
+    answer.reached = several ? store::Reached::Several : store::Reached::OfficeName;
+    for (const store::FoundRow& area : addressGiven ? address.records : result.records)
         if (answer.records.size() < static_cast<std::size_t>(kMaxLocatedRecords))
             answer.records.push_back(area);
     result = std::move(answer);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "locate/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
+#include "store/found_row.h"
+#include "store/reached.h"
 #include "store/records.h"
 
 #include <cstddef>
@@ -21,21 +22,13 @@ inline constexpr std::size_t kMaxAddressLength = 256;
 // At most this many records are given back, as many as a search lists.
 inline constexpr int32_t kMaxLocatedRecords = 1000;
 
-struct LocatedRecord
-{
-    int32_t recordNumber = 0;     // in ubinno.dat, from 1; of an office, in jigyosyo.dat
-    store::PostcodeRecord record; // of an office, the area fields of its record
-    bool office = false;
-    store::TextField<130> street{}; // an office's
-    store::TextField<160> name{};   // an office's
-};
-
 struct LocateResult
 {
-    store::Fault fault;                 // a data file failed or is damaged
-    bool refused = false;               // empty, blanks only, or longer than kMaxAddressLength
-    std::vector<LocatedRecord> records; // best first; empty when nothing fits
-    Reached reached = Reached::None;    // how the records were found
+    store::Fault fault;   // a data file failed or is damaged
+    bool refused = false; // empty, blanks only, or longer than kMaxAddressLength
+    // Best first; empty when nothing fits. An office's own code is its office row.
+    std::vector<store::FoundRow> records;
+    store::Reached reached = store::Reached::None; // how the records were found
 };
 
 // What the tables hold, for the figures.

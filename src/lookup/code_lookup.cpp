@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace lookup {
 
@@ -56,14 +57,16 @@ int32_t CodeLookup::FirstEntry(std::u16string_view code, int32_t& count) const
     return first;
 }
 
-store::Fault CodeLookup::ReadRecord(int32_t entry, int32_t& number, store::PostcodeRecord& record) const
+store::Fault CodeLookup::ReadRecord(int32_t entry, store::FoundRow& row) const
 {
     store::IndexRecord indexRecord;
     index.Entry(entry, indexRecord);
-    number = indexRecord.postcodeRecord;
+    const int32_t number = indexRecord.postcodeRecord;
     if (number < 1 || number > postcodes.Count())
         return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(store::DataFile::Postcode)), 0};
+    store::PostcodeRecord record;
     store::Decode(postcodes.Record(number), record);
+    store::SetAreaRow(row, record, number);
     return {};
 }
 
@@ -82,11 +85,8 @@ bool CodeLookup::FindOffice(std::u16string_view code, CodeAnswer& answer, store:
     }
     store::OfficeRecord office;
     store::Decode(offices.Record(entry.postcodeRecord), office);
-    answer.kind = CodeKind::Office;
-    answer.recordNumber = entry.postcodeRecord;
-    answer.record = store::AreaPart(office);
-    answer.officeName = store::Text(office.name);
-    answer.street = store::Text(office.street);
+    answer.found = true;
+    answer.row = store::OfficeRow(office, entry.postcodeRecord);
     char next[store::kIndexRecordSize];
     answer.count = 1;
     while (first + answer.count <= officeIndex.Count() && !officeIndex.ReadRange(first + answer.count, 1, next) &&
@@ -116,12 +116,8 @@ bool CodeLookup::FindRetired(std::u16string_view code, CodeAnswer& answer) const
     store::Decode(retired.Record(low), found);
     if (store::Text(found.code) != std::string_view(bytes, kCodeLength))
         return false;
-    answer.kind = CodeKind::Retired;
-    answer.record = store::AreaPart(found.last);
-    answer.record.code = found.code;
-    answer.street = store::Text(found.last.street);
-    answer.officeName = store::Text(found.last.name);
-    answer.retiredOn = std::string(store::Text(found.retiredOn));
+    answer.found = true;
+    answer.row = store::RetiredRow(found);
     answer.count = 1;
     return true;
 }
@@ -139,25 +135,23 @@ store::Fault CodeLookup::Find(std::u16string_view code, CodeAnswer& answer) cons
             FindRetired(code, answer);
         return fault;
     }
-    if (store::Fault fault = ReadRecord(first, answer.recordNumber, answer.record))
+    if (store::Fault fault = ReadRecord(first, answer.row))
         return fault;
-    answer.kind = CodeKind::Area;
+    answer.found = true;
     answer.count = count;
     return {};
 }
 
-store::Fault CodeLookup::Records(std::u16string_view code, int32_t limit, std::vector<locate::LocatedRecord>& out) const
+store::Fault CodeLookup::Records(std::u16string_view code, int32_t limit, std::vector<store::FoundRow>& out) const
 {
     out.clear();
     int32_t count = 0;
     const int32_t first = FirstEntry(code, count);
     for (int32_t i = 0; i < std::min(count, limit); ++i) {
-        locate::LocatedRecord located;
-        if (store::Fault fault = ReadRecord(first + i, located.recordNumber, located.record)) {
+        if (store::Fault fault = ReadRecord(first + i, out.emplace_back())) {
             out.clear();
             return fault;
         }
-        out.push_back(located);
     }
     return {};
 }

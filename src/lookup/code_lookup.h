@@ -1,15 +1,14 @@
 #pragma once
 
-#include "locate/address_resolver.h"
 #include "lookup/index_entries.h"
 #include "store/data_files.h"
 #include "store/fault.h"
+#include "store/found_row.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,29 +18,16 @@ namespace lookup {
 
 inline constexpr std::size_t kCodeLength = 7;
 
-enum class CodeKind : uint8_t
-{
-    None,    // no such code
-    Area,    // a code of the area rows (ubinno.dat)
-    Office,  // a large office's own code
-    Retired, // a code that earlier data had and this data no longer has
-};
-
+// A code's answer: its first row (an office's or a retired code's as such) and how many rows
+// share the code.
 struct CodeAnswer
 {
-    CodeKind kind = CodeKind::None;
-    // Area: the code's first record in index order, and the number of records that share the code.
-    // Office: the first office of the code in jigyosyo.dat, and the offices that share it.
-    int32_t recordNumber = 0;
+    bool found = false; // else no such code
+    // Area: the code's first record in index order. Office: its first office in jigyosyo.dat.
+    // Retired: the code's last address.
+    store::FoundRow row;
+    // The area records that share the code (Area) or the offices (Office); 1 for Retired.
     int32_t count = 0;
-    // Area: that record. Office: the office's address as an area row. Retired: its last address.
-    store::PostcodeRecord record;
-    // Office (and a retired office code's last), in code page 932: its name, and its address
-    // after the town (block, building, floor).
-    std::string officeName;
-    std::string street;
-    // Retired: the date of the first edition without the code, "2026-04-27".
-    std::string retiredOn;
 };
 
 class CodeLookup
@@ -51,17 +37,17 @@ public:
     // codes where it has them (pass DataFolder::Pin(), so that all are of one set).
     store::Fault Open(const store::DataFolder& folder);
 
-    // The answer for a code of seven half-width digits; kind None for any other text. A code of
+    // The answer for a code of seven half-width digits; not found for any other text. A code of
     // the area rows is answered as one, else an office's, else a retired code's from the
     // history. Damaged when an index names a record that its records file does not hold.
     store::Fault Find(std::u16string_view code, CodeAnswer& answer) const;
     // Every record of an area code, in index order, at most `limit`.
-    store::Fault Records(std::u16string_view code, int32_t limit, std::vector<locate::LocatedRecord>& out) const;
+    store::Fault Records(std::u16string_view code, int32_t limit, std::vector<store::FoundRow>& out) const;
 
 private:
     // The index entries of the code: the first (0 when none) and how many.
     int32_t FirstEntry(std::u16string_view code, int32_t& count) const;
-    store::Fault ReadRecord(int32_t entry, int32_t& number, store::PostcodeRecord& record) const;
+    store::Fault ReadRecord(int32_t entry, store::FoundRow& row) const;
     bool FindOffice(std::u16string_view code, CodeAnswer& answer, store::Fault& fault) const;
     bool FindRetired(std::u16string_view code, CodeAnswer& answer) const;
 

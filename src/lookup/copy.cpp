@@ -17,7 +17,7 @@ constexpr std::size_t kCodeLength = 7;
 std::optional<int32_t> SearchRowRecordNumber(std::string_view cp932Row)
 {
     const std::optional<RowReference> reference = SearchRowReference(cp932Row);
-    if (!reference || reference->kind != RowKind::Area)
+    if (!reference || reference->kind != store::RowKind::Area)
         return std::nullopt;
     return reference->recordNumber;
 }
@@ -32,14 +32,14 @@ std::optional<RowReference> ChosenRow(bool listHoldsSearchRows, std::string_view
     const int64_t number = int64_t{firstPostcode} + rowIndex;
     if (number > INT32_MAX)
         return std::nullopt;
-    return RowReference{RowKind::Area, static_cast<int32_t>(number)};
+    return RowReference{store::RowKind::Area, static_cast<int32_t>(number)};
 }
 
 std::optional<int32_t> ChosenRecordNumber(bool listHoldsSearchRows, std::string_view cp932Row, int32_t rowIndex,
                                           int32_t firstPostcode)
 {
     const std::optional<RowReference> row = ChosenRow(listHoldsSearchRows, cp932Row, rowIndex, firstPostcode);
-    if (!row || row->kind != RowKind::Area)
+    if (!row || row->kind != store::RowKind::Area)
         return std::nullopt;
     return row->recordNumber;
 }
@@ -55,20 +55,20 @@ store::Fault ReadCopyRecord(const store::DataFolder& folder, int32_t recordNumbe
 store::Fault ReadRowRecord(const store::DataFolder& folder, const RowReference& row, store::OfficeRecord& record)
 {
     switch (row.kind) {
-    case RowKind::Area: {
+    case store::RowKind::Area: {
         store::PostcodeRecord area;
         if (store::Fault fault = ReadCopyRecord(folder, row.recordNumber, area))
             return fault;
         record = store::AsOfficeRecord(area);
         return {};
     }
-    case RowKind::Office: {
+    case store::RowKind::Office: {
         store::DataFiles files(folder);
         if (store::Fault fault = files.OpenFile(store::DataFile::Office))
             return fault;
         return files.File(store::DataFile::Office).Read(row.recordNumber, record);
     }
-    case RowKind::Retired:
+    case store::RowKind::Retired:
         break;
     }
     return store::Fault{store::FaultKind::Damaged, std::string(store::FileName(store::DataFile::Retired)), 0};
@@ -129,7 +129,7 @@ CopyOutcome CopyChosenRow(const store::DataFolder& folder, bool listHoldsSearchR
         outcome.message = kChooseRowMessage;
         return outcome;
     }
-    if (row->kind == RowKind::Retired) {
+    if (row->kind == store::RowKind::Retired) {
         // A search row begins with its code.
         const std::string_view code = store::Text(cp932Row.substr(0, std::min(kCodeLength, cp932Row.size())));
         std::vector<store::RetiredRecord> found;

@@ -1,29 +1,50 @@
 #include "lookup/located_rows.h"
 
+#include "locate/address_resolver.h"
 #include "text/codec.h"
 
 #include <vector>
 
 namespace lookup {
+namespace {
 
-std::string LocatedMessage(locate::Reached reached)
+// The resolver stops at the searches' own cap.
+static_assert(locate::kMaxLocatedRecords == kMaxSearchRows);
+
+// Hands the records to the sink as search rows (an office's as an office row), best first, at
+// most kMaxSearchRows; the result counts them as a search does, with `located` and `reached` set.
+SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink)
+{
+    SearchResult result;
+    result.located = true;
+    result.reached = located.reached;
+    for (const store::FoundRow& found : located.records)
+        if (!AddFoundRow(sink, found, result))
+            break;
+    result.found = result.rowCount > 0;
+    return result;
+}
+
+} // namespace
+
+std::string LocatedMessage(store::Reached reached)
 {
     switch (reached) {
-    case locate::Reached::TownAndNote:
+    case store::Reached::TownAndNote:
         return "住所として読み取って見つかりました";
-    case locate::Reached::TownOnly:
-    case locate::Reached::OfficeName:
-        return "住所として読み取って見つかりました（" + std::string(locate::Describe(reached)) + "）";
-    case locate::Reached::CityOnly:
-    case locate::Reached::Several:
-        return "住所として読み取りました（" + std::string(locate::Describe(reached)) + "）";
-    case locate::Reached::None:
+    case store::Reached::TownOnly:
+    case store::Reached::OfficeName:
+        return "住所として読み取って見つかりました（" + std::string(store::Describe(reached)) + "）";
+    case store::Reached::CityOnly:
+    case store::Reached::Several:
+        return "住所として読み取りました（" + std::string(store::Describe(reached)) + "）";
+    case store::Reached::None:
         break;
     }
     return "住所として読み取りました";
 }
 
-std::string LocatedSummaryRow(int32_t count, locate::Reached reached)
+std::string LocatedSummaryRow(int32_t count, store::Reached reached)
 {
     return "\x81\x96\x81\x96\x81\x96\x81\x96  " + std::to_string(count) + " " +
            text::FromUtf8("件 " + LocatedMessage(reached) + "　＊＊＊＊").value_or(std::string());
@@ -38,31 +59,6 @@ std::string SummaryRowOf(const SearchResult& result)
     if (result.located)
         return LocatedSummaryRow(result.rowCount, result.reached);
     return SummaryRow(result.rowCount);
-}
-
-FoundRow LocatedRow(const locate::LocatedRecord& found)
-{
-    if (!found.office)
-        return AreaRow(found.record, found.recordNumber);
-    store::OfficeRecord office = store::AsOfficeRecord(found.record);
-    office.street = found.street;
-    office.name = found.name;
-    return OfficeRow(office, found.recordNumber);
-}
-
-// The resolver stops at the searches' own cap.
-static_assert(locate::kMaxLocatedRecords == kMaxSearchRows);
-
-SearchResult ListLocatedRecords(const locate::LocateResult& located, SearchSink& sink)
-{
-    SearchResult result;
-    result.located = true;
-    result.reached = located.reached;
-    for (const locate::LocatedRecord& found : located.records)
-        if (!AddFoundRow(sink, LocatedRow(found), result))
-            break;
-    result.found = result.rowCount > 0;
-    return result;
 }
 
 SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16string_view searchText,
@@ -84,8 +80,8 @@ SearchResult AddressSearchOrLocate(const store::DataFolder& folder, std::u16stri
         }
         if (!located.records.empty()) {
             result = ListLocatedRecords(located, sink);
-            for (const locate::LocatedRecord& found : located.records)
-                if (found.office)
+            for (const store::FoundRow& found : located.records)
+                if (found.kind == store::RowKind::Office)
                     listed.push_back(found.recordNumber);
         }
     }

@@ -188,7 +188,7 @@ void OfficeAddressSearch(const store::DataFolder& folder, std::u16string_view se
             store::Decode(slice.data() + static_cast<std::size_t>(r) * kRecordSize, record);
             ++result.officeRowCount;
             result.found = true;
-            if (!AddFoundRow(sink, OfficeRow(record, number), result))
+            if (!AddFoundRow(sink, store::OfficeRow(record, number), result))
                 return;
         }
         first += count;

@@ -27,7 +27,7 @@ store::Fault DamagedFault(DataFile file)
 
 } // namespace
 
-bool AddFoundRow(SearchSink& sink, const FoundRow& row, SearchResult& result)
+bool AddFoundRow(SearchSink& sink, const store::FoundRow& row, SearchResult& result)
 {
     const std::string rowText = SearchRowText(row);
     sink.AddSearchRow(SearchRowOf(rowText, row), row);
@@ -119,7 +119,7 @@ void ListRetired(const store::DataFolder& folder, std::u16string_view code, Sear
     std::vector<store::RetiredRecord> found;
     if ((result.fault = store::FindRetired(folder, text::Utf16ToUtf8(code), 1, found)) || found.empty())
         return;
-    const FoundRow row = RetiredRow(found.front());
+    const store::FoundRow row = store::RetiredRow(found.front());
     const std::string rowText = SearchRowText(row);
     sink.AddSearchRow(SearchRow(row), row);
     result.retired = true;
@@ -178,15 +178,15 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
         int32_t number = 0;
         if ((result.fault = from.Take(number, bytes)))
             return result;
-        FoundRow row;
+        store::FoundRow row;
         if (area) {
             store::PostcodeRecord record;
             store::Decode(bytes, record);
-            row = AreaRow(record, number);
+            store::SetAreaRow(row, record, number);
         } else {
             store::OfficeRecord record;
             store::Decode(bytes, record);
-            row = OfficeRow(record, number);
+            row = store::OfficeRow(record, number);
         }
         // A source ends at the first record whose own code no longer begins with the text.
         if (CodeKey(row.record.code, searchText.size()) != searchText) {
@@ -316,7 +316,8 @@ SearchResult AreaAddressSearch(const store::DataFolder& folder, std::u16string_v
         const bool goOn = ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), [&](std::size_t r) {
             store::PostcodeRecord record;
             store::Decode(slice.data() + r * kRecordSize, record);
-            return AddFoundRow(sink, AreaRow(record, static_cast<int32_t>(first + static_cast<int64_t>(r))), result);
+            return AddFoundRow(sink, store::AreaRow(record, static_cast<int32_t>(first + static_cast<int64_t>(r))),
+                               result);
         });
         if (!goOn)
             break;

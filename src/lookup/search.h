@@ -1,9 +1,10 @@
 #pragma once
 
-#include "locate/reached.h"
 #include "store/data_files.h"
 #include "store/fault.h"
+#include "store/found_row.h"
 #include "store/office_records.h"
+#include "store/reached.h"
 #include "store/records.h"
 
 #include <cstdint>
@@ -40,39 +41,16 @@ inline constexpr int32_t kWideRowWidth = 480;
 inline constexpr char kOfficeMark = 'J';
 inline constexpr char kRetiredMark = 'R';
 
-// What a search row stands for.
-enum class RowKind : uint8_t
-{
-    Area,    // a postcode record of ubinno.dat
-    Office,  // an office's record of jigyosyo.dat
-    Retired, // a code of haishi.dat: no longer in the data, nothing to copy
-};
-
-// One row as a sink receives it beside its text.
-struct FoundRow
-{
-    RowKind kind = RowKind::Area;
-    int32_t recordNumber = 0; // in ubinno.dat (Area) or jigyosyo.dat (Office); 0 for Retired
-    // The record shown: an area row's fields with street and name blank; an office's; a retired
-    // code's last record.
-    store::OfficeRecord record;
-    store::TextField<10> retiredOn{}; // Retired: the date of the first edition without the code
-};
-
-FoundRow AreaRow(const store::PostcodeRecord& record, int32_t recordNumber);
-FoundRow OfficeRow(const store::OfficeRecord& record, int32_t recordNumber);
-FoundRow RetiredRow(const store::RetiredRecord& retired);
-
 // The row text of an area row: code fitted to 9 bytes, prefecture, an ideographic blank, city, an
 // ideographic blank, town (each cleaned). Its length in characters sets the scroll extent.
 std::string SearchRowText(const store::PostcodeRecord& record);
 // An area row: the row text fitted to 140 bytes, then the record number in decimal.
 std::string SearchRow(const store::PostcodeRecord& record, int32_t recordNumber);
 // The row text and the whole row of any kind, as the layout above says.
-std::string SearchRowText(const FoundRow& row);
-std::string SearchRow(const FoundRow& row);
+std::string SearchRowText(const store::FoundRow& row);
+std::string SearchRow(const store::FoundRow& row);
 // The row made from the row text SearchRowText(row) gave.
-std::string SearchRowOf(std::string_view rowText, const FoundRow& row);
+std::string SearchRowOf(std::string_view rowText, const store::FoundRow& row);
 
 // A retired code's edition as people read it (UTF-8): "2026-04-27" as "2026年4月27日"; a field
 // that holds no such date as it stands.
@@ -81,7 +59,7 @@ std::string RetiredOnText(const store::TextField<10>& retiredOn);
 // What a row of List3 refers to: read back from its last seven characters.
 struct RowReference
 {
-    RowKind kind = RowKind::Area;
+    store::RowKind kind = store::RowKind::Area;
     int32_t recordNumber = 0; // 0 for Retired
     bool operator==(const RowReference&) const = default;
 };
@@ -101,7 +79,7 @@ class SearchSink
 public:
     virtual ~SearchSink() = default;
     // One search row (code page 932) and what it shows.
-    virtual void AddSearchRow(std::string_view cp932Row, const FoundRow& row) = 0;
+    virtual void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) = 0;
     // A summary row that closes the area rows when the offices follow them (the caller adds the
     // last summary row). A list that shows no summaries ignores it.
     virtual void AddSummaryRow(std::string_view cp932Row) { (void)cp932Row; }
@@ -116,13 +94,14 @@ struct SearchResult
     int32_t longestLength = 0;  // the longest row text in characters (0 when no row)
     bool capped = false;        // stopped at kMaxSearchRows
     bool located = false;       // the rows were found by reading the text as a whole address
-    locate::Reached reached = locate::Reached::None; // of located rows, how they were reached
-    bool retired = false;                            // a whole code no row has, answered with its entry of haishi.dat
+    bool retired = false;       // a whole code no row has, answered with its entry of haishi.dat
+    // Of located rows, how they were reached.
+    store::Reached reached = store::Reached::None;
 };
 
 // Hands one row to the sink and counts it in the result as the searches do; false once the
 // row limit is reached.
-bool AddFoundRow(SearchSink& sink, const FoundRow& row, SearchResult& result);
+bool AddFoundRow(SearchSink& sink, const store::FoundRow& row, SearchResult& result);
 
 // Where FindIndexStart stands: the first index entry whose code begins with the text.
 struct IndexStart

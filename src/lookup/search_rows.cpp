@@ -55,35 +55,6 @@ std::string RetiredOnText(const store::TextField<10>& retiredOn)
     return std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) + "日";
 }
 
-FoundRow AreaRow(const store::PostcodeRecord& record, int32_t recordNumber)
-{
-    FoundRow row;
-    row.kind = RowKind::Area;
-    row.recordNumber = recordNumber;
-    row.record = store::AsOfficeRecord(record);
-    return row;
-}
-
-FoundRow OfficeRow(const store::OfficeRecord& record, int32_t recordNumber)
-{
-    FoundRow row;
-    row.kind = RowKind::Office;
-    row.recordNumber = recordNumber;
-    row.record = record;
-    return row;
-}
-
-FoundRow RetiredRow(const store::RetiredRecord& retired)
-{
-    FoundRow row;
-    row.kind = RowKind::Retired;
-    row.record = retired.last;
-    // The history's own code, whatever its last record holds.
-    row.record.code = retired.code;
-    row.retiredOn = retired.retiredOn;
-    return row;
-}
-
 std::string SearchRowText(const store::PostcodeRecord& record)
 {
     std::string row = text::FitToWidth(store::RawText(record.code), 9);
@@ -100,14 +71,14 @@ std::string SearchRow(const store::PostcodeRecord& record, int32_t recordNumber)
     return text::FitToWidth(SearchRowText(record), kSearchRowWidth) + std::to_string(recordNumber);
 }
 
-std::string SearchRowText(const FoundRow& row)
+std::string SearchRowText(const store::FoundRow& row)
 {
     switch (row.kind) {
-    case RowKind::Area:
+    case store::RowKind::Area:
         break;
-    case RowKind::Office:
+    case store::RowKind::Office:
         return text::FitToWidth(store::RawText(row.record.code), 9) + AddressPieces(row.record);
-    case RowKind::Retired:
+    case store::RowKind::Retired:
         // 【廃止】 ... （<date>版で廃止）
         return text::FitToWidth(store::RawText(row.record.code), 9) + "\x81\x79\x94\x70\x8E\x7E\x81\x7A" +
                AddressPieces(row.record) + "\x81\x69" + Cp932(RetiredOnText(row.retiredOn)) + Cp932("版で廃止）");
@@ -115,20 +86,20 @@ std::string SearchRowText(const FoundRow& row)
     return SearchRowText(store::AreaPart(row.record));
 }
 
-std::string SearchRowOf(std::string_view rowText, const FoundRow& row)
+std::string SearchRowOf(std::string_view rowText, const store::FoundRow& row)
 {
     switch (row.kind) {
-    case RowKind::Area:
+    case store::RowKind::Area:
         break;
-    case RowKind::Office:
+    case store::RowKind::Office:
         return text::FitToWidth(rowText, kWideRowWidth) + kOfficeMark + std::to_string(row.recordNumber);
-    case RowKind::Retired:
+    case store::RowKind::Retired:
         return text::FitToWidth(rowText, kWideRowWidth) + kRetiredMark;
     }
     return text::FitToWidth(rowText, kSearchRowWidth) + std::to_string(row.recordNumber);
 }
 
-std::string SearchRow(const FoundRow& row)
+std::string SearchRow(const store::FoundRow& row)
 {
     return SearchRowOf(SearchRowText(row), row);
 }
@@ -145,21 +116,21 @@ std::optional<RowReference> SearchRowReference(std::string_view cp932Row)
     if (first == cp932Row.size())
         return std::nullopt;
     if (cp932Row.substr(first) == std::string_view(&kRetiredMark, 1))
-        return RowReference{RowKind::Retired, 0};
-    RowKind kind = RowKind::Area;
+        return RowReference{store::RowKind::Retired, 0};
+    store::RowKind kind = store::RowKind::Area;
     if (cp932Row[first] == kOfficeMark) {
-        kind = RowKind::Office;
+        kind = store::RowKind::Office;
         ++first;
     }
     if (first == cp932Row.size() ||
         !std::all_of(cp932Row.begin() + static_cast<std::ptrdiff_t>(first), cp932Row.end(), IsDigit))
         return std::nullopt;
-    if (kind == RowKind::Area) {
+    if (kind == store::RowKind::Area) {
         // A number of more than seven digits still reads whole, and so does an office's.
         while (first > 0 && IsDigit(cp932Row[first - 1]))
             --first;
         if (first > 0 && cp932Row[first - 1] == kOfficeMark)
-            kind = RowKind::Office;
+            kind = store::RowKind::Office;
     }
     int32_t number = 0;
     const char* end = cp932Row.data() + cp932Row.size();

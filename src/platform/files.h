@@ -100,6 +100,9 @@ int AddName(const std::string& existing, const std::string& newName);
 int RemoveFile(const std::string& path);
 // Makes one folder, private to the user where the system has such rights; EEXIST when there.
 int MakeFolder(const std::string& path);
+// Makes each missing level of a folder's path, from the top down, each as MakeFolder makes one:
+// 0, or the error (ENOTDIR where a file stands in the way).
+int MakeFolders(const std::string& path);
 bool CanWriteFolder(const std::string& path);
 // Where a link leads (the path itself when it is no link or cannot be resolved).
 std::string ResolveLink(const std::string& path);

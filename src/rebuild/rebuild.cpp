@@ -264,12 +264,13 @@ struct OfficeBuild
 // Writes jigyosyo.dat and jigyoind.dat from the offices file and compares them with the old
 // ones. It shares nothing with the area files' part but the pinned old set, which it only reads,
 // and runs beside it.
-void BuildOffices(SourceReader& offices, const store::DataFolder& old, NewDataFiles& files, bool sync,
+void BuildOffices(SourceReader& offices, const store::DataFolder& old, bool compare, NewDataFiles& files, bool sync,
                   OfficeBuild& build)
 {
     const int64_t date = offices.Origin().modifiedNs;
     SetComparison comparison(store::kOfficeRecordSize);
-    comparison.Begin(old, store::DataFile::Office, store::DataFile::OfficeIndex);
+    if (compare)
+        comparison.Begin(old, store::DataFile::Office, store::DataFile::OfficeIndex);
     NumberIndex index;
     OfficeWriter writer(files.Out(store::DataFile::Office), index, comparison, offices.Origin());
     if ((build.error = ReadRows(offices, writer)))
@@ -290,6 +291,41 @@ RebuildError FirstWriteError(NewDataFiles& files, RebuildError late)
 {
     RebuildError first = files.Finished();
     return first ? first : late;
+}
+
+// The edition of the data of one kind that the pinned set holds: the day its records file
+// carries, which is the post office's date of its source; none when the set holds no such
+// records.
+std::optional<store::Date> EditionInUse(const store::DataFolder& old, store::DataFile records, int32_t indexCount)
+{
+    if (indexCount <= 0)
+        return std::nullopt;
+    return store::ModifiedDate(old, records);
+}
+
+// The sources that are older editions than the data they would replace; area first.
+std::vector<OlderSource> OlderSources(const Sources& sources, const std::optional<store::Date>& areaInUse,
+                                      const std::optional<store::Date>& officesInUse)
+{
+    std::vector<OlderSource> older;
+    const auto check = [&older](const SourceReader* source, SourceKind kind, const std::optional<store::Date>& inUse) {
+        if (source == nullptr || !inUse)
+            return;
+        const store::Date chosen = DateOf(source->Origin().modifiedNs);
+        if (chosen < *inUse)
+            older.push_back({kind, source->Origin().fileName, chosen, *inUse});
+    };
+    check(sources.area.get(), SourceKind::Area, areaInUse);
+    check(sources.offices.get(), SourceKind::Office, officesInUse);
+    return older;
+}
+
+bool HoldsKind(const std::vector<OlderSource>& older, SourceKind kind)
+{
+    for (const OlderSource& source : older)
+        if (source.kind == kind)
+            return true;
+    return false;
 }
 
 void Count(store::ChangeCounts& counts, const std::vector<CodeChange>& changes)
@@ -319,6 +355,23 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
         return Failed(LockError(hold.OsError()));
     // The set this rebuild replaces, which no other rebuild can change while the lock is held.
     const store::DataFolder old = store::DataFolder(folder.Path()).Pin();
+    // Refused before anything is written, so that a refusal leaves every file as it was.
+    const std::optional<store::Date> areaInUse =
+        EditionInUse(old, store::DataFile::Index, store::CountDataFiles(old).indexCount);
+    const std::optional<store::Date> officesInUse =
+        EditionInUse(old, store::DataFile::Office, store::CountExtraDataFiles(old).officeIndexCount);
+    const std::vector<OlderSource> older = OlderSources(sources, areaInUse, officesInUse);
+    if (!older.empty() && !options.allowOlder) {
+        RebuildError error;
+        error.kind = RebuildErrorKind::OlderEdition;
+        error.sourceKind = older.front().kind;
+        error.fileName = older.front().fileName;
+        error.olderSources = older;
+        return Failed(std::move(error));
+    }
+    // A step back compares nothing, so that it records no code as retired or changed.
+    const bool areaOlder = HoldsKind(older, SourceKind::Area);
+    const bool officesOlder = HoldsKind(older, SourceKind::Office);
     std::string history;
     if (RebuildError error = ReadHistory(old, options.historySeedPath, history))
         return Failed(std::move(error));
@@ -340,10 +393,11 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
     OfficeBuild offices;
     std::optional<JobBeside> officeJob;
     if (withOffices)
-        officeJob.emplace([&] { BuildOffices(*sources.offices, old, files, sync, offices); });
+        officeJob.emplace([&] { BuildOffices(*sources.offices, old, !officesOlder, files, sync, offices); });
 
     SetComparison areaComparison(store::kPostcodeRecordSize);
-    areaComparison.Begin(old, store::DataFile::Postcode, store::DataFile::Index);
+    if (!areaOlder)
+        areaComparison.Begin(old, store::DataFile::Postcode, store::DataFile::Index);
     NumberIndex index;
     RecordWriter writer(files, index, areaComparison, area.Origin());
     if (RebuildError error = ReadRows(area, writer))
@@ -375,6 +429,7 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
         result.offices.rowCount = offices.rows;
         result.offices.codeCount = offices.codes;
         result.officeEditionDate = DateOf(officeDate);
+        result.officeSourceName = sources.offices->Origin().fileName;
     }
     const std::vector<CodeChange>& officeChanges = offices.changes;
 
@@ -394,6 +449,11 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
         return Failed(std::move(error));
 
     result.ok = true;
+    result.sourceName = area.Origin().fileName;
+    result.replacedEditionDate = areaInUse;
+    result.replacedOfficeEditionDate = officesInUse;
+    result.olderEdition = areaOlder;
+    result.olderOfficeEdition = officesOlder;
     result.counts.prefectureCount = writer.Prefectures() + 1;
     result.counts.cityCount = writer.Cities();
     result.counts.postcodeCount = writer.Rows();

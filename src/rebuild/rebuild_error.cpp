@@ -1,6 +1,7 @@
 #include "rebuild/rebuild_error.h"
 
 #include "platform/error_text.h"
+#include "rebuild/update_records.h"
 
 namespace rebuild {
 namespace {
@@ -186,8 +187,22 @@ std::string Describe(const RebuildError& error)
                                      : "古いファイル（" + error.detail +
                                            "）を元の名前に戻せませんでした。データのフォルダーで、名前の後に「.old」"
                                            "が付いたファイルを元の名前に戻して下さい。");
+    case RebuildErrorKind::OlderEdition:
+        return OlderSourceLines(error) +
+               "古い版を読み込むと、その後に加わった郵便番号がデータからなくなるため、読み込みませんでした。" + kKept;
     }
     return {};
+}
+
+std::string OlderSourceLines(const RebuildError& error)
+{
+    std::string lines;
+    for (const OlderSource& source : error.olderSources)
+        lines += "「" + source.fileName + "」（" +
+                 (source.kind == SourceKind::Office ? "事業所の個別郵便番号" : "住所の郵便番号") + "）は " +
+                 DateText(source.chosen) + " の版で、いまのデータ（" + DateText(source.inUse) +
+                 " の版）より古いものです。\n";
+    return lines;
 }
 
 } // namespace rebuild

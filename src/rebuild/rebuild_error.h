@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/data_files.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rebuild {
 
@@ -46,6 +49,17 @@ enum class RebuildErrorKind
     CannotLock,            // the data folder's lock file cannot be made
     CannotWrite,           // a new data file could not be created or written (read-only folder, disk full)
     CannotReplace,         // the new data files could not be put in place of the old ones
+    OlderEdition,          // a source is an older edition than the data it would replace (olderSources)
+};
+
+// A source that the post office made before the data it would replace: an update that would go
+// back in time, read only when the user asks for it (RebuildOptions::allowOlder).
+struct OlderSource
+{
+    SourceKind kind = SourceKind::Area;
+    std::string fileName; // as the user knows it, as RebuildError::fileName
+    store::Date chosen{}; // the source's edition
+    store::Date inUse{};  // the edition of the data it would replace
 };
 
 // Why a rebuild stopped. The old data files are as they were, except after a CannotReplace
@@ -61,14 +75,19 @@ struct RebuildError
     int32_t lineNumber = 0;  // line of the source, from 1; 0 when no line is concerned
     int32_t fieldNumber = 0; // field of that line, from 1; 0 when no field is concerned
     int osError = 0;
-    std::string detail; // UTF-8: the offending text or count, what is wrong with a zip, the
-                        // data folder a source is missing from, or for CannotReplace the old
-                        // files left under their ".old" names; empty when there is none
+    std::string detail;                    // UTF-8: the offending text or count, what is wrong with a zip, the
+                                           // data folder a source is missing from, or for CannotReplace the old
+                                           // files left under their ".old" names; empty when there is none
+    std::vector<OlderSource> olderSources; // for OlderEdition: each source older than its data, area first
 
     explicit operator bool() const { return kind != RebuildErrorKind::None; }
 };
 
 // The user's message in Japanese (UTF-8): which file, which line, what is wrong, what to do.
 std::string Describe(const RebuildError& error);
+
+// For OlderEdition, a line for each older source, both editions named:
+// "「ken_all.zip」（住所の郵便番号）は 2023-08-24 の版で、いまのデータ（2026-04-27 の版）より古いものです。\n"
+std::string OlderSourceLines(const RebuildError& error);
 
 } // namespace rebuild

@@ -119,6 +119,8 @@ struct Date
     int year;
     int month;
     int day;
+    // Earlier days first.
+    auto operator<=>(const Date&) const = default;
 };
 
 // The day a data file was last changed, in local time (of a pinned folder, the file it holds);

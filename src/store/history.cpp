@@ -1,5 +1,7 @@
 #include "store/history.h"
 
+#include "text/codec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -90,6 +92,50 @@ Fault FindChanges(const DataFolder& folder, std::string_view codePrefix, int32_t
                   std::vector<ChangeRecord>& found)
 {
     return FindByCode(folder, DataFile::Changes, codePrefix, limit, found);
+}
+
+std::string_view ChangeName(char change)
+{
+    switch (change) {
+    case kChangeAdded:
+        return "追加";
+    case kChangeRetired:
+        return "廃止";
+    default:
+        return "変更";
+    }
+}
+
+std::string_view SourceName(char source)
+{
+    return source == kSourceOffice ? "事業所" : "住所";
+}
+
+namespace {
+
+std::string AddressText(const OfficeRecord& record)
+{
+    std::string address = text::ToUtf8(Text(record.prefecture));
+    address += text::ToUtf8(Text(record.city));
+    address += text::ToUtf8(Text(record.town));
+    address += text::ToUtf8(Text(record.street));
+    if (const std::string_view name = Text(record.name); !name.empty()) {
+        address += ' ';
+        address += text::ToUtf8(name);
+    }
+    return address;
+}
+
+} // namespace
+
+std::string AddressBefore(const ChangeRecord& change)
+{
+    return change.change == kChangeAdded ? std::string() : AddressText(change.before);
+}
+
+std::string AddressAfter(const ChangeRecord& change)
+{
+    return change.change == kChangeRetired ? std::string() : AddressText(change.after);
 }
 
 } // namespace store

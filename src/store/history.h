@@ -5,6 +5,7 @@
 #include "store/office_records.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,5 +58,15 @@ Fault FindRetired(const DataFolder& folder, std::string_view codePrefix, int32_t
 // The same for henko.dat: the last update's changes of the codes that begin with codePrefix.
 Fault FindChanges(const DataFolder& folder, std::string_view codePrefix, int32_t limit,
                   std::vector<ChangeRecord>& found);
+
+// A change as people read it (UTF-8): 追加, 廃止 or 変更; 住所 (an area code) or 事業所 (an
+// office's own code).
+std::string_view ChangeName(char change);
+std::string_view SourceName(char source);
+// An address of a change as one text: "東京都千代田区千代田１－１ 宮内庁" (an office's name after
+// a blank); empty where the change has no row on that side (before an addition, after a
+// retirement).
+std::string AddressBefore(const ChangeRecord& change);
+std::string AddressAfter(const ChangeRecord& change);
 
 } // namespace store

@@ -133,31 +133,8 @@ int MakeDataFolder(const ProgramFolders& folders)
 {
     if (folders.layout != FolderLayout::PerUser || folders.dataFolder.empty())
         return 0;
-    // Each missing level is made private, as the XDG rules ask of the base folders: the levels
-    // below the deepest one that stands, made from the top down.
-    std::vector<std::string> missing;
-    std::string level = folders.dataFolder;
-    while (!level.empty() && platform::IsSeparator(level.back()))
-        level.pop_back();
-    while (!level.empty() && !platform::IsFolder(level)) {
-        missing.push_back(level);
-        std::size_t separator = level.size();
-        while (separator > 0 && !platform::IsSeparator(level[separator - 1]))
-            --separator;
-        while (separator > 0 && platform::IsSeparator(level[separator - 1]))
-            --separator;
-        level.resize(separator);
-    }
-    // A file standing where a level belongs is told at once, before a level is made in it (where
-    // Windows would say the path is not found).
-    for (auto made = missing.rbegin(); made != missing.rend(); ++made)
-        if (platform::MakeFolder(*made) != 0) {
-            if (errno != EEXIST)
-                return errno;
-            if (!platform::IsFolder(*made))
-                return ENOTDIR;
-        }
-    return platform::IsFolder(folders.dataFolder) ? 0 : ENOTDIR;
+    // Each missing level is made private, as the XDG rules ask of the base folders.
+    return platform::MakeFolders(folders.dataFolder);
 }
 
 } // namespace store

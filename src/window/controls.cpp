@@ -1,7 +1,7 @@
 #include "window/controls.h"
 
+#include "ui/layout.h"
 #include "window/fonts.h"
-#include "window/layout.h"
 #include "window/list_box.h"
 #include "window/widgets.h"
 
@@ -23,40 +23,40 @@
 namespace window {
 namespace {
 
-QWidget* MakeControl(const ControlPlace& entry, QWidget* parent)
+QWidget* MakeControl(const ui::ControlPlace& entry, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size()));
     switch (entry.kind) {
-    case ControlKind::Frame:
+    case ui::ControlKind::Frame:
         return new QGroupBox(parent);
-    case ControlKind::Option: {
+    case ui::ControlKind::Option: {
         auto* option = new QRadioButton(caption, parent);
         option->setChecked(entry.checked);
         return option;
     }
-    case ControlKind::Button:
+    case ui::ControlKind::Button:
         return new CommandButton(caption, parent);
-    case ControlKind::TextBox: {
+    case ui::ControlKind::TextBox: {
         auto* box = new QLineEdit(parent);
         box->setValidator(new OneLineValidator(box));
         return box;
     }
-    case ControlKind::List:
+    case ui::ControlKind::List:
         return new ListBox(parent);
-    case ControlKind::Label: {
+    case ui::ControlKind::Label: {
         auto* label = new QLabel(caption, parent);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case ControlKind::Link: {
+    case ui::ControlKind::Link: {
         auto* link = new QLabel(parent);
         link->setTextFormat(Qt::PlainText);
         link->setCursor(Qt::PointingHandCursor);
         link->setAttribute(Qt::WA_TranslucentBackground);
         return link;
     }
-    case ControlKind::Shape:
+    case ui::ControlKind::Shape:
         return new DottedRectangle(parent);
     }
     return nullptr;
@@ -78,10 +78,10 @@ bool Take(WindowControls& controls, std::string_view name, QWidget* control)
 
 } // namespace
 
-void Place(QWidget& control, const TwipsRect& place, int twipsPerPixel)
+void Place(QWidget& control, const ui::TwipsRect& place, int twipsPerPixel)
 {
-    control.setGeometry(TwipsToPixels(place.left, twipsPerPixel), TwipsToPixels(place.top, twipsPerPixel),
-                        TwipsToPixels(place.width, twipsPerPixel), TwipsToPixels(place.height, twipsPerPixel));
+    control.setGeometry(ui::TwipsToPixels(place.left, twipsPerPixel), ui::TwipsToPixels(place.top, twipsPerPixel),
+                        ui::TwipsToPixels(place.width, twipsPerPixel), ui::TwipsToPixels(place.height, twipsPerPixel));
 }
 
 WindowControls CreateControls(QMainWindow& window, int twipsPerPixel)
@@ -93,10 +93,10 @@ WindowControls CreateControls(QMainWindow& window, int twipsPerPixel)
 
     WindowControls controls;
     std::map<std::string_view, QWidget*> made;
-    for (const ControlPlace& entry : Controls()) {
+    for (const ui::ControlPlace& entry : ui::Controls()) {
         QWidget* control = MakeControl(entry, entry.parent.empty() ? client : made.at(entry.parent));
         control->setObjectName(QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())));
-        if (entry.font != FontKind::Window)
+        if (entry.font != ui::FontKind::Window)
             control->setFont(FontOf(entry.font));
         if (!entry.tooltip.empty())
             control->setToolTip(QString::fromUtf8(entry.tooltip.data(), static_cast<qsizetype>(entry.tooltip.size())));

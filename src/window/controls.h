@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/twips.h"
+#include "ui/twips.h"
 
 class QAction;
 class QGroupBox;
@@ -65,7 +65,7 @@ struct WindowControls
 WindowControls CreateControls(QMainWindow& window, int twipsPerPixel);
 
 // Puts a control at a place of the layout, in twips relative to its parent.
-void Place(QWidget& control, const TwipsRect& place, int twipsPerPixel);
+void Place(QWidget& control, const ui::TwipsRect& place, int twipsPerPixel);
 
 // The menu bar's items, named as the layout names them.
 struct WindowMenus

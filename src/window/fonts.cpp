@@ -43,18 +43,18 @@ void InstallFontSubstitutes()
     QFont::insertSubstitution(kProportionalFont, QStringLiteral("IPAPGothic"));
 }
 
-QFont FontOf(FontKind kind)
+QFont FontOf(ui::FontKind kind)
 {
     switch (kind) {
-    case FontKind::Options:
+    case ui::FontKind::Options:
         return MakeFont(kListFont, 9);
-    case FontKind::Lists:
+    case ui::FontKind::Lists:
         return MakeFont(kListFont, 12);
-    case FontKind::Input:
+    case ui::FontKind::Input:
         return MakeFont(kProportionalFont, 11.25);
-    case FontKind::Link:
+    case ui::FontKind::Link:
         return MakeFont(kProportionalFont, 9, true);
-    case FontKind::Window:
+    case ui::FontKind::Window:
         break;
     }
     return MakeFont(kProportionalFont, 9);

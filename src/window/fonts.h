@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/layout.h"
+#include "ui/layout.h"
 
 #include <QFont>
 
@@ -11,6 +11,6 @@ namespace window {
 void InstallFontSubstitutes();
 
 // The font of a kind of control of the layout.
-QFont FontOf(FontKind kind);
+QFont FontOf(ui::FontKind kind);
 
 } // namespace window

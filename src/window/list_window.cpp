@@ -9,9 +9,9 @@
 #include "store/data_files.h"
 #include "store/fault.h"
 #include "table/write.h"
+#include "ui/settings_file.h"
 #include "window/list_chooser.h"
 #include "window/list_messages.h"
-#include "window/settings_file.h"
 #include "window/widgets.h"
 
 #include <QAction>
@@ -564,11 +564,11 @@ void ListWindow::RestorePlace()
     resize(960, 640);
     if (options.settingsFile.empty())
         return;
-    const SettingsFileResult read = ReadSettingsFile(options.settingsFile);
+    const ::ui::SettingsFileResult read = ::ui::ReadSettingsFile(options.settingsFile);
     if (!read.ok)
         return;
-    if (const std::optional<WindowPlace> kept = ReadPlace(read.text, kListWindowPlaceKey))
-        if (const std::optional<WindowPlace> place = PlaceOnThisDesktop(*kept)) {
+    if (const std::optional<::ui::WindowPlace> kept = ::ui::ReadPlace(read.text, ::ui::kListWindowPlaceKey))
+        if (const std::optional<::ui::WindowPlace> place = PlaceOnThisDesktop(*kept)) {
             move(place->left, place->top);
             resize(place->width, place->height);
         }
@@ -576,16 +576,16 @@ void ListWindow::RestorePlace()
 
 void ListWindow::StorePlace()
 {
-    const std::optional<WindowPlace> place = KeptPlaceOf(*this);
+    const std::optional<::ui::WindowPlace> place = KeptPlaceOf(*this);
     if (options.settingsFile.empty() || !place)
         return;
     // A file that cannot be read is not rewritten, so that none of its lines is lost; a place not
     // kept costs the user nothing but a move, so there is no message on the way out.
-    const SettingsFileResult read = ReadSettingsFile(options.settingsFile);
-    if (!read.ok || ReadPlace(read.text, kListWindowPlaceKey) == place)
+    const ::ui::SettingsFileResult read = ::ui::ReadSettingsFile(options.settingsFile);
+    if (!read.ok || ::ui::ReadPlace(read.text, ::ui::kListWindowPlaceKey) == place)
         return;
-    WriteSettingsFile(options.settingsFile,
-                      WithValues(read.text, {{std::string(kListWindowPlaceKey), PlaceValue(*place)}}));
+    ::ui::WriteSettingsFile(options.settingsFile, ::ui::WithValues(read.text, {{std::string(::ui::kListWindowPlaceKey),
+                                                                                ::ui::PlaceValue(*place)}}));
 }
 
 } // namespace window

@@ -32,6 +32,19 @@ void PrintedFeedback::ShowPlainMessage(const std::string& text, const std::strin
     ShowMessage(text, caption);
 }
 
+bool PrintedFeedback::ShowMessageOffering(const std::string& text, const std::string&, const std::string& caption,
+                                          platform::MessageIcon)
+{
+    ShowMessage(text, caption);
+    return false;
+}
+
+bool PrintedFeedback::AskYesNo(const std::string& text, const std::string& caption)
+{
+    ShowMessage(text, caption);
+    return false;
+}
+
 void PrintListedRows(const QWidget& mainWindow, std::FILE* out)
 {
     auto list = [&](const char* name) { return mainWindow.findChild<const ListBox*>(QString::fromLatin1(name)); };

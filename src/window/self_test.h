@@ -18,6 +18,10 @@ public:
     void Beep() override {}
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void ShowPlainMessage(const std::string& text, const std::string& caption) override;
+    // Nobody is there to take the offer or answer はい: printed, and declined.
+    bool ShowMessageOffering(const std::string& text, const std::string& offer, const std::string& caption,
+                             platform::MessageIcon icon) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
     int Reported() const { return reported; }
 
 private:

@@ -1,7 +1,7 @@
 #include "window/widgets.h"
 
-#include "window/input_rules.h"
-#include "window/twips.h"
+#include "ui/input_rules.h"
+#include "ui/twips.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -75,7 +75,7 @@ void ClientArea::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawLine(0, 0, screenWidth, 0);
     painter.setPen(palette().color(QPalette::Light));
-    const int y = TwipsToPixels(10, twipsPerPixel);
+    const int y = ui::TwipsToPixels(10, twipsPerPixel);
     painter.drawLine(0, y, screenWidth, y);
 }
 
@@ -116,11 +116,11 @@ QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option
 QValidator::State OneLineValidator::validate(QString& input, int& position) const
 {
     const std::u16string text = input.toStdU16String();
-    const std::u16string oneLine = OneLine(text);
+    const std::u16string oneLine = ui::OneLine(text);
     if (oneLine.size() != text.size()) {
         const auto before = std::min(static_cast<std::size_t>(std::max(position, 0)), text.size());
         position -= static_cast<int>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(before),
-                                                   [](char16_t c) { return EndsLineOrIsTab(c); }));
+                                                   [](char16_t c) { return ui::EndsLineOrIsTab(c); }));
         input = QString::fromStdU16String(oneLine);
     }
     return Acceptable;
@@ -142,7 +142,7 @@ QIcon WindowIcon()
     return QIcon(pixmap);
 }
 
-std::optional<WindowPlace> KeptPlaceOf(const QWidget& window)
+std::optional<ui::WindowPlace> KeptPlaceOf(const QWidget& window)
 {
     QPoint frameTopLeft = window.pos();
     QRect inside = window.geometry();
@@ -154,17 +154,17 @@ std::optional<WindowPlace> KeptPlaceOf(const QWidget& window)
         frameTopLeft = normal.topLeft() - (window.geometry().topLeft() - window.pos());
         inside = normal;
     }
-    return WindowPlace{frameTopLeft.x(), frameTopLeft.y(), inside.width(), inside.height()};
+    return ui::WindowPlace{frameTopLeft.x(), frameTopLeft.y(), inside.width(), inside.height()};
 }
 
-std::optional<WindowPlace> PlaceOnThisDesktop(const WindowPlace& kept)
+std::optional<ui::WindowPlace> PlaceOnThisDesktop(const ui::WindowPlace& kept)
 {
-    std::vector<WindowPlace> areas;
+    std::vector<ui::WindowPlace> areas;
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QRect area = screen->availableGeometry();
         areas.push_back({area.x(), area.y(), area.width(), area.height()});
     }
-    return PlaceOnScreens(kept, areas);
+    return ui::PlaceOnScreens(kept, areas);
 }
 
 } // namespace window

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/settings_file.h"
+#include "ui/settings_file.h"
 
 #include <QProxyStyle>
 #include <QPushButton>
@@ -79,8 +79,8 @@ QIcon WindowIcon();
 
 // A window's kept place: the frame's top-left corner and the size inside it, of the normal window
 // where it is minimised or maximised. Nothing when Qt does not know that place.
-std::optional<WindowPlace> KeptPlaceOf(const QWidget& window);
-// A kept place where the screens of this desktop can still show it (PlaceOnScreens).
-std::optional<WindowPlace> PlaceOnThisDesktop(const WindowPlace& kept);
+std::optional<ui::WindowPlace> KeptPlaceOf(const QWidget& window);
+// A kept place where the screens of this desktop can still show it (ui::PlaceOnScreens).
+std::optional<ui::WindowPlace> PlaceOnThisDesktop(const ui::WindowPlace& kept);
 
 } // namespace window

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -535,7 +536,8 @@ public:
             for (std::size_t round = 0;; ++round) {
                 rebuild::RebuildOptions options;
                 options.sourcePath = sources[round % sources.size()];
-                options.skipSync = true; // more switches while the searches run
+                options.skipSync = true;   // more switches while the searches run
+                options.allowOlder = true; // back and forth between the two sources' editions
                 const bool ok = rebuild::RebuildDataFiles(store::DataFolder(folder), trash, {}, options).ok;
                 const char mark = ok ? '+' : '!';
                 if (::write(progress[1], &mark, 1) != 1)
@@ -738,6 +740,104 @@ TEST_F(CliOfficesTest, RebuildCountsOfficesAndChangesApart)
                          sources.PathOf("offices.csv"), "--source", sources.PathOf("KEN_ALL.CSV")});
     EXPECT_EQ(three.status, 2);
     EXPECT_NE(three.err.find("2つまで"), std::string::npos) << three.err;
+}
+
+// The post office's zips of three editions, dated as the post office dates their entries.
+constexpr std::time_t kApril2026 = 1777291200;  // 2026-04-27 12:00 UTC
+constexpr std::time_t kMay2026 = 1780056000;    // 2026-05-29
+constexpr std::time_t kAugust2023 = 1692878400; // 2023-08-24
+
+void WriteZips(const TempFolder& folder, const std::vector<Row>& area, std::time_t areaDate,
+               const std::vector<buildtest::OfficeRow>& offices, std::time_t officeDate)
+{
+    WriteFile(folder.PathOf("ken_all.zip"),
+              ZipBytes({{"KEN_ALL.CSV", buildtest::SourceText(area), true, false, areaDate}}));
+    WriteFile(folder.PathOf("jigyosyo.zip"),
+              ZipBytes({{"JIGYOSYO.CSV", buildtest::OfficeText(offices), true, false, officeDate}}));
+}
+
+// Going back needs --allow-older, and then records nothing of the older file; files of two
+// editions in use together are named with their dates.
+TEST(CliRebuildEditions, OlderEditionNeedsAllowOlderAndMixedEditionsAreNamed)
+{
+    TempFolder data, newer, older, scratch;
+    const std::vector<buildtest::OfficeRow> offices = {{"東京都", "千代田区", "千代田", "１－１", "宮内庁", "1008111"}};
+    WriteZips(newer, {{"東京都", "千代田区", "千代田", "1000001"}, {"東京都", "千代田区", "大手町", "1000004"}},
+              kApril2026, offices, kApril2026);
+    WriteZips(older, {{"東京都", "千代田区", "千代田", "1000001"}, {"東京都", "千代田区", "丸の内", "1000005"}},
+              kAugust2023, offices, kAugust2023);
+    const std::vector<std::string> rebuild = {"rebuild", "--folder", data.Path()};
+    auto withSources = [&](std::vector<std::string> args, std::initializer_list<std::string> paths) {
+        for (const std::string& path : paths)
+            args.insert(args.end(), {"--source", path});
+        return args;
+    };
+    ASSERT_EQ(RunCli(scratch, withSources(rebuild, {newer.PathOf("ken_all.zip"), newer.PathOf("jigyosyo.zip")})).status,
+              0);
+    const FolderSnapshot before = Snapshot(data.Path());
+
+    const CliRun refused = RunCli(scratch, withSources(rebuild, {older.PathOf("ken_all.zip")}));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    for (const char* part :
+         {"ken_all.zip」（住所の郵便番号）は 2023-08-24 の版で、いまのデータ（2026-04-27 の版）より古い",
+          "データファイルは元のままです。", "--allow-older"})
+        EXPECT_NE(refused.err.find(part), std::string::npos) << refused.err;
+    EXPECT_EQ(SnapshotDifference(before, Snapshot(data.Path())), "");
+
+    std::vector<std::string> back = withSources(rebuild, {older.PathOf("ken_all.zip")});
+    back.push_back("--allow-older");
+    const CliRun wentBack = RunCli(scratch, back);
+    EXPECT_EQ(wentBack.status, 0) << wentBack.err;
+    EXPECT_EQ(wentBack.out, "都道府県データ数＝1、市郡町村データ数＝1、全郵便番号データ＝2\n");
+    EXPECT_EQ(
+        wentBack.err,
+        "tovane-cli: 住所の郵便番号を「ken_all.zip」の 2023-08-24 の版に戻しました（これまでは 2026-04-27 の版）。\n"
+        "tovane-cli: "
+        "古い版に戻したので、廃止された郵便番号の記録にも、変わった郵便番号の一覧にも、何も加えていません。\n"
+        "tovane-cli: 事業所の個別郵便番号は前のまま（2026-04-27 の版）で、住所の郵便番号（2023-08-24 の版）と版が違い"
+        "ます。同じ版の jigyosyo.zip も一緒に選ぶと揃います。\n");
+    EXPECT_EQ(ReadFile(data.PathOf("haishi.dat")), before.at("haishi.dat"));
+    EXPECT_EQ(RunCli(scratch, {"changes", "--folder", data.Path()}).out, "");
+    // 1000004 is the later edition's: its number search finds no row and no retirement.
+    EXPECT_EQ(RunCli(scratch, {"number", "--folder", data.Path(), "1000004"}).out, "");
+
+    WriteZips(newer, {{"東京都", "千代田区", "千代田", "1000001"}}, kApril2026, offices, kMay2026);
+    const CliRun mixed =
+        RunCli(scratch, withSources(rebuild, {newer.PathOf("jigyosyo.zip"), newer.PathOf("ken_all.zip")}));
+    EXPECT_EQ(mixed.status, 0) << mixed.err;
+    EXPECT_EQ(mixed.err, "tovane-cli: 住所の郵便番号（「ken_all.zip」）は 2026-04-27 の版、事業所の個別郵便番号"
+                         "（「jigyosyo.zip」）は 2026-05-29 の版で、版が違います。\n");
+    EXPECT_NE(mixed.out.find("住所の郵便番号: 追加 0、廃止 1、町域の変更 0"), std::string::npos) << mixed.out;
+}
+
+// Every option of convert and rebuild, as their --help lists them, is explained where users look:
+// the README and the help topic コマンドライン (tovane-cli). The manual page is made from --help.
+TEST(CliDocumentation, CoversEveryOptionOfConvertAndRebuild)
+{
+    TempFolder scratch;
+    const std::string readme = ReadFile(TOVANE_SOURCE_DIR "/README.md");
+    const std::string help = ReadFile(TOVANE_SOURCE_DIR "/data/TOVANE.HLP");
+    const std::string helpTopic = help.substr(help.find("\n# コマンドライン（tovane-cli）\n"));
+    for (const char* command : {"convert", "rebuild"}) {
+        const CliRun run = RunCli(scratch, {command, "--help"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> options;
+        const std::string listed = run.out.substr(0, run.out.find("\n\n", run.out.find("Options:")));
+        for (std::size_t at = listed.find("--"); at != std::string::npos; at = listed.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < listed.size() && (std::islower(static_cast<unsigned char>(listed[end])) || listed[end] == '-'))
+                ++end;
+            options.push_back(listed.substr(at, end - at));
+        }
+        ASSERT_GE(options.size(), 3u) << run.out;
+        for (const std::string& option : options) {
+            if (option == "--help")
+                continue;
+            EXPECT_NE(readme.find(option), std::string::npos) << command << " " << option << ": README";
+            EXPECT_NE(helpTopic.find(option), std::string::npos) << command << " " << option << ": help";
+        }
+    }
 }
 
 TEST_F(CliOfficesTest, NumberAndAddressPrintAnOfficesStreetAndName)

@@ -153,10 +153,11 @@ TEST(CodeAnswerTest, OfficesAndRetiredCodesCarryTheirOwnFields)
 {
     convert::PlaceDecoder decoder;
     lookup::CodeAnswer office;
-    office.kind = lookup::CodeKind::Office;
-    office.record = testsupport::Postcode("1008994", "東京都", "千代田区", "大手町");
-    office.officeName = testsupport::Sjis("日本郵便株式会社");
-    office.street = testsupport::Sjis("２丁目３－１");
+    office.found = true;
+    office.row =
+        store::OfficeRow(store::AsOfficeRecord(testsupport::Postcode("1008994", "東京都", "千代田区", "大手町")), 1);
+    store::SetText(office.row.record.name, testsupport::Sjis("日本郵便株式会社"));
+    store::SetText(office.row.record.street, testsupport::Sjis("２丁目３－１"));
     convert::RowAnswer answer;
     convert::AnswerFromCode(office, decoder, answer);
     EXPECT_EQ(answer.status, Status::Office);
@@ -164,10 +165,13 @@ TEST(CodeAnswerTest, OfficesAndRetiredCodesCarryTheirOwnFields)
     EXPECT_EQ(answer.place.town, "大手町２丁目３－１");
     EXPECT_EQ(answer.place.officeName, "日本郵便株式会社");
 
+    store::RetiredRecord history;
+    history.last = store::AsOfficeRecord(testsupport::Postcode("9999998", "青森県", "青森市", "旧町"));
+    history.code = history.last.code;
+    store::SetText(history.retiredOn, "2026-04-27");
     lookup::CodeAnswer retired;
-    retired.kind = lookup::CodeKind::Retired;
-    retired.record = testsupport::Postcode("9999998", "青森県", "青森市", "旧町");
-    retired.retiredOn = "2026-04-27";
+    retired.found = true;
+    retired.row = store::RetiredRow(history);
     convert::AnswerFromCode(retired, decoder, answer);
     EXPECT_EQ(answer.status, Status::Retired);
     EXPECT_EQ(convert::StatusLabel(answer), "廃止された番号（2026-04-27 廃止）");

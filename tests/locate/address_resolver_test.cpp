@@ -20,7 +20,7 @@ using namespace testsupport;
 std::vector<std::string> Codes(const locate::LocateResult& result)
 {
     std::vector<std::string> codes;
-    for (const locate::LocatedRecord& r : result.records)
+    for (const store::FoundRow& r : result.records)
         codes.emplace_back(store::Text(r.record.code));
     return codes;
 }
@@ -128,10 +128,10 @@ TEST_F(ResolverTest, GivesTheRecordsAsTheFileHoldsThem)
     const locate::LocateResult result = Locate("港区六本木6-10-1 六本木ヒルズ森タワー 45F");
     ASSERT_EQ(result.records.size(), 1u);
     const auto records = ReadRecords<store::PostcodeRecord>(folder.PathOf("ubinno.dat"));
-    const locate::LocatedRecord& found = result.records.front();
+    const store::FoundRow& found = result.records.front();
     ASSERT_GE(found.recordNumber, 1);
     const store::PostcodeRecord& stored = records.at(static_cast<std::size_t>(found.recordNumber - 1));
-    EXPECT_EQ(Bytes(std::vector{found.record}), Bytes(std::vector{stored}));
+    EXPECT_EQ(Bytes(std::vector{store::AreaPart(found.record)}), Bytes(std::vector{stored}));
 }
 
 TEST_F(ResolverTest, FindsNothingOutsideTheKnownCities)
@@ -166,7 +166,7 @@ struct ReachedCase
     const char* name;
     const char* written;
     std::vector<std::string> codes;
-    locate::Reached reached;
+    store::Reached reached;
 };
 
 class ReachedTest : public ResolverTest, public ::testing::WithParamInterface<ReachedCase>
@@ -177,10 +177,10 @@ TEST_P(ReachedTest, SaysHowTheAnswerWasReached)
 {
     const locate::LocateResult result = Locate(GetParam().written);
     EXPECT_EQ(Codes(result), GetParam().codes);
-    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+    EXPECT_EQ(store::Describe(result.reached), store::Describe(GetParam().reached));
 }
 
-using locate::Reached;
+using store::Reached;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReachedTest,
@@ -211,7 +211,7 @@ TEST_P(WardTest, TriesEveryCityWithTheWard)
 {
     const locate::LocateResult result = Locate(GetParam().written);
     EXPECT_EQ(Codes(result), GetParam().codes);
-    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+    EXPECT_EQ(store::Describe(result.reached), store::Describe(GetParam().reached));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -538,7 +538,7 @@ protected:
     static std::vector<std::string> Codes(const locate::LocateResult& result)
     {
         std::vector<std::string> codes;
-        for (const locate::LocatedRecord& r : result.records)
+        for (const store::FoundRow& r : result.records)
             codes.emplace_back(store::Text(r.record.code));
         return codes;
     }
@@ -640,7 +640,7 @@ struct Mended
     const char* name;
     const char* written;
     const char* code; // the first code
-    locate::Reached reached;
+    store::Reached reached;
 };
 
 class MendedAddressTest : public ShippedAddressTest, public ::testing::WithParamInterface<Mended>
@@ -652,10 +652,10 @@ TEST_P(MendedAddressTest, FindsTheCodeAndSaysHow)
     const locate::LocateResult result = Locate(GetParam().written);
     const std::vector<std::string> codes = Codes(result);
     EXPECT_EQ(codes.empty() ? "" : codes.front(), GetParam().code);
-    EXPECT_EQ(locate::Describe(result.reached), locate::Describe(GetParam().reached));
+    EXPECT_EQ(store::Describe(result.reached), store::Describe(GetParam().reached));
 }
 
-using locate::Reached;
+using store::Reached;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MendedAddressTest,

@@ -49,7 +49,7 @@ struct Rows : lookup::RowSink, lookup::SearchSink
 {
     std::vector<std::string> rows;
     void AddRow(std::string_view cp932) override { rows.emplace_back(cp932); }
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow&) override { rows.emplace_back(cp932Row); }
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow&) override { rows.emplace_back(cp932Row); }
     void AddSummaryRow(std::string_view cp932Row) override { rows.emplace_back(cp932Row); }
 };
 

@@ -300,7 +300,7 @@ std::vector<int32_t> ListedByTheWalk(const std::vector<store::IndexRecord>& inde
 struct Listed : lookup::SearchSink
 {
     std::vector<int32_t> numbers;
-    void AddSearchRow(std::string_view, const lookup::FoundRow& row) override { numbers.push_back(row.recordNumber); }
+    void AddSearchRow(std::string_view, const store::FoundRow& row) override { numbers.push_back(row.recordNumber); }
 };
 
 TEST_F(ShippedIndexTest, NumberSearchListsWhatTheWalkListedForShortTexts)

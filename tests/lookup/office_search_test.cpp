@@ -40,8 +40,8 @@ const std::vector<OfficeRow> kOffices = {
 struct Listed : lookup::SearchSink
 {
     std::vector<std::string> rows; // List3 as the window fills it, summary rows included
-    std::vector<lookup::FoundRow> found;
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
+    std::vector<store::FoundRow> found;
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) override
     {
         rows.emplace_back(cp932Row);
         found.push_back(row);
@@ -52,7 +52,7 @@ struct Listed : lookup::SearchSink
     std::vector<std::string> Codes() const
     {
         std::vector<std::string> codes;
-        for (const lookup::FoundRow& row : found)
+        for (const store::FoundRow& row : found)
             codes.push_back(std::string(1, "AJR"[static_cast<int>(row.kind)]) +
                             std::string(store::Text(row.record.code)));
         return codes;
@@ -238,9 +238,9 @@ TEST_F(OfficeSearchTest, RetiredCodeAnswersWithItsLastAddressAndNamesNoRecord)
         EXPECT_TRUE(result.retired);
         EXPECT_EQ(result.rowCount, 0);
         ASSERT_EQ(listed.found.size(), 1u);
-        EXPECT_EQ(listed.found[0].kind, lookup::RowKind::Retired);
+        EXPECT_EQ(listed.found[0].kind, store::RowKind::Retired);
         EXPECT_EQ(lookup::SummaryRowOf(result), Sjis("＊＊＊＊  この番号は廃止されました　＊＊＊＊"));
-        EXPECT_EQ(lookup::SearchRowReference(listed.rows[0]), (lookup::RowReference{lookup::RowKind::Retired, 0}));
+        EXPECT_EQ(lookup::SearchRowReference(listed.rows[0]), (lookup::RowReference{store::RowKind::Retired, 0}));
         const std::string row = text::ToUtf8(listed.rows[0]);
         EXPECT_NE(row.find("【廃止】東京都　千代田区　丸の内"), std::string::npos) << row;
         EXPECT_NE(row.find("版で廃止）"), std::string::npos) << row;
@@ -263,22 +263,26 @@ TEST_F(OfficeSearchTest, CodeLookupAnswersAreaOfficeAndRetiredCodes)
     ASSERT_FALSE(codes.Open(Data()));
     lookup::CodeAnswer answer;
     ASSERT_FALSE(codes.Find(u"1008111", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Area); // the area row comes before the office
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Area); // the area row comes before the office
     ASSERT_FALSE(codes.Find(u"6028611", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Office);
-    EXPECT_EQ(answer.officeName, Sjis("宮内庁　京都事務所"));
-    EXPECT_EQ(answer.street, Sjis("３"));
-    EXPECT_EQ(store::Text(answer.record.town), Sjis("京都御苑"));
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Office);
+    EXPECT_EQ(store::Text(answer.row.record.name), Sjis("宮内庁　京都事務所"));
+    EXPECT_EQ(store::Text(answer.row.record.street), Sjis("３"));
+    EXPECT_EQ(store::Text(answer.row.record.town), Sjis("京都御苑"));
     EXPECT_EQ(answer.count, 1);
     ASSERT_FALSE(codes.Find(u"1008792", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Retired);
-    EXPECT_EQ(store::Text(answer.record.code), "1008792");
-    EXPECT_EQ(answer.officeName, Sjis("日本郵便　株式会社"));
-    EXPECT_EQ(answer.retiredOn.size(), 10u);
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Retired);
+    EXPECT_EQ(store::Text(answer.row.record.code), "1008792");
+    EXPECT_EQ(store::Text(answer.row.record.name), Sjis("日本郵便　株式会社"));
+    EXPECT_EQ(store::Text(answer.row.retiredOn).size(), 10u);
     ASSERT_FALSE(codes.Find(u"1000005", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::Retired);
+    ASSERT_TRUE(answer.found);
+    EXPECT_EQ(answer.row.kind, store::RowKind::Retired);
     ASSERT_FALSE(codes.Find(u"1000009", answer));
-    EXPECT_EQ(answer.kind, lookup::CodeKind::None);
+    EXPECT_FALSE(answer.found);
 }
 
 struct LocateCase
@@ -286,7 +290,7 @@ struct LocateCase
     const char* name;
     const char16_t* address;
     const char* firstCode;
-    locate::Reached reached;
+    store::Reached reached;
     bool office;
 };
 
@@ -302,22 +306,22 @@ TEST_P(OfficeLocateTest, AnOfficesNameGetsItsOwnCodeFirst)
     ASSERT_FALSE(result.fault);
     ASSERT_FALSE(result.records.empty());
     EXPECT_EQ(store::Text(result.records.front().record.code), c.firstCode);
-    EXPECT_EQ(result.records.front().office, c.office);
-    EXPECT_EQ(result.reached, c.reached) << locate::Describe(result.reached);
+    EXPECT_EQ(result.records.front().kind == store::RowKind::Office, c.office);
+    EXPECT_EQ(result.reached, c.reached) << store::Describe(result.reached);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OfficeLocateTest,
-                         ::testing::Values(LocateCase{"NameAlone", u"宮内庁", "1008111", locate::Reached::OfficeName,
+                         ::testing::Values(LocateCase{"NameAlone", u"宮内庁", "1008111", store::Reached::OfficeName,
                                                       true},
                                            LocateCase{"AddressThenName", u"東京都千代田区千代田1-1 宮内庁", "1008111",
-                                                      locate::Reached::OfficeName, true},
+                                                      store::Reached::OfficeName, true},
                                            LocateCase{"NameThenAddress", u"日本郵便株式会社 東京都千代田区丸の内2-7-2",
-                                                      "1008792", locate::Reached::OfficeName, true},
+                                                      "1008792", store::Reached::OfficeName, true},
                                            LocateCase{"AddressAlone", u"東京都千代田区丸の内2-7-2", "1000005",
-                                                      locate::Reached::TownAndNote, false},
+                                                      store::Reached::TownAndNote, false},
                                            // The name is 京都's office's, the address Tokyo's: the address alone.
                                            LocateCase{"NameOutsideTheCity", u"東京都千代田区丸の内 宮内庁京都事務所",
-                                                      "1000005", locate::Reached::TownAndNote, false}),
+                                                      "1000005", store::Reached::TownAndNote, false}),
                          testsupport::CaseName());
 
 } // namespace

@@ -25,9 +25,9 @@ struct Found : lookup::SearchSink
 {
     std::vector<std::string> rows;
     std::vector<int32_t> numbers;
-    std::vector<lookup::FoundRow> found;
+    std::vector<store::FoundRow> found;
     std::vector<std::string> summaries;
-    void AddSearchRow(std::string_view cp932Row, const lookup::FoundRow& row) override
+    void AddSearchRow(std::string_view cp932Row, const store::FoundRow& row) override
     {
         rows.emplace_back(cp932Row);
         numbers.push_back(row.recordNumber);

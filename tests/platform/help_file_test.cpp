@@ -154,9 +154,10 @@ TEST(ShippedHelpFileTest, HoldsTheTopicsOfTheProgram)
 {
     const platform::HelpFile file = platform::ReadHelpFile(TOVANE_SOURCE_DIR "/data/TOVANE.HLP");
     ASSERT_EQ(file.status, HelpFileStatus::Read);
-    ASSERT_EQ(Titles(file.topics), (std::vector<std::string>{"画面の見かた", "都道府県・市区町村から探す", "番号検索",
-                                                             "住所検索", "入力欄で Enter キーを押したとき", "コピー",
-                                                             "更新情報", "郵便番号データの更新"}));
+    ASSERT_EQ(Titles(file.topics),
+              (std::vector<std::string>{"画面の見かた", "都道府県・市区町村から探す", "番号検索", "住所検索",
+                                        "入力欄で Enter キーを押したとき", "コピー", "更新情報", "郵便番号データの更新",
+                                        "一括変換", "コマンドライン（tovane-cli）"}));
     auto text = [&](std::size_t topic) { return file.topics[topic].text; };
     for (std::size_t search : {2u, 3u})
         EXPECT_NE(text(search).find("件数が多いので絞り込んで再度検索して下さい。"), std::string::npos);
@@ -169,8 +170,12 @@ TEST(ShippedHelpFileTest, HoldsTheTopicsOfTheProgram)
         EXPECT_NE(text(6).find(line), std::string::npos) << line;
     for (const char* way :
          {"KEN_ALL.CSV", "--maintenance", "maintenanceMode=true", "tovane.ini", "「郵便番号ファイル更新」",
-          "tovane-cli rebuild", "ゴミ箱", "「データ更新(U)」", "jigyosyo.zip", "windowPlace"})
+          "tovane-cli rebuild", "ゴミ箱", "「データ更新(U)」", "jigyosyo.zip", "windowPlace",
+          // the update's question, its list of changes
+          "古い版に戻しますか？", "「いいえ」", "変わった郵便番号を見る(L)", "Ctrl＋C"})
         EXPECT_NE(text(7).find(way), std::string::npos) << way;
+    for (const char* way : {"貼り付け", "開く…", "tovane ファイル名", "中止", "保存…", ".xlsx", "listWindowPlace"})
+        EXPECT_NE(text(8).find(way), std::string::npos) << way;
 }
 
 } // namespace

@@ -155,11 +155,16 @@ class FolderWithEveryFile : public testing::Test
 protected:
     void SetUp() override
     {
+        // Two editions before any source the cases offer.
         testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(testsupport::SmallCountry()));
         testsupport::WriteFile(folder.PathOf("JIGYOSYO.CSV"), buildtest::OfficeText(kOffices));
+        for (const char* name : {"KEN_ALL.CSV", "JIGYOSYO.CSV"})
+            testsupport::DateFile(folder.PathOf(name), 2020, 1, 31);
         ASSERT_TRUE(rebuild::RebuildDataFiles(data, trash, {}).ok);
         testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(kArea));
         testsupport::WriteFile(folder.PathOf("JIGYOSYO.CSV"), buildtest::OfficeText({kOffices[0]}));
+        for (const char* name : {"KEN_ALL.CSV", "JIGYOSYO.CSV"})
+            testsupport::DateFile(folder.PathOf(name), 2020, 2, 28);
         ASSERT_TRUE(rebuild::RebuildDataFiles(data, trash, {}).ok);
         ASSERT_GT(store::CountExtraDataFiles(data).retiredCount, 0);
         ASSERT_GT(store::CountExtraDataFiles(data).changeCount, 0);

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 #include "platform/trash.h"
 #include "rebuild/rebuild.h"
+#include "rebuild/update_records.h"
 #include "source_text.h"
 #include "store/data_files.h"
 #include "store/history.h"
@@ -40,12 +41,15 @@ using buildtest::OfficeRow;
 using testsupport::Row;
 
 // One rebuild: the area rows, the offices' rows (none: no offices file this time), and the day
-// in January 2024 the post office made them.
+// in January 2024 the post office made them (the offices' another where officeDay says so);
+// whether an edition older than the data is read on purpose.
 struct Step
 {
     std::vector<Row> area;
     std::optional<std::vector<OfficeRow>> offices;
     int day;
+    int officeDay = 0;
+    bool allowOlder = false;
 };
 
 struct UpdateCase
@@ -112,10 +116,13 @@ protected:
     {
         WriteDated(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText(step.area), Noon(step.day));
         if (step.offices)
-            WriteDated(folder.PathOf("JIGYOSYO.CSV"), buildtest::OfficeText(*step.offices), Noon(step.day));
+            WriteDated(folder.PathOf("JIGYOSYO.CSV"), buildtest::OfficeText(*step.offices),
+                       Noon(step.officeDay != 0 ? step.officeDay : step.day));
         else
             std::remove(folder.PathOf("JIGYOSYO.CSV").c_str());
-        return rebuild::RebuildDataFiles(data, trash, {});
+        rebuild::RebuildOptions options;
+        options.allowOlder = step.allowOlder;
+        return rebuild::RebuildDataFiles(data, trash, {}, options);
     }
 
     testsupport::TempFolder folder;
@@ -304,6 +311,40 @@ INSTANTIATE_TEST_SUITE_P(
             {"1000004 A J 0>1 - 大手町・大手町ビル", "1000004 R K 1>0 大手町 -"},
             {"1000004 2024-01-02 大手町"},
             WithOffices(Compared({0, 1, 0}), true, {1, 0, 0})},
+        UpdateCase{"SameEditionAgainChangesNothing",
+                   {{{kChiyoda, kOtemachi}, std::nullopt, 2}, {{kChiyoda, kOtemachi}, std::nullopt, 2}},
+                   {},
+                   {},
+                   Compared({0, 0, 0})},
+        // Going back on purpose records nothing: the codes the older edition lacks are live, and
+        // the history and the changes of the edition left stay out of the step back's files.
+        UpdateCase{"OlderEditionOnPurposeRecordsNothing",
+                   {{{kChiyoda, kOtemachi, kMarunouchi}, std::nullopt, 1},
+                    {{kChiyoda, kMarunouchi, {"東京都", "千代田区", "内幸町", "1000011"}}, std::nullopt, 3},
+                    {{kChiyoda, kOtemachi}, std::nullopt, 2, 0, true}},
+                   {},
+                   {"1000004 2024-01-03 大手町"},
+                   {}},
+        // Forward again from the step back: compared with the data in use, as any update is.
+        UpdateCase{"NewerEditionAfterAStepBackComparesWithTheDataInUse",
+                   {{{kChiyoda, kOtemachi, kMarunouchi}, std::nullopt, 1},
+                    {{kChiyoda, kMarunouchi}, std::nullopt, 3},
+                    {{kChiyoda, kOtemachi}, std::nullopt, 2, 0, true},
+                    {{kChiyoda, kMarunouchi}, std::nullopt, 3}},
+                   {"1000004 R K 1>0 大手町 -", "1000005 A K 0>1 - 丸の内"},
+                   {"1000004 2024-01-03 大手町"},
+                   Compared({1, 1, 0})},
+        // Each file decides for itself: the newer area codes are recorded, the older offices not.
+        UpdateCase{"OlderOfficesBesideNewerAreaCodes",
+                   {{{kChiyoda, kOtemachi}, std::vector{kKunaicho}, 1, 3},
+                    {{kChiyoda}, std::vector{kKunaicho, kSomusho}, 2, 2, true}},
+                   {"1000004 R K 1>0 大手町 -"},
+                   {"1000004 2024-01-02 大手町"},
+                   [] {
+                       store::ChangeSummary summary = Compared({0, 1, 0});
+                       summary.officesRebuilt = true;
+                       return summary;
+                   }()},
         UpdateCase{
             "CodeRetiredFromBothKeepsTheAreaRow",
             {{{kChiyoda, kOtemachi},
@@ -340,6 +381,92 @@ TEST(UpdateWithoutOffices, KeepsTheOfficeFiles)
     EXPECT_EQ(testsupport::ReadFile(folder.PathOf("jigyoind.dat")), indexBytes);
     EXPECT_EQ(trash.trashed.size(), 6u) << "the four area files, the history and the changes";
 }
+
+// An edition older than the data it would replace is refused unless asked for, before anything
+// is written, with both editions named; the data it would replace is that of its own kind.
+struct OlderCase
+{
+    std::string name;
+    int areaDay;                      // of KEN_ALL.CSV chosen; the data in use is of the 2nd
+    int officeDay;                    // of JIGYOSYO.CSV chosen; 0: none chosen
+    std::vector<std::string> older;   // "kind chosen inUse" of each older source
+    std::vector<std::string> changes; // henko.dat once read on purpose: of the newer file only
+};
+
+class OlderEdition : public testing::TestWithParam<OlderCase>
+{
+protected:
+    testsupport::TempFolder folder;
+    testsupport::TempFolder downloads;
+    store::DataFolder data{folder.Path()};
+    testsupport::FakeTrash trash;
+};
+
+TEST_P(OlderEdition, IsRefusedWithBothEditionsNamedAndEveryFileAsItWas)
+{
+    const OlderCase& c = GetParam();
+    WriteDated(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText({kChiyoda, kOtemachi}), Noon(1));
+    WriteDated(folder.PathOf("JIGYOSYO.CSV"), buildtest::OfficeText({kKunaicho, kSomusho}), Noon(1));
+    ASSERT_TRUE(rebuild::RebuildDataFiles(data, trash, {}).ok);
+    WriteDated(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText({kChiyoda}), Noon(2));
+    WriteDated(folder.PathOf("JIGYOSYO.CSV"), buildtest::OfficeText({kKunaicho}), Noon(2));
+    ASSERT_TRUE(rebuild::RebuildDataFiles(data, trash, {}).ok);
+    std::remove(folder.PathOf("KEN_ALL.CSV").c_str());
+    std::remove(folder.PathOf("JIGYOSYO.CSV").c_str());
+    rebuild::RebuildOptions options;
+    options.sourcePath = downloads.PathOf("ken_all.csv");
+    WriteDated(options.sourcePath, buildtest::SourceText({kChiyoda, kMarunouchi}), Noon(c.areaDay));
+    if (c.officeDay != 0) {
+        options.secondSourcePath = downloads.PathOf("jigyosyo.csv");
+        WriteDated(options.secondSourcePath, buildtest::OfficeText({kTower}), Noon(c.officeDay));
+    }
+    const testsupport::FolderSnapshot before = testsupport::Snapshot(folder.Path());
+    int eventPasses = 0;
+
+    const rebuild::RebuildResult refused = rebuild::RebuildDataFiles(
+        data, trash, [&] { ++eventPasses; }, options);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error.kind, rebuild::RebuildErrorKind::OlderEdition);
+    std::vector<std::string> older;
+    for (const rebuild::OlderSource& source : refused.error.olderSources)
+        older.push_back(std::string(source.kind == rebuild::SourceKind::Office ? "office " : "area ") +
+                        rebuild::DateText(source.chosen) + " " + rebuild::DateText(source.inUse));
+    EXPECT_EQ(older, c.older);
+    const std::string message = rebuild::Describe(refused.error);
+    for (const rebuild::OlderSource& source : refused.error.olderSources)
+        EXPECT_NE(message.find("「" + source.fileName + "」（" +
+                               (source.kind == rebuild::SourceKind::Office ? "事業所の個別" : "住所の") +
+                               "郵便番号）は " + rebuild::DateText(source.chosen) + " の版で、いまのデータ（" +
+                               rebuild::DateText(source.inUse) + " の版）より古い"),
+                  std::string::npos)
+            << message;
+    EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
+    EXPECT_EQ(eventPasses, 0);
+    EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
+    EXPECT_EQ(trash.trashed.size(), 8u) << "only the second rebuild's, of the first one's files";
+
+    // Asked for, the same files are read, and what replaced what is told.
+    options.allowOlder = true;
+    const rebuild::RebuildResult read = rebuild::RebuildDataFiles(data, trash, {}, options);
+    ASSERT_TRUE(read.ok) << rebuild::Describe(read.error);
+    EXPECT_EQ(read.olderEdition, c.areaDay < 2);
+    EXPECT_EQ(read.olderOfficeEdition, c.officeDay != 0 && c.officeDay < 2);
+    ASSERT_TRUE(read.replacedEditionDate && read.replacedOfficeEditionDate);
+    EXPECT_EQ(read.replacedEditionDate->day, 2);
+    EXPECT_EQ(read.replacedOfficeEditionDate->day, 2);
+    EXPECT_EQ(read.sourceName, options.sourcePath);
+    EXPECT_EQ(read.officeSourceName, options.secondSourcePath);
+    EXPECT_EQ(testsupport::ReadFile(folder.PathOf("haishi.dat")), before.at("haishi.dat"));
+    EXPECT_EQ(Changes(folder.Path()), c.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, OlderEdition,
+    testing::Values(
+        OlderCase{"AreaCodesAlone", 1, 0, {"area 2024-01-01 2024-01-02"}, {}},
+        OlderCase{"OfficesBesideNewerAreaCodes", 3, 1, {"office 2024-01-01 2024-01-02"}, {"1000005 A K 0>1 - 丸の内"}},
+        OlderCase{"Both", 1, 1, {"area 2024-01-01 2024-01-02", "office 2024-01-01 2024-01-02"}, {}}),
+    testsupport::CaseName());
 
 // A rebuild that fails, at whatever point, leaves every file as it was: the history too.
 struct FailedCase

@@ -21,6 +21,7 @@ struct Message
     std::string text;
     std::string caption;
     bool plain = false;
+    std::string offer; // the second button's caption; empty: OK alone
 };
 
 class FakeFeedback final : public platform::Feedback
@@ -29,20 +30,36 @@ public:
     void Beep() override { ++beeps; }
     void ShowMessage(const std::string& text, const std::string& caption) override
     {
-        messages.push_back({text, caption, false});
+        messages.push_back({text, caption, false, {}});
         if (onMessage)
             onMessage();
     }
     void ShowPlainMessage(const std::string& text, const std::string& caption) override
     {
-        messages.push_back({text, caption, true});
+        messages.push_back({text, caption, true, {}});
         if (onMessage)
             onMessage();
+    }
+    bool ShowMessageOffering(const std::string& text, const std::string& offer, const std::string& caption,
+                             platform::MessageIcon icon) override
+    {
+        messages.push_back({text, caption, icon == platform::MessageIcon::None, offer});
+        if (onMessage)
+            onMessage();
+        return takeOffer;
+    }
+    bool AskYesNo(const std::string& text, const std::string& caption) override
+    {
+        questions.push_back({text, caption, false, {}});
+        return answerYes;
     }
 
     int beeps = 0;
     std::vector<Message> messages;
     std::function<void()> onMessage; // runs while the "modal" box would be open
+    bool takeOffer = false;          // the user presses the offered button
+    std::vector<Message> questions;
+    bool answerYes = false; // the answer to every question: the default button's unless set
 };
 
 class FakeClipboard final : public platform::Clipboard

@@ -1,11 +1,13 @@
 #include "support/fixtures.h"
 
+#include "platform/files.h"
 #include "store/data_files.h"
 #include "store/folder_lock.h"
 #include "text/codec.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace testsupport {
 
@@ -104,6 +106,23 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
     WriteRecords(data.PathOf(store::DataFile::City), cities);
     WriteRecords(data.PathOf(store::DataFile::Postcode), postcodes);
     WriteRecords(data.PathOf(store::DataFile::Index), index);
+    // As a rebuild dates its files: by the day the post office made the data.
+    for (store::DataFile file : store::kAllDataFiles)
+        DateFile(data.PathOf(file), 2020, 1, 31);
+}
+
+void DateFile(const std::string& path, int year, int month, int day)
+{
+    std::tm noon{};
+    noon.tm_year = year - 1900;
+    noon.tm_mon = month - 1;
+    noon.tm_mday = day;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const int fd = platform::OpenFile(path, platform::OpenFor::ReadingWriting);
+    if (fd < 0 || platform::SetModifiedTime(fd, int64_t{std::mktime(&noon)} * 1'000'000'000) != 0)
+        std::abort();
+    platform::CloseFile(fd);
 }
 
 FolderSnapshot WithLockFile(FolderSnapshot files)

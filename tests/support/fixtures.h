@@ -53,10 +53,15 @@ struct Row
 };
 
 // Writes the four data files for the rows, grouped into runs of equal names and with a sorted
-// index, as a finished rebuild leaves them, the closing record holding the given positions.
-// Written here independently of the rebuild so tests of the readers do not depend on it.
+// index, as a finished rebuild leaves them, the closing record holding the given positions, and
+// dated as the edition of 31 January 2020, older than any source the tests write. Written here
+// independently of the rebuild so tests of the readers do not depend on it.
 void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32_t savedPrefectureIndex = 0,
                   int32_t savedCityIndex = 0);
+
+// Dates a file at noon (local time) of the day, as the post office's files and the data files
+// made from them are dated.
+void DateFile(const std::string& path, int year, int month, int day);
 
 // The folder as it was, with the (empty) lock file a rebuild makes before it writes anything.
 FolderSnapshot WithLockFile(FolderSnapshot files);

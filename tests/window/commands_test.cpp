@@ -353,7 +353,7 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     auto* shape = window->findChild<QWidget*>(QStringLiteral("Shape1"));
     // The address does not fit the label: its middle gives way, the host and the page show, and
     // the whole address is the tooltip.
-    const QString address = QString::fromLatin1(window::kDefaultDownloadPageAddress);
+    const QString address = QString::fromLatin1(ui::kDefaultDownloadPageAddress);
     QCOMPARE(label->toolTip(), address);
     QVERIFY(label->text().startsWith(QStringLiteral("https://www.post.")));
     QVERIFY(label->text().endsWith(QStringLiteral("kogaki-zip.html")));
@@ -364,7 +364,7 @@ void CommandsTest::linkShowsItsThreeLooksAndOpensOnlyWebAddresses()
     QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     QVERIFY(!shape->isVisibleTo(window.get()));
     QCOMPARE(window->OuterSizeTwips().height(), 6050);
-    QCOMPARE(webPage.opened, std::vector<std::string>{window::kDefaultDownloadPageAddress});
+    QCOMPARE(webPage.opened, std::vector<std::string>{ui::kDefaultDownloadPageAddress});
     // The height change resizes the window, which gives the link its normal look back.
     QTRY_COMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QTRY_COMPARE(window->frameGeometry().height(), (6050 + window->TwipsPerPixelX() / 2) / window->TwipsPerPixelX());

@@ -2,9 +2,10 @@
 #include "support/fixtures.h"
 #include "support/gui_helpers.h"
 #include "support/window_test.h"
+#include "ui/twips.h"
 #include "window/list_box.h"
+#include "window/list_window.h"
 #include "window/main_window.h"
-#include "window/twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,11 +56,12 @@ private slots:
     void wholeAddressIsReadWhenNoRowHoldsIt();
     void newSetFromAnotherProcessStartsTheWindowAgain_data();
     void newSetFromAnotherProcessStartsTheWindowAgain();
+    void listsGivenAtStartOpenInTheListWindow();
 
 private:
     ListBox* List3() { return List("List3"); }
     QLineEdit* Text1() { return Find<QLineEdit>("Text1"); }
-    int Pixels(int twips) { return window::TwipsToPixels(twips, window->TwipsPerPixelX()); }
+    int Pixels(int twips) { return ui::TwipsToPixels(twips, window->TwipsPerPixelX()); }
 };
 
 void DesktopUseTest::init()
@@ -421,6 +423,28 @@ void DesktopUseTest::newSetFromAnotherProcessStartsTheWindowAgain()
     QVERIFY(feedback.messages.empty());
     if (command != QStringLiteral("search"))
         QVERIFY(ReadFile(folder->PathOf("fuken.dat")) == fuken);
+}
+
+// `tovane list.csv` (the desktop's "Open with"): the list opens in 一括変換 once the window is up;
+// of several files, the first, and a message names the others.
+void DesktopUseTest::listsGivenAtStartOpenInTheListWindow()
+{
+    WriteDataSet(folder->Path(), SmallCountry());
+    const TempFolder lists;
+    WriteFile(lists.PathOf("顧客.csv"), "住所\n東京都中央区銀座\n");
+    ui::LaunchOptions options =
+        ui::ParseCommandLine({lists.PathOf("顧客.csv"), "--", lists.PathOf("-other.tsv")}, folder->Path());
+    window = std::make_unique<window::MainWindow>(
+        options, ui::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
+    window->StartUp();
+    window->show();
+    QTRY_VERIFY(window->ListWindowShown() != nullptr);
+    window::ListWindow* list = window->ListWindowShown();
+    QTRY_VERIFY_WITH_TIMEOUT(!list->Busy() && list->Model().rowCount() == 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->Model().index(1, 1).data().toString(), QStringLiteral("104-0061"), 20000);
+    QCOMPARE(feedback.messages.size(), size_t{1});
+    QVERIFY2(feedback.messages[0].text.find("-other.tsv」は開いていません") != std::string::npos,
+             feedback.messages[0].text.c_str());
 }
 
 QTEST_MAIN(DesktopUseTest)

@@ -1,4 +1,4 @@
-#include "window/layout.h"
+#include "ui/layout.h"
 
 #include "support/window_test.h"
 #include "window/controls.h"
@@ -15,24 +15,13 @@
 #include <QStyle>
 #include <QTest>
 
-#include <set>
 #include <string>
 #include <utility>
 
 using namespace testsupport;
 
-namespace {
-
-bool Overlap(const window::TwipsRect& a, const window::TwipsRect& b)
-{
-    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
-           b.top < a.top + a.height;
-}
-
-} // namespace
-
-// What the layout table cannot say by itself: that its controls fit together and their texts
-// fit them, in the fonts the window really gets.
+// What the layout table cannot say by itself: that its texts fit their controls in the fonts the
+// window really gets, and that each row lands in its field.
 class LayoutTest : public WindowTest
 {
     Q_OBJECT
@@ -40,34 +29,6 @@ class LayoutTest : public WindowTest
 private slots:
     void init() { Fresh(); }
     void cleanup() { Done(); }
-
-    void controlsLieInsideTheirParentsWithoutOverlapping()
-    {
-        std::map<std::string_view, window::TwipsRect> places;
-        for (const window::ControlPlace& entry : window::Controls()) {
-            const window::TwipsRect parent =
-                entry.parent.empty() ? window::TwipsRect{0, 0, window::kClientWidthTwips, window::kClientHeightTwips}
-                                     : places.at(entry.parent);
-            const window::TwipsRect& p = entry.place;
-            QVERIFY2(p.left >= 0 && p.top >= 0 && p.left + p.width <= parent.width && p.top + p.height <= parent.height,
-                     std::string(entry.name).c_str());
-            places.emplace(entry.name, p);
-        }
-        // Where the layout lets controls overlap: option buttons stacked closer than their
-        // height, and the pressed look drawn around the link, reaching into the instructions.
-        const std::set<std::pair<std::string_view, std::string_view>> placedSo = {
-            {"Option7", "Option8"}, {"Option10", "Option9"}, {"Label2", "Shape1"}, {"Label3", "Shape1"}};
-        const auto controls = window::Controls();
-        for (std::size_t i = 0; i < controls.size(); ++i)
-            for (std::size_t j = i + 1; j < controls.size(); ++j) {
-                const auto& a = controls[i];
-                const auto& b = controls[j];
-                if (a.parent != b.parent || !Overlap(a.place, b.place))
-                    continue;
-                const auto pair = a.name < b.name ? std::pair{a.name, b.name} : std::pair{b.name, a.name};
-                QVERIFY2(placedSo.count(pair) == 1, (std::string(a.name) + " overlaps " + std::string(b.name)).c_str());
-            }
-    }
 
     // A row without a field, a field without a row, or a field of another class than its row
     // makes shows here rather than as a control the handlers cannot reach.
@@ -85,13 +46,13 @@ private slots:
     QCOMPARE(controls.field, owner.findChild<Widget*>(QStringLiteral(#field)));
         TOVANE_LAYOUT_CONTROLS(CHECK_FIELD)
 #undef CHECK_FIELD
-        QCOMPARE(fields, window::Controls().size());
+        QCOMPARE(fields, ui::Controls().size());
     }
 
     void textsFitTheirControlsAtTheStartSize()
     {
         Start(false, "https://www.post.japanpost.jp/zipcode/dl/kogaki-zip.html?a-much-longer-address=1234567890");
-        for (const window::ControlPlace& entry : window::Controls()) {
+        for (const ui::ControlPlace& entry : ui::Controls()) {
             auto* control = Find<QWidget>(std::string(entry.name).c_str());
             QVERIFY(control != nullptr);
             const QFontMetrics metrics = control->fontMetrics();
@@ -99,19 +60,19 @@ private slots:
             QStyle* style = control->style();
             int needed = 0;
             switch (entry.kind) {
-            case window::ControlKind::Option:
+            case ui::ControlKind::Option:
                 needed = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, control) +
                          style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, control) +
                          metrics.horizontalAdvance(static_cast<QAbstractButton*>(control)->text());
                 break;
-            case window::ControlKind::Button:
+            case ui::ControlKind::Button:
                 needed = 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control) +
                          metrics.horizontalAdvance(static_cast<QAbstractButton*>(control)->text().remove(u'&'));
                 break;
-            case window::ControlKind::Link:
+            case ui::ControlKind::Link:
                 needed = metrics.horizontalAdvance(static_cast<QLabel*>(control)->text());
                 break;
-            case window::ControlKind::Label: {
+            case ui::ControlKind::Label: {
                 const QRect room = control->contentsRect();
                 const QRect used = metrics.boundingRect(room, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                                                         static_cast<QLabel*>(control)->text());

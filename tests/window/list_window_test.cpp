@@ -8,10 +8,10 @@
 #include "support/modal_guard.h"
 #include "support/temp_folder.h"
 #include "table/read.h"
+#include "ui/settings_file.h"
 #include "window/list_chooser.h"
 #include "window/list_messages.h"
 #include "window/main_window.h"
-#include "window/settings_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -515,7 +515,7 @@ void ListWindowTest::PlaceIsKeptInTheSettingsFile()
     settingsFile = files->PathOf("config/tovane/tovane.ini");
     Make();
     list->close();
-    QVERIFY(window::ReadPlace(testsupport::ReadFile(settingsFile), window::kListWindowPlaceKey).has_value());
+    QVERIFY(ui::ReadPlace(testsupport::ReadFile(settingsFile), ui::kListWindowPlaceKey).has_value());
 
     settingsFile = files->PathOf("tovane.ini");
     testsupport::WriteFile(settingsFile, "; mine\r\nmaintenanceMode=false\r\nlistWindowPlace=1,2,3\r\n");
@@ -537,9 +537,9 @@ void ListWindowTest::MenuOpensTheListWindowBesideTheMainWindow()
     testsupport::FakeTrash trash;
     testsupport::FakeWebPage webPage;
     testsupport::FakeEventPump eventPump;
-    window::LaunchOptions options;
+    ui::LaunchOptions options;
     options.programFolder = data->Path();
-    window::MainWindow main(options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, chooser});
+    window::MainWindow main(options, ui::Services{feedback, clipboard, help, trash, webPage, eventPump, chooser});
     main.StartUp();
     main.show();
     auto* menu = main.findChild<QAction*>(QStringLiteral("mnuBatch"));

@@ -3,9 +3,9 @@
 #include "support/gui_helpers.h"
 #include "support/permissions.h"
 #include "support/window_test.h"
+#include "ui/twips.h"
 #include "window/list_box.h"
 #include "window/main_window.h"
-#include "window/twips.h"
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -41,7 +41,7 @@ private slots:
 private:
     QRadioButton* Option(int n) { return Find<QRadioButton>(("Option" + std::to_string(n)).c_str()); }
     std::string Ini() { return ReadFile(folder->PathOf("tovane.ini")); }
-    int Pixels(int twips) { return window::TwipsToPixels(twips, window->TwipsPerPixelX()); }
+    int Pixels(int twips) { return ui::TwipsToPixels(twips, window->TwipsPerPixelX()); }
     // Closes the window as the user does and starts a new one over the same folder.
     void Restart(bool maintenance = false)
     {

@@ -4,6 +4,7 @@
 #include "support/gui_helpers.h"
 #include "support/window_test.h"
 #include "support/zip_files.h"
+#include "window/changes_window.h"
 #include "window/list_box.h"
 #include "window/main_window.h"
 
@@ -14,9 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 using namespace testsupport;
@@ -66,6 +71,8 @@ private slots:
     void droppedFilesUpdateTheData_data();
     void droppedFilesUpdateTheData();
     void panelSaysWhereTheDataIsAndHowToUpdateIt();
+    void olderEditionIsAskedAboutAndNoKeepsTheData();
+    void updateMessageOpensTheListOfChanges();
 
 private:
     TempFolder downloads;
@@ -216,10 +223,10 @@ void UpdateTest::panelSaysWhereTheDataIsAndHowToUpdateIt()
     QVERIFY(std::filesystem::create_directories(deep));
     WriteDataSet(deep, SmallCountry());
     for (const std::string& place : {folder->Path(), deep}) {
-        window::LaunchOptions options;
+        ui::LaunchOptions options;
         options.programFolder = place;
         window = std::make_unique<window::MainWindow>(
-            options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
+            options, ui::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
         window->StartUp();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -241,6 +248,81 @@ void UpdateTest::panelSaysWhereTheDataIsAndHowToUpdateIt()
         QVERIFY(used.height() <= panel->contentsRect().height());
         window.reset();
     }
+}
+
+// The 2023 zips offered over data of a later edition: the question names both editions; its
+// default answer keeps every file as it was, and はい goes back.
+void UpdateTest::olderEditionIsAskedAboutAndNoKeepsTheData()
+{
+    constexpr std::time_t kApril2026 = 1777291200; // 2026-04-27 12:00 UTC
+    WriteFile(downloads.PathOf("new.zip"),
+              ZipBytes({{"KEN_ALL.CSV", buildtest::SourceText(kOkinawa), true, false, kApril2026}}));
+    WriteFile(downloads.PathOf("ken_all.zip"), AreaZip());
+    fileChooser.answer = {downloads.PathOf("new.zip")};
+    Start();
+    Update()->trigger();
+    QCOMPARE(feedback.messages.size(), size_t{1});
+    const FolderSnapshot before = Snapshot(folder->Path());
+    const Strings towns = Rows(List("List3"));
+
+    fileChooser.answer = {downloads.PathOf("ken_all.zip")};
+    Update()->trigger();
+    QCOMPARE(feedback.questions.size(), size_t{1});
+    const std::string& question = feedback.questions[0].text;
+    QVERIFY2(Holds(question, "2023-08-24 の版で、いまのデータ（2026-04-27 の版）より古い"), question.c_str());
+    QCOMPARE(feedback.messages.size(), size_t{1});
+    QCOMPARE(SnapshotDifference(before, Snapshot(folder->Path())), std::string());
+    QCOMPARE(Rows(List("List3")), towns);
+    QVERIFY(trash.trashed.size() == 4); // the first update's, of the fixture's four files
+
+    feedback.answerYes = true;
+    Update()->trigger();
+    QCOMPARE(feedback.questions.size(), size_t{2});
+    QCOMPARE(feedback.messages.size(), size_t{2});
+    QVERIFY2(Holds(feedback.messages[1].text, "郵便番号データを古い版に戻しました。"),
+             feedback.messages[1].text.c_str());
+    QCOMPARE(ReadFile(folder->PathOf("haishi.dat")), before.at("haishi.dat"));
+    QVERIFY(window->ChangesWindowShown() == nullptr);
+}
+
+// The message after an update offers the changed codes; the list opens beside the window, and
+// its rows copy as a spreadsheet takes them.
+void UpdateTest::updateMessageOpensTheListOfChanges()
+{
+    WriteFile(downloads.PathOf("ken_all.zip"), AreaZip());
+    fileChooser.answer = {downloads.PathOf("ken_all.zip")};
+    feedback.takeOffer = true;
+    Start();
+    Update()->trigger();
+    QCOMPARE(feedback.messages.size(), size_t{1});
+    QCOMPARE(feedback.messages[0].offer, std::string("変わった郵便番号を見る(&L)"));
+    window::ChangesWindow* changes = window->ChangesWindowShown();
+    QVERIFY(changes != nullptr);
+    QTRY_VERIFY(changes->isVisible());
+    QCOMPARE(changes->windowTitle(), QStringLiteral("変わった郵便番号（23/08/24 の更新）"));
+    // Ten codes of the small country retired, two added.
+    QCOMPARE(changes->Model().rowCount(), 12);
+    QCOMPARE(changes->Model().index(0, 0).data().toString(), QStringLiteral("030-0000"));
+    QCOMPARE(changes->Model().index(0, 1).data().toString(), QStringLiteral("廃止"));
+    QCOMPARE(changes->Model().index(0, 3).data().toString(), QStringLiteral("青森県青森市以下に掲載がない場合"));
+    QCOMPARE(changes->Model().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("更新後の住所"));
+
+    auto* table = changes->findChild<QTableView*>(QStringLiteral("ChangesTable"));
+    table->selectRow(11);
+    QTest::keySequence(table, QKeySequence::Copy);
+    QCOMPARE(
+        clipboard.text.value_or(std::string()),
+        std::string("郵便番号\t変更\t種類\t更新前の住所\t更新後の住所\n900-0021\t追加\t住所\t\t沖縄県那覇市泉崎\n"));
+    table->clearSelection();
+    changes->findChild<QPushButton*>(QStringLiteral("CopyChanges"))->click();
+    QCOMPARE(std::count(clipboard.text->begin(), clipboard.text->end(), '\n'), 13);
+
+    // 更新情報 offers the same list; the window closes with the main window.
+    Find<QAction>("mnuHelpJyoho")->trigger();
+    QCOMPARE(feedback.messages.back().offer, std::string("変わった郵便番号を見る(&L)"));
+    window->close();
+    QVERIFY(!changes->isVisible());
 }
 
 QTEST_MAIN(UpdateTest)

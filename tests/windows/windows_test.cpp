@@ -209,12 +209,13 @@ TEST(SwitchWhileOthersRead, RebuildsSucceedAndSearchesAnswerFromOneWholeSet)
     const std::string heldBefore(held.Record(1), static_cast<std::size_t>(held.Count()) * store::kPostcodeRecordSize);
     const long long recycledBefore = RecycledItems(data.Path());
 
+    // Back and forth between two editions: the older one asked for each time.
     constexpr int kRebuilds = 6;
     auto rebuilds = std::async(std::launch::async, [&] {
         std::string failures;
         for (int round = 0; round < kRebuilds; ++round) {
-            const ProgramRun run =
-                RunCli(scratch, {"rebuild", "--folder", data.Path(), "--source", round % 2 == 0 ? second : first});
+            const ProgramRun run = RunCli(scratch, {"rebuild", "--folder", data.Path(), "--allow-older", "--source",
+                                                    round % 2 == 0 ? second : first});
             if (run.status != 0)
                 failures += "rebuild " + std::to_string(round) + ": " + run.err;
         }

@@ -15,6 +15,9 @@ public:
     void Beep() override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
     void ShowPlainMessage(const std::string& text, const std::string& caption) override;
+    bool ShowMessageOffering(const std::string& text, const std::string& offer, const std::string& caption,
+                             MessageIcon icon) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
 
 private:
     QWidget* owner;

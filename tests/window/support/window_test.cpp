@@ -26,16 +26,15 @@ void WindowTest::Done()
 
 window::MainWindow* WindowTest::Make(bool maintenance, std::string address)
 {
-    window::LaunchOptions options;
+    ui::LaunchOptions options;
     options.programFolder = folder->Path();
     options.maintenanceMode = maintenance;
     options.downloadPageAddress = std::move(address);
     // As the program does: what the last run kept in the folder's tovane.ini.
-    if (const window::SettingsFileResult settings = window::ReadSettingsFile(window::SettingsFilePath(options));
-        settings.ok)
-        window::ApplySettingsFile(settings.text, options, maintenance);
+    if (const ui::SettingsFileResult settings = ui::ReadSettingsFile(ui::SettingsFilePath(options)); settings.ok)
+        ui::ApplySettingsFile(settings.text, options, maintenance);
     window = std::make_unique<window::MainWindow>(
-        options, window::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
+        options, ui::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser});
     return window.get();
 }
 

@@ -3,7 +3,7 @@
 #include "support/fakes.h"
 #include "support/modal_guard.h"
 #include "support/temp_folder.h"
-#include "window/launch_options.h"
+#include "ui/launch_options.h"
 #include "window/list_box.h"
 #include "window/main_window.h"
 
@@ -28,9 +28,9 @@ protected:
     // The window closes and the folder goes.
     void Done();
     // The window, constructed but not started.
-    window::MainWindow* Make(bool maintenance = false, std::string address = window::kDefaultDownloadPageAddress);
+    window::MainWindow* Make(bool maintenance = false, std::string address = ui::kDefaultDownloadPageAddress);
     // The window after StartUp, shown and active.
-    window::MainWindow* Start(bool maintenance = false, std::string address = window::kDefaultDownloadPageAddress);
+    window::MainWindow* Start(bool maintenance = false, std::string address = ui::kDefaultDownloadPageAddress);
 
     template <typename T> T* Find(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
     window::ListBox* List(const char* name) { return Find<window::ListBox>(name); }

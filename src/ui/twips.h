@@ -1,7 +1,7 @@
 #pragma once
 
 // Geometry is laid out in twips (1/1440 inch) and handed to the toolkit in pixels.
-namespace window {
+namespace ui {
 
 struct TwipsRect
 {
@@ -17,4 +17,4 @@ int TwipsPerPixel(double logicalDotsPerInch);
 // Twips to pixels at the given twips per pixel, rounded to the nearest pixel.
 int TwipsToPixels(int twips, int twipsPerPixel);
 
-} // namespace window
+} // namespace ui

@@ -12,7 +12,7 @@
 
 // tovane.ini: what the user set there and what the window keeps there from one run to the next.
 // Lines of key=value; '#' and ';' start comments; sections are ignored. No toolkit.
-namespace window {
+namespace ui {
 
 // A place on the desktop in pixels: the window frame's top-left corner and the size inside it.
 struct WindowPlace
@@ -85,4 +85,4 @@ SettingsFileResult ReadSettingsFile(const std::string& path);
 // the file it names, which is replaced; a missing folder is made.
 SettingsFileResult WriteSettingsFile(const std::string& path, std::string_view text);
 
-} // namespace window
+} // namespace ui

@@ -1,8 +1,8 @@
-#include "window/layout.h"
+#include "ui/layout.h"
 
 #include <array>
 
-namespace window {
+namespace ui {
 namespace {
 
 using K = ControlKind;
@@ -72,4 +72,4 @@ std::string_view InstructionsText()
     return kInstructions;
 }
 
-} // namespace window
+} // namespace ui

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "window/twips.h"
+#include "ui/twips.h"
 
 #include <span>
 #include <string_view>
 
 // The window's controls as laid out: one row per control, created in this order.
-namespace window {
+namespace ui {
 
 enum class ControlKind
 {
@@ -56,4 +56,4 @@ std::span<const ControlPlace> Controls();
 // Label2's instructions (UTF-8), which the data folder's line follows.
 std::string_view InstructionsText();
 
-} // namespace window
+} // namespace ui

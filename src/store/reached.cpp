@@ -1,6 +1,6 @@
-#include "locate/reached.h"
+#include "store/reached.h"
 
-namespace locate {
+namespace store {
 
 std::string_view Describe(Reached reached)
 {
@@ -21,4 +21,4 @@ std::string_view Describe(Reached reached)
     return "見つかりません";
 }
 
-} // namespace locate
+} // namespace store

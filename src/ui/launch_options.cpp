@@ -1,12 +1,25 @@
-#include "window/launch_options.h"
+#include "ui/launch_options.h"
 
 #include "store/program_folders.h"
-#include "window/settings_file.h"
+#include "ui/settings_file.h"
 
+#include <filesystem>
 #include <string_view>
 
-namespace window {
+namespace ui {
 namespace {
+
+std::string Absolute(const std::string& path)
+{
+    // Through UTF-8 both ways: on Windows a narrow path would be read in the ANSI code page.
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    if (error)
+        return path;
+    const std::u8string text = absolute.lexically_normal().u8string();
+    return std::string(text.begin(), text.end());
+}
 
 std::string WithSlash(std::string folder)
 {
@@ -24,9 +37,14 @@ LaunchOptions ParseCommandLine(const std::vector<std::string>& arguments, const 
     LaunchOptions options;
     options.programFolder = WithSlash(executableFolder);
     options.downloadPageAddress = kDefaultDownloadPageAddress;
+    bool filesOnly = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
-        if (arg == "--maintenance") {
+        if (filesOnly || (!arg.empty() && arg[0] != '-')) {
+            options.listFiles.push_back(Absolute(arg));
+        } else if (arg == "--") {
+            filesOnly = true;
+        } else if (arg == "--maintenance") {
             options.maintenanceMode = true;
         } else if (arg == "--self-test") {
             options.selfTest = true;
@@ -67,9 +85,25 @@ EarlyRequest FindEarlyRequest(const std::vector<std::string>& arguments)
 
 std::string UsageText()
 {
-    return R"(Usage: tovane [--folder DIR] [--maintenance] [--self-test]
+    return R"(Usage: tovane [--folder DIR] [--maintenance] [--self-test] [FILE]
 Look up Japanese postcodes in a window: browse by prefecture and city, search by the first
 digits of a code or by part of an address, and copy the code or the address to the clipboard.
+
+FILE, a list (.xlsx, .csv, .tsv or .txt), opens in the list window 一括変換 (Alt+B), which
+adds the codes to a column of addresses or the addresses to a column of codes: it guesses
+the column, the direction and whether the first row is a header, converts on a worker
+thread with 中止, and copies or saves the list with the new columns (郵便番号, 候補数, 状態;
+or 都道府県, 市区町村, 町域, 事業所名, 状態) as .xlsx or CSV (UTF-8 or code page 932).
+Lists can also be pasted there (Ctrl+V) or dropped on it. The desktop's "Open with" passes
+the file the same way.
+
+Updating the data: データ更新 (Alt+U) takes the post office's ken_all.zip and
+jigyosyo.zip (or their CSVs) wherever they were downloaded, as do the files dropped on the
+window. A file of an older edition than the data in use is read only after a question
+(いいえ by default) and then records no retired or changed code; the message after an
+update names the edition's date and counts, files of two editions, and offers the list of
+the codes the update added, retired and changed (変わった郵便番号を見る), which 更新情報
+offers too.
 
 Options:
   --folder DIR   keep the data files and tovane.ini in DIR (portable copies, tests)
@@ -93,6 +127,11 @@ $XDG_CONFIG_HOME/tovane (default ~/.config/tovane), and on its first start build
 from the ken_all.zip and jigyosyo.zip that it installs in ../share/tovane beside its own
 folder. --folder DIR is both, whatever else holds.
 )";
+}
+
+std::string UsageLine()
+{
+    return "Usage: tovane [--folder DIR] [--maintenance] [--self-test] [FILE]\n";
 }
 
 std::string VersionText()
@@ -119,4 +158,4 @@ std::string SettingsFilePath(const LaunchOptions& options)
            std::string(store::kSettingsFileName);
 }
 
-} // namespace window
+} // namespace ui

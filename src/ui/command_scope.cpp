@@ -1,18 +1,15 @@
-#include "window/command_scope.h"
+#include "ui/command_scope.h"
 
 #include "platform/feedback.h"
-
-#include <QTimer>
-#include <QWidget>
 
 #include <string>
 #include <utility>
 
-namespace window {
+namespace ui {
 
-CommandGate::CommandGate(QWidget& owner, const store::DataFolder& dataFolder, const store::SetIdentity& startUpIdentity,
-                         std::function<void()> startUpAgain)
-    : window(owner), folder(dataFolder), startUpSet(startUpIdentity), startOver(std::move(startUpAgain))
+CommandGate::CommandGate(const store::DataFolder& dataFolder, const store::SetIdentity& startUpIdentity,
+                         std::function<void()> startUpAgain, std::function<void()> closeLater)
+    : folder(dataFolder), startUpSet(startUpIdentity), startOver(std::move(startUpAgain)), close(std::move(closeLater))
 {}
 
 CommandScope::CommandScope(CommandGate& commands, CommandUse use) : gate(commands)
@@ -38,7 +35,7 @@ CommandScope::~CommandScope()
         return;
     gate.busy = false;
     if (gate.closePending)
-        QTimer::singleShot(0, &gate.window, &QWidget::close);
+        gate.close();
 }
 
 CommandFaults::~CommandFaults()
@@ -55,4 +52,4 @@ bool CommandFaults::Add(const store::Fault& fault)
     return true;
 }
 
-} // namespace window
+} // namespace ui

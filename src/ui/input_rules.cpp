@@ -1,9 +1,9 @@
-#include "window/input_rules.h"
+#include "ui/input_rules.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace window {
+namespace ui {
 
 bool EndsLineOrIsTab(char16_t c)
 {
@@ -114,4 +114,4 @@ std::string UpdateInformationCaption(const std::string& dataFolder)
     return "更新情報 － " + DisplayedFolder(dataFolder);
 }
 
-} // namespace window
+} // namespace ui

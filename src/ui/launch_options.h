@@ -1,12 +1,12 @@
 #pragma once
 
-#include "window/settings_file.h"
+#include "ui/settings_file.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace window {
+namespace ui {
 
 // What the user chose for this run and in tovane.ini. Plain values: the window reads no file
 // and no command line itself.
@@ -21,6 +21,9 @@ struct LaunchOptions
     // program folder.
     std::string sharedFolder;
     std::optional<std::string> folderOption; // --folder DIR as given
+    // Lists named on the command line (`tovane FILE`, "Open with"), made absolute: 一括変換 opens
+    // with the first.
+    std::vector<std::string> listFiles;
     bool maintenanceMode = false;
     bool selfTest = false;
     std::string downloadPageAddress;
@@ -43,10 +46,14 @@ enum class EarlyRequest
 };
 EarlyRequest FindEarlyRequest(const std::vector<std::string>& arguments);
 std::string UsageText();
+// "Usage: tovane [OPTIONS] [FILE]\n", for a command line that is refused.
+std::string UsageLine();
 std::string VersionText();
 
-// Reads `--folder DIR` (or `--folder=DIR`), `--maintenance` and `--self-test` from the
-// arguments after the program name; the toolkit has already taken its own.
+// Reads `--folder DIR` (or `--folder=DIR`), `--maintenance`, `--self-test` and the files to
+// open in 一括変換 (any other argument not starting with "-", and every one after "--") from the
+// arguments after the program name; the toolkit has already taken its own. A relative file is
+// taken from the current folder.
 LaunchOptions ParseCommandLine(const std::vector<std::string>& arguments, const std::string& executableFolder);
 
 // Applies the settings file's keys `maintenanceMode` and `downloadPageAddress`, and takes what
@@ -57,4 +64,4 @@ void ApplySettingsFile(const std::string& fileText, LaunchOptions& options, bool
 // tovane.ini in the settings folder.
 std::string SettingsFilePath(const LaunchOptions& options);
 
-} // namespace window
+} // namespace ui

@@ -5,13 +5,11 @@
 
 #include <functional>
 
-class QWidget;
-
 namespace platform {
 class Feedback;
 }
 
-namespace window {
+namespace ui {
 
 // Lets the window's commands run one at a time: input that arrives while one runs waits, and a
 // handler that still gets through finds the gate taken and does nothing.
@@ -19,9 +17,10 @@ class CommandGate
 {
 public:
     // startUpIdentity is the set the window last started up over; startUpAgain starts it up
-    // again over the set now in place.
-    CommandGate(QWidget& owner, const store::DataFolder& dataFolder, const store::SetIdentity& startUpIdentity,
-                std::function<void()> startUpAgain);
+    // again over the set now in place; closeLater closes the window once the command that ends
+    // has returned to the window's events.
+    CommandGate(const store::DataFolder& dataFolder, const store::SetIdentity& startUpIdentity,
+                std::function<void()> startUpAgain, std::function<void()> closeLater);
     CommandGate(const CommandGate&) = delete;
     CommandGate& operator=(const CommandGate&) = delete;
 
@@ -31,10 +30,10 @@ public:
 
 private:
     friend class CommandScope;
-    QWidget& window;
     const store::DataFolder& folder;
     const store::SetIdentity& startUpSet;
     std::function<void()> startOver;
+    std::function<void()> close;
     bool busy = false;
     bool closePending = false;
 };
@@ -92,4 +91,4 @@ private:
     store::Fault first;
 };
 
-} // namespace window
+} // namespace ui

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // What the window tells the user in its message boxes and dialogs (UTF-8).
-namespace window {
+namespace ui {
 
 // The data folder holds no usable data files; how to make them.
 std::string DataMissingMessage(const std::string& dataFolder);
@@ -28,8 +28,18 @@ inline constexpr std::string_view kTooManySourcesMessage =
     "事業所の郵便番号（jigyosyo.zip または JIGYOSYO.CSV）を選んで下さい。";
 
 // What an update from the window did: the edition's date and counts, as 更新情報 shows them, the
-// offices where they were read, and what changed against the data it replaced.
+// offices where they were read, what changed against the data it replaced, and what to know of
+// the editions (rebuild::EditionNotes): one gone back to, two in use together.
 std::string UpdateDoneMessage(const rebuild::RebuildResult& result);
+// The update recorded changed codes, which its message offers to list.
+bool RecordedChanges(const rebuild::RebuildResult& result);
+// The button beside OK of the update's message and of 更新情報 that opens the list of the changes.
+inline constexpr std::string_view kShowChangesButton = "変わった郵便番号を見る(&L)";
+
+// The files chosen are of an older edition than the data in use: go back to it? Both editions
+// of each such file named; いいえ keeps the data as it is.
+std::string OlderEditionQuestion(const rebuild::RebuildError& error);
+inline constexpr std::string_view kOlderEditionCaption = "古い版の郵便番号データ";
 
 // Closing could not keep the settings in tovane.ini: reading it or writing it failed.
 std::string SettingsNotKeptMessage(const std::string& path, int osError, bool reading);
@@ -49,4 +59,4 @@ inline constexpr std::string_view kNoDataFolderMessage =
     "を設定するか、--folder でフォルダーを指定して下さい。";
 std::string DataFolderNotMadeMessage(const std::string& dataFolder, const std::string& systemError);
 
-} // namespace window
+} // namespace ui

@@ -1,8 +1,8 @@
-#include "window/twips.h"
+#include "ui/twips.h"
 
 #include <cmath>
 
-namespace window {
+namespace ui {
 
 int TwipsPerPixel(double logicalDotsPerInch)
 {
@@ -20,4 +20,4 @@ int TwipsToPixels(int twips, int twipsPerPixel)
     return twips >= 0 ? (twips + half) / twipsPerPixel : -((-twips + half) / twipsPerPixel);
 }
 
-} // namespace window
+} // namespace ui

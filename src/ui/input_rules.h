@@ -9,7 +9,7 @@
 #include <string_view>
 
 // Rules of the window that need no toolkit.
-namespace window {
+namespace ui {
 
 // Line breaks (CR, LF, NEL, the line and paragraph separators, vertical tab, form feed) and tabs.
 bool EndsLineOrIsTab(char16_t c);
@@ -40,4 +40,4 @@ std::string DisplayedFolder(const std::string& path);
 // user's home folder written "~".
 std::string ShortFolder(const std::string& path, const std::string& home);
 
-} // namespace window
+} // namespace ui

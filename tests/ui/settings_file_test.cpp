@@ -1,4 +1,4 @@
-#include "window/settings_file.h"
+#include "ui/settings_file.h"
 
 #include "support/gtest_names.h"
 #include "support/permissions.h"
@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -15,7 +17,7 @@ using testsupport::ReadFile;
 using testsupport::TempFolder;
 using testsupport::WriteFile;
 using Values = std::vector<std::pair<std::string, std::string>>;
-using window::WindowPlace;
+using ui::WindowPlace;
 
 struct RewriteCase
 {
@@ -31,7 +33,7 @@ class RewriteTest : public testing::TestWithParam<RewriteCase>
 
 TEST_P(RewriteTest, SetsTheKeysAndKeepsEveryOtherByte)
 {
-    EXPECT_EQ(window::WithValues(GetParam().before, GetParam().values), GetParam().after);
+    EXPECT_EQ(ui::WithValues(GetParam().before, GetParam().values), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,11 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeptSettingsTest, ReadBackWhatIsWritten)
 {
-    window::KeptSettings kept;
+    ui::KeptSettings kept;
     kept.copyForm = {true, true, false, true, false};
     kept.place = WindowPlace{-1200, 30, 640, 480};
-    const window::KeptSettings read =
-        window::ReadKeptSettings(window::WithValues("", window::KeptSettingsValues(kept)));
+    const ui::KeptSettings read = ui::ReadKeptSettings(ui::WithValues("", ui::KeptSettingsValues(kept)));
     EXPECT_TRUE(read.copyForm.copyAddress);
     EXPECT_TRUE(read.copyForm.fullWidth);
     EXPECT_FALSE(read.copyForm.withDash);
@@ -91,26 +92,26 @@ TEST(KeptSettingsTest, PlaceUnderItsKey)
 {
     const std::string file =
         "windowPlace=1,2,300,400\nlistWindowPlace=5,6,7,8\nlistWindowPlace = -1200, -5, 640, 480\n";
-    EXPECT_EQ(window::ReadPlace(file, window::kWindowPlaceKey), (WindowPlace{1, 2, 300, 400}));
-    EXPECT_EQ(window::ReadPlace(file, window::kListWindowPlaceKey), (WindowPlace{-1200, -5, 640, 480}));
+    EXPECT_EQ(ui::ReadPlace(file, ui::kWindowPlaceKey), (WindowPlace{1, 2, 300, 400}));
+    EXPECT_EQ(ui::ReadPlace(file, ui::kListWindowPlaceKey), (WindowPlace{-1200, -5, 640, 480}));
     for (const char* text : {"listWindowPlace=1,2,3", "listWindowPlace=1,2,3,x", "listWindowPlace=1,2,3,4,5",
                              "listWindowPlace=", "other=1,2,3,4", "listWindowPlace=1,2,99999999999,4"})
-        EXPECT_FALSE(window::ReadPlace(text, window::kListWindowPlaceKey).has_value()) << text;
-    EXPECT_EQ(window::ParsePlace(window::PlaceValue({-3, 4, 500, 600})), (WindowPlace{-3, 4, 500, 600}));
+        EXPECT_FALSE(ui::ReadPlace(text, ui::kListWindowPlaceKey).has_value()) << text;
+    EXPECT_EQ(ui::ParsePlace(ui::PlaceValue({-3, 4, 500, 600})), (WindowPlace{-3, 4, 500, 600}));
 }
 
 // A value the window does not know leaves the layout's choice; a place it cannot read, none.
 TEST(KeptSettingsTest, UnknownValuesKeepTheDefaults)
 {
-    const window::KeptSettings read = window::ReadKeptSettings("copyTakes=住所\ncodeDigits=FULL\ncodeHyphen=maybe\n"
-                                                               "addressPrefecture=yes\nwindowPlace=1,2,3,4,5\n");
+    const ui::KeptSettings read = ui::ReadKeptSettings("copyTakes=住所\ncodeDigits=FULL\ncodeHyphen=maybe\n"
+                                                       "addressPrefecture=yes\nwindowPlace=1,2,3,4,5\n");
     EXPECT_FALSE(read.copyForm.copyAddress);
     EXPECT_FALSE(read.copyForm.fullWidth);
     EXPECT_TRUE(read.copyForm.withDash);
     EXPECT_TRUE(read.copyForm.withPrefecture);
     EXPECT_FALSE(read.place.has_value());
-    EXPECT_FALSE(window::ReadKeptSettings("windowPlace=1, 2,x,4\n").place.has_value());
-    EXPECT_EQ(window::ReadKeptSettings("windowPlace= 1, 2 ,300,400\n").place, (WindowPlace{1, 2, 300, 400}));
+    EXPECT_FALSE(ui::ReadKeptSettings("windowPlace=1, 2,x,4\n").place.has_value());
+    EXPECT_EQ(ui::ReadKeptSettings("windowPlace= 1, 2 ,300,400\n").place, (WindowPlace{1, 2, 300, 400}));
 }
 
 struct ScreenCase
@@ -129,7 +130,7 @@ class ScreensTest : public testing::TestWithParam<ScreenCase>
 TEST_P(ScreensTest, KeptPlaceIsUsedWhereItsTitleBarCanBeReached)
 {
     const std::vector<WindowPlace> screens = {{0, 0, 1280, 770}, {-1024, 200, 1024, 738}};
-    EXPECT_EQ(window::PlaceOnScreens(GetParam().kept, screens), GetParam().placed);
+    EXPECT_EQ(ui::PlaceOnScreens(GetParam().kept, screens), GetParam().placed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,28 +152,57 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsFileTest, MissingFileReadsEmptyAndAHugeOneIsRefused)
 {
     const TempFolder folder;
-    const window::SettingsFileResult missing = window::ReadSettingsFile(folder.PathOf("tovane.ini"));
+    const ui::SettingsFileResult missing = ui::ReadSettingsFile(folder.PathOf("tovane.ini"));
     EXPECT_TRUE(missing.ok);
     EXPECT_EQ(missing.text, "");
     WriteFile(folder.PathOf("tovane.ini"), std::string(2 << 20, '#'));
-    const window::SettingsFileResult huge = window::ReadSettingsFile(folder.PathOf("tovane.ini"));
+    const ui::SettingsFileResult huge = ui::ReadSettingsFile(folder.PathOf("tovane.ini"));
     EXPECT_FALSE(huge.ok);
     EXPECT_EQ(huge.osError, EFBIG);
 }
 
-// The settings folder of a new user does not exist yet; a file kept under version control
-// through a link stays a link; the user's permissions stay.
-TEST(SettingsFileTest, WrittenIntoAMissingFolderThroughALinkWithItsPermissions)
+// The settings folder of a new user does not exist yet.
+TEST(SettingsFileTest, WrittenIntoAMissingFolder)
 {
     const TempFolder folder;
     const std::string fresh = folder.PathOf("config/tovane/tovane.ini");
-    ASSERT_TRUE(window::WriteSettingsFile(fresh, "a=1\n").ok);
+    ASSERT_TRUE(ui::WriteSettingsFile(fresh, "a=1\n").ok);
     EXPECT_EQ(ReadFile(fresh), "a=1\n");
+    ASSERT_TRUE(ui::WriteSettingsFile(fresh, "a=2\n").ok);
+    EXPECT_EQ(ReadFile(fresh), "a=2\n");
+    EXPECT_EQ(testsupport::ListFolder(folder.PathOf("config/tovane")), "tovane.ini");
+}
 
+// A file the user made read-only (its mode, or Windows' read-only attribute) is theirs to keep.
+TEST(SettingsFileTest, ReadOnlyFileIsKept)
+{
+    const TempFolder folder;
+#ifndef _WIN32
+    const testsupport::PermissionsApply permissions;
+    if (!permissions.Active())
+        GTEST_SKIP() << "file permissions cannot be made to apply here";
+#endif
+    WriteFile(folder.PathOf("tovane.ini"), "a=1\n");
+    ASSERT_TRUE(testsupport::MakeReadOnly(folder.PathOf("tovane.ini")));
+    if (!testsupport::ReadOnlyApplies(folder.PathOf("tovane.ini")))
+        GTEST_SKIP() << "a read-only file can be written here (root, under Wine)";
+    const ui::SettingsFileResult written = ui::WriteSettingsFile(folder.PathOf("tovane.ini"), "a=2\n");
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.osError, EACCES);
+    EXPECT_EQ(ReadFile(folder.PathOf("tovane.ini")), "a=1\n");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "tovane.ini");
+}
+
+#ifndef _WIN32
+// POSIX alone: links and mode bits (Wine applies neither to a Windows program's files).
+// A file kept under version control through a link stays a link; the user's permissions stay.
+TEST(SettingsFileTest, WrittenThroughALinkWithItsPermissions)
+{
+    const TempFolder folder;
     WriteFile(folder.PathOf("dotfiles.ini"), "a=1\n");
     ::chmod(folder.PathOf("dotfiles.ini").c_str(), 0600);
     std::filesystem::create_symlink("dotfiles.ini", folder.PathOf("tovane.ini"));
-    ASSERT_TRUE(window::WriteSettingsFile(folder.PathOf("tovane.ini"), "a=2\n").ok);
+    ASSERT_TRUE(ui::WriteSettingsFile(folder.PathOf("tovane.ini"), "a=2\n").ok);
     EXPECT_TRUE(std::filesystem::is_symlink(folder.PathOf("tovane.ini")));
     EXPECT_EQ(ReadFile(folder.PathOf("dotfiles.ini")), "a=2\n");
     struct stat info
@@ -180,7 +210,7 @@ TEST(SettingsFileTest, WrittenIntoAMissingFolderThroughALinkWithItsPermissions)
     };
     ASSERT_EQ(::stat(folder.PathOf("dotfiles.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "config dotfiles.ini tovane.ini");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "dotfiles.ini tovane.ini");
 }
 
 TEST(SettingsFileTest, RefusedWriteLeavesTheFileAndNothingElse)
@@ -192,7 +222,7 @@ TEST(SettingsFileTest, RefusedWriteLeavesTheFileAndNothingElse)
         const testsupport::PermissionsApply permissions;
         if (!permissions.Active())
             GTEST_SKIP() << "file permissions cannot be made to apply here";
-        const window::SettingsFileResult written = window::WriteSettingsFile(folder.PathOf("tovane.ini"), "a=2\n");
+        const ui::SettingsFileResult written = ui::WriteSettingsFile(folder.PathOf("tovane.ini"), "a=2\n");
         EXPECT_FALSE(written.ok);
         EXPECT_EQ(written.osError, EACCES);
     }
@@ -200,5 +230,6 @@ TEST(SettingsFileTest, RefusedWriteLeavesTheFileAndNothingElse)
     EXPECT_EQ(ReadFile(folder.PathOf("tovane.ini")), "a=1\n");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "tovane.ini");
 }
+#endif
 
 } // namespace

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-// How the resolver reached an answer, so that whoever reads a list of answers knows which of
-// them to check.
-namespace locate {
+// How the whole-address resolver reached the rows it found, so that whoever reads a list of
+// answers knows which of them to check. The searches and the lists carry it with the rows.
+namespace store {
 
 enum class Reached : uint8_t
 {
@@ -31,4 +31,4 @@ enum class Reached : uint8_t
 // "町域・番地まで一致", "町域のみ一致", "市区町村のみ", "候補が複数", "事業所名で一致", "見つかりません".
 std::string_view Describe(Reached reached);
 
-} // namespace locate
+} // namespace store

@@ -1,4 +1,4 @@
-#include "table/replace_file.h"
+#include "platform/replace_file.h"
 
 #include "platform/files.h"
 
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <unistd.h>
 
-namespace table::detail {
+namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
@@ -15,7 +15,7 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 std::size_t LastSeparator(const std::string& path)
 {
     for (std::size_t i = path.size(); i > 0; --i)
-        if (platform::IsSeparator(path[i - 1]))
+        if (IsSeparator(path[i - 1]))
             return i - 1;
     return std::string::npos;
 }
@@ -25,7 +25,7 @@ std::size_t LastSeparator(const std::string& path)
 ReplaceFile::ReplaceFile(const std::string& targetPath) : target(targetPath)
 {
     // A link is replaced where it points, so that the link itself stays.
-    target = platform::ResolveLink(targetPath);
+    target = ResolveLink(targetPath);
     const std::size_t slash = LastSeparator(target);
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
 }
@@ -33,9 +33,9 @@ ReplaceFile::ReplaceFile(const std::string& targetPath) : target(targetPath)
 ReplaceFile::~ReplaceFile()
 {
     if (fd >= 0)
-        platform::CloseFile(fd);
+        CloseFile(fd);
     if (!committed && !temporary.empty())
-        platform::RemoveFile(temporary);
+        RemoveFile(temporary);
 }
 
 bool ReplaceFile::Fail(int error)
@@ -50,8 +50,8 @@ bool ReplaceFile::Create()
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = LastSeparator(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    platform::FileStatus old;
-    const bool replacing = platform::StatusOfPath(target, old);
+    FileStatus old;
+    const bool replacing = StatusOfPath(target, old);
     if (replacing && old.Folder())
         return Fail(EISDIR);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -61,10 +61,10 @@ bool ReplaceFile::Create()
                                       std::to_string(counter.fetch_add(1)) + "-" +
                                       std::to_string(nanoseconds % 100000) + ".tmp";
         // 0666 under the umask, as any new file of the user's.
-        fd = platform::OpenFile(candidate, platform::OpenFor::WritingNew);
+        fd = OpenFile(candidate, OpenFor::WritingNew);
         if (fd >= 0) {
             temporary = candidate;
-            if (replacing && platform::SetPermissions(fd, old.permissions) != 0)
+            if (replacing && SetPermissions(fd, old.permissions) != 0)
                 return Fail(errno);
             return true;
         }
@@ -78,7 +78,7 @@ bool ReplaceFile::Flush()
 {
     if (osError != 0 || fd < 0)
         return false;
-    if (!platform::WriteAll(fd, buffer.data(), buffer.size()))
+    if (!WriteAll(fd, buffer.data(), buffer.size()))
         return Fail(errno);
     buffer.clear();
     return true;
@@ -96,18 +96,18 @@ bool ReplaceFile::Commit()
 {
     if (!Flush())
         return false;
-    if (platform::SyncFile(fd) != 0)
+    if (SyncFile(fd) != 0)
         return Fail(errno);
     const int closing = fd;
     fd = -1;
-    if (platform::CloseFile(closing) != 0)
+    if (CloseFile(closing) != 0)
         return Fail(errno);
-    if (platform::RenameFile(temporary, target) != 0)
+    if (RenameFile(temporary, target) != 0)
         return Fail(errno);
     committed = true;
     // The rename itself reaches the disk with the folder.
-    platform::SyncFolder(folder);
+    SyncFolder(folder);
     return true;
 }
 
-} // namespace table::detail
+} // namespace platform
