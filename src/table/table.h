@@ -49,6 +49,16 @@ private:
     std::size_t widest = 0;
 };
 
+// How a workbook's sheet looked, so that a list written back from it looks the same: the sheet's
+// name and the widths its columns were given (in characters, as a spreadsheet shows them, without
+// the cell's padding that the file adds; 0 for a column left at the default width).
+struct SheetLook
+{
+    std::string name;
+    std::vector<double> columnWidths;
+    bool operator==(const SheetLook&) const = default;
+};
+
 // A1-style letters of a column counted from 0: 0 → "A", 26 → "AA", 16383 → "XFD".
 std::string ColumnLetters(std::size_t column);
 
