@@ -627,13 +627,14 @@ store::Fault AddressResolver::Impl::NameGiven(std::u16string_view name, const Fo
     std::size_t bestCount = 0;
     while (bestCount < fits.size() && fits[bestCount].rank == best)
         ++bestCount;
-    // Offices of several codes fit as well as each other: the name does not tell which.
+    // Offices of several codes fit as well as each other: the name does not tell which, and
+    // they are the candidates, with the address's rows after them.
+    bool several = false;
     for (std::size_t i = 1; i < bestCount; ++i)
-        if (fits[i].office.code != fits.front().office.code)
-            return {};
+        several = several || fits[i].office.code != fits.front().office.code;
 
     LocateResult answer;
-    answer.reached = store::Reached::OfficeName;
+    answer.reached = several ? store::Reached::Several : store::Reached::OfficeName;
     for (std::size_t i = 0; i < bestCount; ++i)
         answer.records.push_back(store::OfficeRow(fits[i].office, fits[i].number));
     for (const store::FoundRow& row : result.records)

@@ -42,8 +42,16 @@ constexpr std::u16string_view kTitles[] = {
     u"(独)", u"(財)", u"(社)", u"(福)", u"(宗)"};
 
 // Words after a name that make its office the main one of those that share the name.
-constexpr std::u16string_view kMainOfficeWords[] = {u"本部事務組織", u"本部事務局", u"本部", u"本社", u"本店",
-                                                    u"事務局", u"本庁舎", u"本庁", u"本館"};
+constexpr std::u16string_view kMainOfficeWords[] = {u"本部", u"本社", u"本店", u"事務局", u"本庁", u"本館"};
+
+bool NamesTheMainOffice(std::u16string_view rest)
+{
+    return std::any_of(std::begin(kMainOfficeWords), std::end(kMainOfficeWords),
+                       [&](std::u16string_view word) { return rest.find(word) != std::u16string_view::npos; });
+}
+
+// A name given this short names too many offices by their names' ends (大学, 病院).
+constexpr std::size_t kShortestNameAtEnd = 4;
 
 } // namespace
 
@@ -69,17 +77,32 @@ void OfficeNames::FindByName(std::u16string_view folded, std::size_t limit, std:
             out.push_back({it->office, fit});
     };
     add(given, NameFit::Same);
-    for (std::u16string_view word : kMainOfficeWords)
-        add(given + std::u16string(word), NameFit::MainOffice);
     for (std::size_t length = given.size() - 1; length >= kShortestOfficeName; --length)
         add(std::u16string_view(given).substr(0, length), NameFit::OfficeFirst);
+    // The names that begin with the one given: a main office's first, the others after the
+    // names that end with it.
+    std::vector<NameMatch> longer;
     for (auto it = std::upper_bound(bareNames.begin(), bareNames.end(), given,
                                     [this](std::u16string_view text, const BareName& name) { return text < Text(name); });
-         it != bareNames.end() && Text(*it).starts_with(given) && out.size() < limit; ++it) {
-        const std::u16string_view rest = Text(*it).substr(given.size());
-        if (std::find(std::begin(kMainOfficeWords), std::end(kMainOfficeWords), rest) == std::end(kMainOfficeWords))
-            out.push_back({it->office, NameFit::GivenFirst});
+         it != bareNames.end() && Text(*it).starts_with(given) && out.size() + longer.size() < limit; ++it) {
+        if (NamesTheMainOffice(Text(*it).substr(given.size())))
+            out.push_back({it->office, NameFit::MainOffice});
+        else
+            longer.push_back({it->office, NameFit::GivenFirst});
     }
+    if (given.size() >= kShortestNameAtEnd) {
+        const std::u16string backwards(given.rbegin(), given.rend());
+        const auto reversed = [this](const BareName& name) {
+            return std::u16string_view(reversedKeys).substr(name.at, name.length);
+        };
+        for (auto it = std::upper_bound(reversedNames.begin(), reversedNames.end(), backwards,
+                                        [&](std::u16string_view text, const BareName& name) { return text < reversed(name); });
+             it != reversedNames.end() && reversed(*it).starts_with(backwards) && out.size() < limit; ++it)
+            out.push_back({it->office, NameFit::GivenLast});
+    }
+    for (const NameMatch& match : longer)
+        if (out.size() < limit)
+            out.push_back(match);
 }
 
 std::size_t OfficeNames::EndingBit(char16_t last, char16_t beforeLast)
@@ -130,6 +153,17 @@ store::Fault OfficeNames::Read(const store::RecordFile& officeFile)
     }
     std::sort(bareNames.begin(), bareNames.end(), [this](const BareName& a, const BareName& b) {
         const int order = Text(a).compare(Text(b));
+        return order != 0 ? order < 0 : a.office < b.office;
+    });
+    reversedKeys.assign(bareKeys.rbegin(), bareKeys.rend());
+    reversedNames = bareNames;
+    for (BareName& name : reversedNames)
+        name.at = static_cast<uint32_t>(bareKeys.size() - name.at - name.length);
+    const auto reversed = [this](const BareName& name) {
+        return std::u16string_view(reversedKeys).substr(name.at, name.length);
+    };
+    std::sort(reversedNames.begin(), reversedNames.end(), [&](const BareName& a, const BareName& b) {
+        const int order = reversed(a).compare(reversed(b));
         return order != 0 ? order < 0 : a.office < b.office;
     });
     const auto text = [this](const Found& f) { return std::u16string_view(keys).substr(f.at, f.length); };

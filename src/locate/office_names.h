@@ -22,8 +22,9 @@ inline constexpr std::size_t kLongestOfficeName = 96;
 enum class NameFit : uint8_t
 {
     Same,        // the same name
-    MainOffice,  // the name and a main office's word after it: 東京大学 for 東京大学本部事務組織
+    MainOffice,  // the name and then a main office's word: 東京大学 for 東京大学本部事務組織, 筑波大学（事務局）
     OfficeFirst, // the office's whole name begins the name given: トヨタ自動車本社 for トヨタ自動車
+    GivenLast,   // the name given ends the office's: 虎の門病院 for 国家公務員共済組合連合会虎の門病院
     GivenFirst,  // the name given begins the office's: 東京大学 for 東京大学工学部
 };
 
@@ -54,7 +55,8 @@ public:
     // The offices that a name, folded, may stand for, compared without the legal forms and
     // titles of corporations that lists write or leave out anywhere in a name (株式会社, (株),
     // 国立大学法人, 学校法人 ...): the same name, that name and a main office's word, a name that
-    // begins the one given or that the one given begins. At most `limit`, best fit first.
+    // begins the one given, or one that the name given ends or begins. At most `limit`, best
+    // fit first.
     void FindByName(std::u16string_view folded, std::size_t limit, std::vector<NameMatch>& out) const;
     // A folded name without its legal forms and titles.
     static std::u16string Bare(std::u16string_view folded);
@@ -91,6 +93,9 @@ private:
     }
     std::u16string bareKeys;
     std::vector<BareName> bareNames;
+    // The same names written backwards, sorted, for a name given that ends an office's.
+    std::u16string reversedKeys;
+    std::vector<BareName> reversedNames;
 };
 
 } // namespace locate

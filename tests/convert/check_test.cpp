@@ -52,6 +52,10 @@ const std::vector<buildtest::OfficeRow> kOffices = {
     {"東京都", "文京区", "本郷", "７丁目３－１", "東京大学　本部事務組織", "1138654"},
     {"東京都", "文京区", "本郷", "７丁目３－１", "東京大学　工学部", "1138656"},
     {"東京都", "荒川区", "西日暮里", "２丁目３９－４", "株式会社　千代田", "1168546"},
+    {"東京都", "港区", "六本木", "１－２－３", "国家公務員共済組合連合会　六本木病院", "1068001"},
+    // One company's two codes at one address.
+    {"東京都", "千代田区", "丸の内", "１－１－１", "ＫＤＤＩ　株式会社", "1008461"},
+    {"東京都", "千代田区", "丸の内", "１－１－１", "ＫＤＤＩ　株式会社", "1008460"},
 };
 
 // The country as it is, updated from one where 西箕輪 had the code 399-4501.
@@ -191,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NameAndBranchAfterIt", "東京都千代田区霞が関1-2-2", "厚生労働省 大臣官房", "1008916",
                  Status::OfficeName},
         NameCase{"NoNumbersWritten", "東京都千代田区霞が関", "厚生労働省", "1008916", Status::OfficeName},
+        NameCase{"TheNameEndsTheOfficesName", "東京都港区六本木1-2-3", "六本木病院", "1068001", Status::OfficeName},
         // The address's numbers are another place's: the office is not there.
         NameCase{"NumbersOfAnotherBuilding", "東京都千代田区霞が関3-1-1", "厚生労働省", "1000013", Status::TownAndNote},
         NameCase{"OfficeInAnotherCity", "東京都荒川区西日暮里1-1", "宮内庁", "1160013", Status::TownAndNote},
@@ -200,6 +205,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Words of the address are no office's name: 千代田 is a town, not 株式会社 千代田.
         NameCase{"TownWordsAreNoName", "千代田1-1", "", "", Status::NotFound}),
     testsupport::CaseName());
+
+TEST_F(CheckTest, OfficesOfOneNameThatFitAlikeAreTheCandidates)
+{
+    convert::RowAnswer answer;
+    ASSERT_FALSE(Converter().AnswerAddress("東京都千代田区丸の内1-1-1", answer, "KDDI株式会社"));
+    EXPECT_EQ(answer.status, Status::Several);
+    EXPECT_EQ(convert::AttentionOf(answer), Attention::Several);
+    std::vector<std::string> codes;
+    for (const convert::Place& place : answer.candidates)
+        codes.push_back(place.code);
+    EXPECT_EQ(codes.size(), 3u);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "1008460"), codes.end());
+    EXPECT_NE(std::find(codes.begin(), codes.end(), "1008461"), codes.end());
+    EXPECT_EQ(codes.back(), "1000005");
+}
 
 TEST_F(CheckTest, CodesGiveTheTownAloneAndTheNotesApart)
 {
