@@ -131,7 +131,10 @@ store::Fault OfficeNames::Read(const store::RecordFile& officeFile)
     bareKeys.reserve(static_cast<std::size_t>(held.Count()) * 10);
     std::u16string folded;
     auto add = [&](std::size_t at, std::size_t length, int32_t office) {
-        if (length >= kShortestOfficeName && length <= kLongestOfficeName)
+        // A name of numbers alone (株式会社 一六, folded to 16) is an address's numbers as much.
+        const std::u16string_view key = std::u16string_view(keys).substr(at, length);
+        const bool numbers = std::all_of(key.begin(), key.end(), [](char16_t c) { return IsAsciiDigit(c) || c == u'-'; });
+        if (length >= kShortestOfficeName && length <= kLongestOfficeName && !numbers)
             found.push_back({static_cast<uint32_t>(at), static_cast<uint16_t>(length), office});
     };
     for (int32_t n = 1; n <= held.Count(); ++n) {

@@ -53,6 +53,8 @@ const std::vector<buildtest::OfficeRow> kOffices = {
     {"東京都", "文京区", "本郷", "７丁目３－１", "東京大学　工学部", "1138656"},
     {"東京都", "荒川区", "西日暮里", "２丁目３９－４", "株式会社　千代田", "1168546"},
     {"東京都", "港区", "六本木", "１－２－３", "国家公務員共済組合連合会　六本木病院", "1068001"},
+    // Its name folds to the number 16.
+    {"東京都", "千代田区", "千代田", "２－２", "株式会社　一六", "1008516"},
     // One company's two codes at one address.
     {"東京都", "千代田区", "丸の内", "１－１－１", "ＫＤＤＩ　株式会社", "1008461"},
     {"東京都", "千代田区", "丸の内", "１－１－１", "ＫＤＤＩ　株式会社", "1008460"},
@@ -203,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The name in the address's own cell.
         NameCase{"NameInTheAddressCell", "東京都千代田区千代田1-1 宮内庁", "", "1008111", Status::OfficeName},
         // Words of the address are no office's name: 千代田 is a town, not 株式会社 千代田.
-        NameCase{"TownWordsAreNoName", "千代田1-1", "", "", Status::NotFound}),
+        NameCase{"TownWordsAreNoName", "千代田1-1", "", "", Status::NotFound},
+        NameCase{"NumbersAreNoName", "東京都千代田区千代田2-16", "", "1000001", Status::TownAndNote}),
     testsupport::CaseName());
 
 TEST_F(CheckTest, OfficesOfOneNameThatFitAlikeAreTheCandidates)
