@@ -36,6 +36,10 @@ public:
     [[nodiscard]] bool AddCell(std::string_view utf8);
     // A row of the given cells at the end; false as AddCell.
     [[nodiscard]] bool AddRow(const std::vector<std::string_view>& cells);
+    // Replaces the text of a cell of a row there is, the row first filled with empty cells up to
+    // it; the other cells keep theirs. False, with nothing changed, when the table's text would
+    // pass kMaxTableBytes or there is no such row.
+    [[nodiscard]] bool SetCell(std::size_t row, std::size_t column, std::string_view utf8);
 
     void Reserve(std::size_t rows, std::size_t cells, std::size_t textBytes);
     void Clear();

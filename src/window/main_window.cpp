@@ -466,7 +466,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!logic.CloseRequested()) {
+    // 終了 with a converted list not saved asks first, and いいえ keeps both windows.
+    if ((listWindow && !listWindow->CloseRequested()) || !logic.CloseRequested()) {
         event->ignore();
         return;
     }

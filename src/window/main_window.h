@@ -13,7 +13,7 @@
 
 namespace window {
 
-class CandidateChooser;
+class DialogCandidateChooser;
 class ChangesWindow;
 class ListBox;
 class ListWindow;
@@ -114,7 +114,7 @@ private:
     ui::MainLogic logic;
 
     // 一括変換 and the list of changes, made when first asked for.
-    std::unique_ptr<CandidateChooser> candidateChooser;
+    std::unique_ptr<DialogCandidateChooser> candidateChooser;
     std::unique_ptr<ListWindow> listWindow;
     std::unique_ptr<ChangesWindow> changesWindow;
 };
