@@ -161,6 +161,12 @@ bool ListWindow::CloseRequested()
     return closeAllowed;
 }
 
+void ListWindow::CloseAsked()
+{
+    closeAllowed = true;
+    close();
+}
+
 void ListWindow::Post(std::function<void()> call)
 {
     // Dropped with the window: a job's end that comes after it is gone reaches nothing.
@@ -185,11 +191,20 @@ void ListWindow::ShowEditedList(std::shared_ptr<const table::Table> list, std::s
 void ListWindow::ShowRun(std::shared_ptr<convert::Answers> answers, const convert::Layout& layout)
 {
     model->SetRun(std::move(answers), layout);
+    newColumnsFitted = false;
 }
 
 void ListWindow::ShowAnswered(std::size_t rows)
 {
     model->ShowAnswered(rows);
+    // The new columns as wide as the first rows answered need (状態 is long), once a run.
+    if (!newColumnsFitted && rows > 0) {
+        newColumnsFitted = true;
+        for (int column = static_cast<int>(model->InputColumns()); column < model->columnCount(); ++column) {
+            ui.Table->resizeColumnToContents(column);
+            ui.Table->setColumnWidth(column, std::min(ui.Table->columnWidth(column), kMaxColumnWidth));
+        }
+    }
 }
 
 void ListWindow::ShowRowChanged(std::size_t row)

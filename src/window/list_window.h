@@ -56,6 +56,8 @@ public:
     // Whether the window may close now: with converted rows not saved, the user is asked (the
     // main window asks before the program ends). A close that follows asks no more.
     bool CloseRequested();
+    // Closes the window without asking: the user has been asked, or the session ends.
+    void CloseAsked();
 
     bool Busy() const { return logic.Busy(); }
     const ListModel& Model() const { return *model; }
@@ -104,6 +106,7 @@ private:
     QTimer* refresh;
     std::vector<std::string> columnItems; // as the choices show them
     bool closeAllowed = false;            // asked already, for the close that follows
+    bool newColumnsFitted = false;        // the run's new columns have been sized
     // Declared last: made when the window stands, destroyed (its job stopped) first.
     ui::ListLogic logic;
 };

@@ -675,6 +675,18 @@ void ListWindowTest::MenuOpensTheListWindowBesideTheMainWindow()
     feedback.answerYes = true;
     QVERIFY(main.close());
     QVERIFY(!shown->isVisible());
+
+    // The end of the session (a signal) asks nothing.
+    main.show();
+    menu->trigger();
+    shown->Paste();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->Busy(), 20000);
+    feedback.questions.clear();
+    feedback.answerYes = false;
+    main.SessionEnding();
+    QVERIFY(main.close());
+    QVERIFY(feedback.questions.empty());
+    QVERIFY(!shown->isVisible());
 }
 
 QTEST_MAIN(ListWindowTest)
