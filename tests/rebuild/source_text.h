@@ -7,12 +7,13 @@
 
 namespace buildtest {
 
-// One KEN_ALL.CSV line in the post office's layout: code page 932, quoted texts, CRLF.
+// One KEN_ALL.CSV line in the post office's layout: code page 932, quoted texts, CRLF; the row's
+// readings as given.
 inline std::string SourceLine(const testsupport::Row& row)
 {
     using testsupport::Sjis;
-    return "13101,\"100  \",\"" + row.code + "\",\"" + Sjis("ﾄｳｷｮｳﾄ") + "\",\"" + Sjis("ﾁﾖﾀﾞｸ") + "\",\"" +
-           Sjis("ﾁﾖﾀﾞ") + "\",\"" + Sjis(row.prefecture) + "\",\"" + Sjis(row.city) + "\",\"" + Sjis(row.town) +
+    return "13101,\"100  \",\"" + row.code + "\",\"" + Sjis(row.prefectureReading) + "\",\"" +
+           Sjis(row.cityReading) + "\",\"" + Sjis(row.townReading) + "\",\"" + Sjis(row.prefecture) + "\",\"" + Sjis(row.city) + "\",\"" + Sjis(row.town) +
            "\",0,0,1,0,0,0\r\n";
 }
 
