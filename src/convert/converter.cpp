@@ -177,10 +177,15 @@ store::Fault Converter::AnswerAddress(std::string_view utf8, RowAnswer& answer)
     impl->decoder.Decode(result.records.front(), answer.place);
     answer.reached = result.reached;
     answer.status = StatusOfLocated(result.reached);
+    if (impl->options.addressFurigana)
+        answer.place.furigana = impl->resolver->Furigana(address, result.records);
     if (impl->options.keepCandidates && result.records.size() > 1) {
         answer.candidates.resize(result.records.size());
-        for (std::size_t i = 0; i < result.records.size(); ++i)
+        for (std::size_t i = 0; i < result.records.size(); ++i) {
             impl->decoder.Decode(result.records[i], answer.candidates[i]);
+            if (impl->options.addressFurigana)
+                answer.candidates[i].furigana = impl->resolver->Furigana(address, result.records, i);
+        }
     }
     return {};
 }

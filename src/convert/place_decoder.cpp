@@ -1,16 +1,27 @@
 #include "convert/place_decoder.h"
 
 #include "text/codec.h"
+#include "text/kana.h"
 
 namespace convert {
 
-const std::string& PlaceDecoder::LastDecoded::ToUtf8(std::string_view cp932)
+template <typename Make> const std::string& PlaceDecoder::LastDecoded::Text(std::string_view cp932, Make make)
 {
     if (cp932 != bytes || utf8.empty()) {
         bytes.assign(cp932);
-        utf8 = text::ToUtf8(cp932);
+        utf8 = make(cp932);
     }
     return utf8;
+}
+
+const std::string& PlaceDecoder::LastDecoded::ToUtf8(std::string_view cp932)
+{
+    return Text(cp932, [](std::string_view b) { return text::ToUtf8(b); });
+}
+
+const std::string& PlaceDecoder::LastDecoded::ToKatakana(std::string_view cp932Reading)
+{
+    return Text(cp932Reading, [](std::string_view b) { return text::ReadingText(b, text::KanaForm::Katakana); });
 }
 
 void PlaceDecoder::Decode(const store::FoundRow& row, Place& place)
@@ -23,10 +34,27 @@ void PlaceDecoder::Decode(const store::FoundRow& row, Place& place)
     place.officeName.clear();
     place.retiredOn.clear();
     place.recordNumber = row.kind == store::RowKind::Area ? row.recordNumber : 0;
+    const store::Reading& reading = row.reading;
+    place.kana.prefecture = prefectureKana.ToKatakana(store::Text(reading.prefecture));
+    place.kana.city = cityKana.ToKatakana(store::Text(reading.city));
+    place.kana.town = text::ReadingText(store::Text(reading.town), text::KanaForm::Katakana);
+    place.kana.officeName = text::ReadingText(store::Text(reading.name), text::KanaForm::Katakana);
+    place.furigana.clear();
+    const auto add = [&place](const std::string& part) {
+        if (!part.empty())
+            place.furigana += (place.furigana.empty() ? "" : " ") + part;
+    };
+    add(place.kana.prefecture);
+    add(place.kana.city);
+    add(place.kana.town);
     if (row.kind == store::RowKind::Area)
         return;
-    place.town += text::ToUtf8(store::Text(record.street));
+    const std::string street = text::ToUtf8(store::Text(record.street));
+    place.town += street;
     place.officeName = text::ToUtf8(store::Text(record.name));
+    if (!place.furigana.empty())
+        add(street);
+    add(place.kana.officeName);
     if (row.kind == store::RowKind::Retired)
         place.retiredOn = store::Text(row.retiredOn);
 }

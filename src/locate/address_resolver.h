@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
     AddressResolver& operator=(const AddressResolver&) = delete;
 
     LocateResult Locate(std::u16string_view address);
+
+    // The furigana of the address as written, read as records[chosen] of its LocateResult
+    // (Furigana); where the other records are of the same code and town and read the town
+    // otherwise, with both readings. Empty when there is no such record or the folder has no
+    // readings.
+    std::string Furigana(std::u16string_view address, const std::vector<store::FoundRow>& records,
+                         std::size_t chosen = 0) const;
 
     // Reads the prefecture and city tables now, as the first Locate would; the fault of a data
     // file that fails (for a batch that must not start without its files).

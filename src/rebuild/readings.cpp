@@ -19,27 +19,11 @@ constexpr std::string_view kOpenNote = "\x81\x69";                              
 constexpr std::string_view kCloseNote = "\x81\x6A";                                   // ）
 constexpr std::string_view kNextToReading = "\xC9\xC2\xB7\xDE\xC6";                   // ﾉﾂｷﾞﾆ
 
-// Where `word` stands in `cp932` at a character's start, from `from` on; npos when nowhere. The
-// bytes are searched first, so that the usual text, which holds no such word, is not walked.
-std::size_t FindWord(std::string_view cp932, std::string_view word, std::size_t from = 0)
-{
-    std::size_t at = cp932.find(word, from);
-    if (at == std::string_view::npos)
-        return at;
-    for (std::size_t i = 0; i < cp932.size(); i += text::CharLength(cp932, i)) {
-        if (i < from)
-            continue;
-        if (cp932.substr(i).starts_with(word))
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 std::size_t CountWord(std::string_view cp932, std::string_view word)
 {
     std::size_t count = 0;
-    for (std::size_t at = FindWord(cp932, word); at != std::string_view::npos;
-         at = FindWord(cp932, word, at + word.size()))
+    for (std::size_t at = text::FindText(cp932, word); at != std::string_view::npos;
+         at = text::FindText(cp932, word, at + word.size()))
         ++count;
     return count;
 }
@@ -52,8 +36,8 @@ bool IsCityName(std::string_view name, std::string_view city)
     if (name == city)
         return true;
     std::size_t county = std::string_view::npos;
-    for (std::size_t at = FindWord(city, kCounty); at != std::string_view::npos;
-         at = FindWord(city, kCounty, at + kCounty.size()))
+    for (std::size_t at = text::FindText(city, kCounty); at != std::string_view::npos;
+         at = text::FindText(city, kCounty, at + kCounty.size()))
         county = at;
     return county != std::string_view::npos && city.substr(county + kCounty.size()) == name;
 }
@@ -129,7 +113,7 @@ std::string_view TownReading(std::string_view city, std::string_view town, std::
     if (town == kNotListed)
         return {};
     if (town.ends_with(kWholeCity) &&
-        FindWord(town, kWholeCity, town.size() - kWholeCity.size()) != std::string_view::npos &&
+        text::FindText(town, kWholeCity, town.size() - kWholeCity.size()) != std::string_view::npos &&
         IsCityName(town.substr(0, town.size() - kWholeCity.size()), city))
         return {};
     // The usual reading comes back as a part of `reading`; a reading changed on the way is made
@@ -137,8 +121,8 @@ std::string_view TownReading(std::string_view city, std::string_view town, std::
     std::string kept, withoutNotes;
     std::string_view result = KeptReading(reading, kept);
     bool copied = !kept.empty();
-    if (const std::size_t nextTo = FindWord(town, kNextTo);
-        nextTo != std::string_view::npos && FindWord(town, kComes, nextTo) != std::string_view::npos) {
+    if (const std::size_t nextTo = text::FindText(town, kNextTo);
+        nextTo != std::string_view::npos && text::FindText(town, kComes, nextTo) != std::string_view::npos) {
         // A number right after the city's own name is no town; after another town's name, the
         // reading of that name is the town's.
         if (IsCityName(town.substr(0, nextTo), city))

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Readings: the half-width katakana of the post office's files, shown in the forms people write
+// furigana in.
+namespace text {
+
+enum class KanaForm : uint8_t
+{
+    Katakana, // full-width katakana, as the post office's UTF-8 edition writes them: ロッポンギ
+    Hiragana, // ろっぽんぎ
+    HalfWidth, // as the files give them: ﾛｯﾎﾟﾝｷﾞ
+};
+
+// A reading kept in code page 932 (half-width katakana, digits, letters, signs) in UTF-8, in the
+// form asked for. Full-width: the mapping of ToFullWidth (voiced marks joined to their kana,
+// digits, letters and signs full-width, a blank ideographic), made from a table, since batches
+// show a reading for every answer; a character beyond it is mapped by ToFullWidth. Hiragana: the
+// same with every katakana that has a hiragana form in that form.
+std::string ReadingText(std::string_view cp932Reading, KanaForm form);
+
+// Full-width katakana in hiragana; other characters stay.
+std::u16string ToHiragana(std::u16string_view text);
+// Hiragana in full-width katakana; other characters stay.
+std::u16string ToKatakana(std::u16string_view text);
+
+} // namespace text
