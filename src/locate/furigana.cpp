@@ -94,28 +94,49 @@ std::string Furigana(std::u16string_view address, const store::FoundRow& row, co
         row.kind == store::RowKind::Office ? FoldName(Decoded(store::Text(row.record.name))) : std::u16string();
     const bool named = take(officeName, store::Text(reading.name));
 
-    const std::u16string prefecture = Decoded(store::Text(row.record.prefecture));
-    const std::u16string foldedPrefecture = FoldName(prefecture);
-    const std::string_view prefectureReading = store::Text(reading.prefecture);
-    if (!take(foldedPrefecture, prefectureReading) && foldedPrefecture.size() >= 3) {
-        const char16_t suffix = foldedPrefecture.back();
-        if (suffix == u'都' || suffix == u'府' || suffix == u'県')
-            take(std::u16string_view(foldedPrefecture).substr(0, foldedPrefecture.size() - 1),
-                 WithoutSuffix(prefectureReading, suffix));
-    }
-
     // The city; without its county (多賀町 of 犬上郡多賀町); a ward without its city (北区 of 堺市北区),
-    // which reads as the whole city, for the data has no reading of the ward alone.
+    // which reads as the whole city, for the data has no reading of the ward alone. Its length
+    // where it is written at `at`, and its reading; 0 where it is not.
     const std::u16string city = Decoded(store::Text(row.record.city));
     const std::string_view cityReading = store::Text(reading.city);
-    if (!take(FoldName(city), cityReading)) {
+    const auto cityAt = [&](std::size_t at, std::string_view& cityRead) -> std::size_t {
+        const std::u16string_view rest = t.substr(at);
+        cityRead = cityReading;
+        if (const std::u16string whole = FoldName(city); !whole.empty() && rest.starts_with(whole))
+            return whole.size();
         const std::size_t county = city.rfind(u'郡');
         const std::size_t countyReading = cityReading.find(kCountyReading);
+        if (county != std::u16string::npos && countyReading != std::string_view::npos) {
+            cityRead = cityReading.substr(countyReading + kCountyReading.size());
+            const std::u16string town = FoldName(city.substr(county + 1));
+            return !town.empty() && rest.starts_with(town) ? town.size() : 0;
+        }
         const std::size_t ward = city.find(u'市');
-        if (county != std::u16string::npos && countyReading != std::string_view::npos)
-            take(FoldName(city.substr(county + 1)), cityReading.substr(countyReading + kCountyReading.size()));
-        else if (ward != std::u16string::npos && city.ends_with(u'区'))
-            take(FoldName(city.substr(ward + 1)), cityReading);
+        if (ward != std::u16string::npos && city.ends_with(u'区')) {
+            const std::u16string alone = FoldName(city.substr(ward + 1));
+            return !alone.empty() && rest.starts_with(alone) ? alone.size() : 0;
+        }
+        return 0;
+    };
+
+    // The prefecture, also without 都, 府 or 県, where the city follows it (京都市 is a city, not
+    // 京都 and 市) or the address goes on otherwise.
+    const std::u16string prefecture = FoldName(Decoded(store::Text(row.record.prefecture)));
+    const std::string_view prefectureReading = store::Text(reading.prefecture);
+    std::string_view cityRead;
+    if (!prefecture.empty() && t.substr(p).starts_with(prefecture)) {
+        parts.Reading(prefectureReading);
+        p += prefecture.size();
+    } else if (const char16_t suffix = prefecture.empty() ? u'\0' : prefecture.back();
+               prefecture.size() >= 3 && (suffix == u'都' || suffix == u'府' || suffix == u'県') &&
+               t.substr(p).starts_with(std::u16string_view(prefecture).substr(0, prefecture.size() - 1)) &&
+               (cityAt(p, cityRead) == 0 || cityAt(p + prefecture.size() - 1, cityRead) > 0)) {
+        parts.Reading(WithoutSuffix(prefectureReading, suffix));
+        p += prefecture.size() - 1;
+    }
+    if (const std::size_t length = cityAt(p, cityRead); length > 0) {
+        parts.Reading(cityRead);
+        p += length;
     }
 
     // The town, wherever after the city it is written (a Kyoto street, 大字 may stand before it);

@@ -107,9 +107,8 @@ void RowReadings::Fill(FoundRow& row) const
     case RowKind::Retired:
         return;
     }
-    if (row.recordNumber < 1 || row.recordNumber > towns.Count())
-        return;
-    GetField(towns.Record(row.recordNumber), kTownReading, row.reading.town);
+    if (row.recordNumber >= 1 && row.recordNumber <= towns.Count())
+        GetField(towns.Record(row.recordNumber), kTownReading, row.reading.town);
     if (const int32_t city = CityOf(row.recordNumber); city > 0 && city <= cityReadings.Count()) {
         GetField(cityReadings.Record(city), kPrefectureReading, row.reading.prefecture);
         GetField(cityReadings.Record(city), kCityReading, row.reading.city);
