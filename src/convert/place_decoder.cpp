@@ -1,5 +1,6 @@
 #include "convert/place_decoder.h"
 
+#include "lookup/copy.h"
 #include "text/codec.h"
 #include "text/kana.h"
 
@@ -39,22 +40,15 @@ void PlaceDecoder::Decode(const store::FoundRow& row, Place& place)
     place.kana.city = cityKana.ToKatakana(store::Text(reading.city));
     place.kana.town = text::ReadingText(store::Text(reading.town), text::KanaForm::Katakana);
     place.kana.officeName = text::ReadingText(store::Text(reading.name), text::KanaForm::Katakana);
-    place.furigana.clear();
-    const auto add = [&place](const std::string& part) {
-        if (!part.empty())
-            place.furigana += (place.furigana.empty() ? "" : " ") + part;
-    };
-    add(place.kana.prefecture);
-    add(place.kana.city);
-    add(place.kana.town);
-    if (row.kind == store::RowKind::Area)
+    if (row.kind == store::RowKind::Area) {
+        place.furigana = lookup::JoinFurigana(place.kana.prefecture, place.kana.city, place.kana.town);
         return;
+    }
     const std::string street = text::ToUtf8(store::Text(record.street));
+    place.furigana =
+        lookup::JoinFurigana(place.kana.prefecture, place.kana.city, place.kana.town, street, place.kana.officeName);
     place.town += street;
     place.officeName = text::ToUtf8(store::Text(record.name));
-    if (!place.furigana.empty())
-        add(street);
-    add(place.kana.officeName);
     if (row.kind == store::RowKind::Retired)
         place.retiredOn = store::Text(row.retiredOn);
 }
