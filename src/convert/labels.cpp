@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kToCodeColumns = {"郵便番号", "候補数", "状態"};
 constexpr std::array<std::string_view, 5> kToAddressColumns = {"都道府県", "市区町村", "町域", "事業所名", "状態"};
+constexpr std::array<std::string_view, 4> kToCodeFuriganaColumns = {"郵便番号", "候補数", "フリガナ", "状態"};
+constexpr std::array<std::string_view, 6> kToAddressFuriganaColumns = {"都道府県", "市区町村", "町域",
+                                                                       "事業所名", "フリガナ", "状態"};
 
 std::string NotFoundLabel(Reason reason)
 {
@@ -31,13 +34,13 @@ std::string NotFoundLabel(Reason reason)
 
 } // namespace
 
-std::span<const std::string_view> NewColumnNames(Direction direction)
+std::span<const std::string_view> NewColumnNames(Direction direction, bool furigana)
 {
     switch (direction) {
     case Direction::ToCode:
-        return kToCodeColumns;
+        return furigana ? std::span<const std::string_view>(kToCodeFuriganaColumns) : kToCodeColumns;
     case Direction::ToAddress:
-        return kToAddressColumns;
+        return furigana ? std::span<const std::string_view>(kToAddressFuriganaColumns) : kToAddressColumns;
     case Direction::None:
         break;
     }

@@ -98,4 +98,17 @@ std::string ReadingText(std::string_view cp932Reading, KanaForm form)
     return ToUtf8(cp932Reading);
 }
 
+std::string KatakanaText(std::string_view utf8Katakana, KanaForm form)
+{
+    switch (form) {
+    case KanaForm::Katakana:
+        break;
+    case KanaForm::Hiragana:
+        return Utf16ToUtf8(ToHiragana(Utf8ToUtf16(utf8Katakana)));
+    case KanaForm::HalfWidth:
+        return Utf16ToUtf8(ToHalfWidth(Utf8ToUtf16(utf8Katakana)));
+    }
+    return std::string(utf8Katakana);
+}
+
 } // namespace text

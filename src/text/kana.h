@@ -22,6 +22,12 @@ enum class KanaForm : uint8_t
 // same with every katakana that has a hiragana form in that form.
 std::string ReadingText(std::string_view cp932Reading, KanaForm form);
 
+// Text in full-width katakana (UTF-8, a furigana as ReadingText gives it, with what is written
+// as it stands between the readings) in the form asked for: hiragana as ToHiragana makes it;
+// half-width as ToHalfWidth makes it, the rest of the text half-width too, as forms that ask
+// for half-width kana want it.
+std::string KatakanaText(std::string_view utf8Katakana, KanaForm form);
+
 // Full-width katakana in hiragana; other characters stay.
 std::u16string ToHiragana(std::u16string_view text);
 // Hiragana in full-width katakana; other characters stay.

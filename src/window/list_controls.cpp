@@ -1,5 +1,7 @@
 #include "window/list_controls.h"
 
+#include "convert/output.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -53,6 +55,11 @@ ListControls CreateListControls(QWidget& window)
     ui.DirectionBox->addItems({QStringLiteral("住所→郵便番号"), QStringLiteral("郵便番号→住所")});
     ui.CodeFormatBox = Named(new QComboBox(&window), "CodeFormatBox");
     ui.CodeFormatBox->addItems({QStringLiteral("123-4567"), QStringLiteral("1234567")});
+    ui.FuriganaBox = Named(new QComboBox(&window), "FuriganaBox");
+    for (const convert::FuriganaChoice& choice : convert::FuriganaChoices())
+        ui.FuriganaBox->addItem(
+            QString::fromUtf8(choice.caption.data(), static_cast<qsizetype>(choice.caption.size())));
+    ui.FuriganaBox->setToolTip(QStringLiteral("住所や郵便番号の場所のフリガナの列を、状態の前に加えます"));
     ui.ConvertButton = Named(new QPushButton(QStringLiteral("変換(&R)"), &window), "ConvertButton");
     for (QComboBox* box : {ui.ColumnBox, ui.NextColumnBox, ui.LastColumnBox})
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -96,6 +103,12 @@ ListControls CreateListControls(QWidget& window)
     choices->addWidget(ui.ConvertButton);
     choices->addStretch(1);
 
+    // A row of its own: the two rows above are as wide as the window's smallest width.
+    auto* furigana = new QHBoxLayout;
+    furigana->addWidget(Caption(QStringLiteral("フリガナの列(&K):"), ui.FuriganaBox, &window));
+    furigana->addWidget(ui.FuriganaBox);
+    furigana->addStretch(1);
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ui.Progress, 1);
     bottom->addWidget(ui.CancelButton);
@@ -103,6 +116,7 @@ ListControls CreateListControls(QWidget& window)
     auto* all = new QVBoxLayout(&window);
     all->addLayout(top);
     all->addLayout(choices);
+    all->addLayout(furigana);
     all->addWidget(ui.Table, 1);
     all->addLayout(bottom);
     all->addWidget(ui.StateLabel);

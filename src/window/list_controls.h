@@ -24,6 +24,7 @@ struct ListControls
     QComboBox* LastColumnBox = nullptr;   // and a third
     QComboBox* DirectionBox = nullptr;    // 変換: 住所→郵便番号 / 郵便番号→住所
     QComboBox* CodeFormatBox = nullptr;   // 123-4567 / 1234567
+    QComboBox* FuriganaBox = nullptr;     // フリガナ: convert::FuriganaChoices
     QPushButton* ConvertButton = nullptr; // 変換: runs the layout as chosen
     QTableView* Table = nullptr;
     QProgressBar* Progress = nullptr;

@@ -122,6 +122,12 @@ ListWindow::ListWindow(ListOptions listOptions, ListServices listServices, QWidg
     connect(ui.CodeFormatBox, &QComboBox::currentIndexChanged, this, [this](int item) {
         model->SetCodeFormat(item == kPlainItem ? convert::CodeFormat::Plain : convert::CodeFormat::Dash);
     });
+    connect(ui.FuriganaBox, &QComboBox::currentIndexChanged, this, [this](int item) {
+        const auto choices = convert::FuriganaChoices();
+        model->SetFurigana(item >= 0 && static_cast<std::size_t>(item) < choices.size()
+                               ? choices[static_cast<std::size_t>(item)].form
+                               : std::nullopt);
+    });
     connect(ui.FilterBox, &QComboBox::currentIndexChanged, this, [this](int item) {
         filter->SetFilter(item == kNotFoundItem  ? RowFilter::NotFound
                           : item == kSeveralItem ? RowFilter::Several
@@ -280,7 +286,9 @@ void ListWindow::ReadEnded(unsigned started, table::ReadResult& result)
     }
     list = std::make_shared<const table::Table>(std::move(result.table));
     answers.reset();
-    converter = std::make_shared<convert::Converter>(store::DataFolder(options.dataFolder).Pin());
+    // Addresses get their furigana as written, so that the フリガナ column can be chosen at any time.
+    converter = std::make_shared<convert::Converter>(store::DataFolder(options.dataFolder).Pin(),
+                                                     convert::ConvertOptions{.addressFurigana = true});
     model->SetList(list);
     // The input's columns as wide as the rows in view need, within reason.
     ui.Table->resizeColumnsToContents();
@@ -408,7 +416,7 @@ void ListWindow::Copy()
     const convert::Answers& given = answers ? *answers : none;
     const convert::Layout layout = answers ? model->Layout() : convert::Layout{};
     table::Table converted;
-    if (!convert::BuildConvertedTable(*list, layout, given, model->CodeFormat(), converted)) {
+    if (!convert::BuildConvertedTable(*list, layout, given, model->ColumnOptions(), converted)) {
         services.feedback.Beep();
         return;
     }
@@ -454,10 +462,10 @@ void ListWindow::Save()
     StartJob(Job::Save);
     const unsigned started = generation;
     worker.Start([this, started, path, layout, encoding, listFormat = *format, runList = list, runAnswers = answers,
-                  codeFormat = model->CodeFormat()](const std::atomic<bool>& cancel) {
+                  columns = model->ColumnOptions()](const std::atomic<bool>& cancel) {
         table::TableError error;
         table::Table converted;
-        if (!convert::BuildConvertedTable(*runList, layout, *runAnswers, codeFormat, converted)) {
+        if (!convert::BuildConvertedTable(*runList, layout, *runAnswers, columns, converted)) {
             error.kind = table::TableErrorKind::TooManyCells;
             error.fileName = FileNameOf(path);
         } else {
