@@ -85,10 +85,37 @@ CityMatch MatchCity(std::string_view key, std::string_view prefecture, std::stri
 
 } // namespace
 
+namespace {
+
+// kFolded by arithmetic, which the compiler turns into vector code: a search by reading folds
+// the whole readings file.
+constexpr unsigned char FoldedByte(unsigned char b)
+{
+    unsigned char add = 0;
+    add = static_cast<unsigned char>(add + (static_cast<unsigned char>(b - 0xA7) <= 4 ? 0xB1 - 0xA7 : 0)); // ｧ-ｫ
+    add = static_cast<unsigned char>(add + (static_cast<unsigned char>(b - 0xAC) <= 2 ? 0xD4 - 0xAC : 0)); // ｬ-ｮ
+    add = static_cast<unsigned char>(add + (b == 0xAF ? 0xC2 - 0xAF : 0));                                 // ｯ
+    add = static_cast<unsigned char>(add + (b == '-' ? 0xB0 - '-' : 0));
+    add = static_cast<unsigned char>(add - (static_cast<unsigned char>(b - 'a') <= 25 ? 'a' - 'A' : 0));
+    return static_cast<unsigned char>(b + add);
+}
+
+constexpr bool FoldsAsTheTable()
+{
+    for (int b = 0; b < 256; ++b)
+        if (static_cast<char>(FoldedByte(static_cast<unsigned char>(b))) != kFolded[static_cast<std::size_t>(b)])
+            return false;
+    return true;
+}
+static_assert(FoldsAsTheTable());
+
+} // namespace
+
 void FoldReading(char* bytes, std::size_t size)
 {
+    auto* p = reinterpret_cast<unsigned char*>(bytes);
     for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = kFolded[static_cast<unsigned char>(bytes[i])];
+        p[i] = FoldedByte(p[i]);
 }
 
 std::string ReadingKey(std::u16string_view text)
@@ -118,7 +145,7 @@ std::string ReadingKey(std::u16string_view text)
             c = c == u'ヵ' ? u'カ' : c == u'ヶ' ? u'ケ' : u'ワ';
         marked += c;
     }
-    const std::optional<std::string> bytes = text::FromUtf16(text::ToHalfWidth(marked));
+    const std::optional<std::string> bytes = text::HalfWidthReading(marked);
     if (!bytes)
         return {};
     return Folded(*bytes);

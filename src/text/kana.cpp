@@ -67,6 +67,51 @@ std::u16string FullWidth(std::string_view cp932)
 
 } // namespace
 
+std::optional<std::string> HalfWidthReading(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c >= u'\uFF61' && c <= u'\uFF9F') { // half-width already
+            out += static_cast<char>(0xA1 + (c - u'\uFF61'));
+            continue;
+        }
+        if (c >= u'！' && c <= u'～') {
+            out += static_cast<char>(u'!' + (c - u'！'));
+            continue;
+        }
+        if (c == u'\u3000') {
+            out += ' ';
+            continue;
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < kKana.size() && !found; ++k) {
+            const char kana = static_cast<char>(0xA1 + k);
+            if (kKana[k].plain == c)
+                out += kana;
+            else if (kKana[k].voiced == c)
+                (out += kana) += static_cast<char>(kVoicedMark);
+            else if (kKana[k].semiVoiced == c)
+                (out += kana) += static_cast<char>(kSemiVoicedMark);
+            else
+                continue;
+            found = true;
+        }
+        if (found)
+            continue;
+        const std::optional<std::string> other = FromUtf16(ToHalfWidth(text.substr(i, 1)));
+        if (!other)
+            return std::nullopt;
+        out += *other;
+    }
+    return out;
+}
+
 std::u16string ToHiragana(std::u16string_view text)
 {
     std::u16string out(text);

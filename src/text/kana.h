@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ std::string ReadingText(std::string_view cp932Reading, KanaForm form);
 // half-width as ToHalfWidth makes it, the rest of the text half-width too, as forms that ask
 // for half-width kana want it.
 std::string KatakanaText(std::string_view utf8Katakana, KanaForm form);
+
+// Text in code page 932 with its full-width katakana, digits, letters and signs half-width, as
+// ToHalfWidth maps them (voiced marks apart), from the same table as ReadingText: a search by
+// reading makes its key with it at every search, where loading the transliterator would cost
+// more than the search. A character beyond the table is mapped by ToHalfWidth. nullopt for text
+// that code page 932 cannot hold.
+std::optional<std::string> HalfWidthReading(std::u16string_view text);
 
 // Full-width katakana in hiragana; other characters stay.
 std::u16string ToHiragana(std::u16string_view text);

@@ -31,6 +31,28 @@ TEST(ReadingText, KatakanaIsTheWidthMapping)
             << "bytes " << std::hex << static_cast<int>(static_cast<unsigned char>(cp932[0]));
 }
 
+// The search's half-width key is the width mapping too: every katakana, sign, digit and letter
+// a reading may hold, and text beyond the table, maps as ToHalfWidth maps it.
+TEST(HalfWidthReading, IsTheWidthMapping)
+{
+    std::u16string characters = u"　、。「」・ー゛゜\u3099\u309A東ヰヱ";
+    for (char16_t c = u'ァ'; c <= u'ヺ'; ++c)
+        characters += c;
+    for (char16_t c = u'！'; c <= u'～'; ++c)
+        characters += c;
+    for (char16_t c = u'\uFF61'; c <= u'\uFF9F'; ++c)
+        characters += c;
+    for (char16_t c = u' '; c < 0x7F; ++c)
+        characters += c;
+    for (const char16_t c : characters) {
+        const std::u16string one(1, c);
+        EXPECT_EQ(text::HalfWidthReading(one), text::FromUtf16(text::ToHalfWidth(one)))
+            << "U+" << std::hex << static_cast<int>(c);
+    }
+    EXPECT_EQ(text::HalfWidthReading(u"ロッポンギ３－７"), text::FromUtf8("ﾛｯﾎﾟﾝｷﾞ3-7"));
+    EXPECT_EQ(text::HalfWidthReading(u"😀"), std::nullopt);
+}
+
 TEST(ReadingText, ReadingsInEachForm)
 {
     struct Case
