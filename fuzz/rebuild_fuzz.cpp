@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -181,6 +182,14 @@ std::time_t Modified(const std::string& path)
     return st.st_mtime;
 }
 
+// The set in use dates from 2020-01-31, so that an input's edition (a zip keeps its entry's
+// time, by default 2023-08-24) is never refused as older than the data it replaces.
+void DateAsOldSet(const std::string& path)
+{
+    const struct timespec times[2] = {{1580428800, 0}, {1580428800, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 Files ReadFiles(const std::string& folder, const std::vector<std::string>& names)
 {
     Files files;
@@ -252,8 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (source && !rawZip && !wrapped)
         source->modified = Modified(program + sourceName);
     if (oldSetStands) {
-        for (const auto& [name, bytes] : scratch->good)
+        for (const auto& [name, bytes] : scratch->good) {
             fuzzsupport::WriteFile(program + name, bytes);
+            DateAsOldSet(program + name);
+        }
         before = Plus(before, Plus(kAreaFiles, kOfficeFiles));
     }
     before = Sorted(before);

@@ -158,9 +158,9 @@ struct AddressClipboard final : platform::Clipboard
     std::string text;
 };
 
-struct NoCandidateChooser final : window::CandidateChooser
+struct NoCandidateChooser final : ui::CandidateChooser
 {
-    std::optional<std::size_t> Choose(QWidget*, const std::string&, const std::vector<std::string>&) override
+    std::optional<std::size_t> Choose(const std::string&, const std::vector<std::string>&) override
     {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include "convert/converter.h"
 #include "convert/labels.h"
 #include "convert/output.h"
+#include "convert/tally.h"
 #include "table/read.h"
 #include "table/write.h"
 
@@ -34,10 +35,15 @@ std::string ConvertDetails()
            "to-code reads whole addresses and adds 郵便番号, 候補数 (the number of different\n"
            "codes that fit) and 状態. to-address reads codes (1000001, 100-0001, 〒100-0001,\n"
            "full-width digits; five or six digits alone are taken for a code whose leading\n"
-           "zeros a spreadsheet dropped, and 状態 says so) and adds 都道府県, 市区町村, 町域,\n"
-           "事業所名 and 状態. 状態 says how an address was found, as locate says it\n"
-           "(町域・番地まで一致, 町域のみ一致, 市区町村のみ, 候補が複数: the first is given),\n"
-           "見つかりました for a code, or 見つかりません and why. A row that cannot be\n"
+           "zeros a spreadsheet dropped: 状態 says so and the code is written back whole) and\n"
+           "adds 都道府県, 市区町村, 町域 (the town alone), 注記 (the post office's notes on\n"
+           "it), 事業所名 and 状態. check reads the addresses and the codes written beside\n"
+           "them, and adds 正しい郵便番号 (where the code written is not the address's), 候補数\n"
+           "and 状態: 一致, 番号違い, or 判定できません where the address alone cannot tell.\n"
+           "状態 says how an address was found, as locate says it (町域・番地まで一致,\n"
+           "町域のみ一致, 市区町村のみ, 候補が複数: the first is given, 事業所名で一致),\n"
+           "見つかりました for a code, or 見つかりません and why. A code written before an\n"
+           "address in its cell (100-0001 東京都…) is checked too. A row that cannot be\n"
            "answered never stops the list.\n"
            "\n"
            "--furigana adds a フリガナ column before 状態: to-code gives the furigana of the\n"
@@ -46,10 +52,14 @@ std::string ConvertDetails()
            "\n"
            "Without --column and --direction, the column is the one whose cells read most as\n"
            "codes or addresses, and an address split over adjacent prefecture, city and rest\n"
-           "columns is read as one; the first row is taken as headers when it names the\n"
-           "columns (住所, 郵便番号 ...) or does not read as the rows below. Give --column\n"
-           "several times, in order, for an address over several columns. Standard error\n"
-           "says which columns were read and how many rows were found.";
+           "columns is read as one; a list with a column of addresses and one of codes is\n"
+           "checked. The first row is taken as headers when it names the columns (住所,\n"
+           "郵便番号 ...) or does not read as the rows below. Give --column several times, in\n"
+           "order, for an address over several columns. A column of names of companies,\n"
+           "schools or hospitals (名称, 会社名, 施設名 ... in its header, or --name-column) finds\n"
+           "an institution's own code where its name and address agree with a large office.\n"
+           "Standard error says which columns were read, how many rows were found each way,\n"
+           "and how many need checking (要確認).";
 }
 
 struct ConvertRequest
@@ -58,6 +68,8 @@ struct ConvertRequest
     std::string input;
     std::string output;
     std::vector<std::string> columns;
+    std::optional<std::string> codeColumn;
+    std::optional<std::string> nameColumn;
     convert::Direction direction = convert::Direction::None;
     std::optional<bool> header;
     convert::CodeFormat codeFormat = convert::CodeFormat::Dash;
@@ -71,6 +83,8 @@ std::optional<convert::Direction> DirectionNamed(const std::string& name)
         return convert::Direction::ToCode;
     if (name == "to-address")
         return convert::Direction::ToAddress;
+    if (name == "check")
+        return convert::Direction::Check;
     return std::nullopt;
 }
 
@@ -116,102 +130,110 @@ void AddWordOption(CLI::App& command, const std::string& name, const std::string
             ""));
 }
 
-bool SameFile(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    if (std::filesystem::equivalent(a, b, error))
-        return true;
-    const auto left = std::filesystem::weakly_canonical(a, error);
-    if (error)
-        return false;
-    const auto right = std::filesystem::weakly_canonical(b, error);
-    return !error && left == right;
-}
-
 std::string FileName(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return convert::FileNameOf(path);
 }
 
-// The columns named on the command line, from 0: numbers counted from 1, or names of the first
-// row's cells. Empty after a message when one is not there.
-std::optional<std::vector<std::size_t>> ChosenColumns(const ConvertRequest& request, const table::Table& list,
-                                                      bool& byName, std::FILE* err)
+// A column named on the command line, from 0: a number counted from 1, or the name of a cell of
+// the first row. Empty after a message when it is not there.
+std::optional<std::size_t> ChosenColumn(const std::string& wanted, const ConvertRequest& request,
+                                        const table::Table& list, bool& byName, std::FILE* err)
 {
-    std::vector<std::size_t> columns;
-    for (const std::string& wanted : request.columns) {
-        std::size_t number = 0;
-        const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
-        if (error == std::errc{} && end == wanted.data() + wanted.size()) {
-            if (number == 0 || number > list.ColumnCount()) {
-                Say(err, "列 " + wanted + " はありません。「" + FileName(request.input) + "」の列は 1 から " +
-                             std::to_string(list.ColumnCount()) + " までです");
-                return std::nullopt;
-            }
-            columns.push_back(number - 1);
-            continue;
-        }
-        std::optional<std::size_t> found;
-        for (std::size_t c = 0; list.RowCount() > 0 && c < list.CellCount(0) && !found; ++c)
-            if (list.Cell(0, c) == wanted)
-                found = c;
-        if (!found) {
-            Say(err, "「" + wanted + "」という列が「" + FileName(request.input) + "」の 1 行目にありません");
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(wanted.data(), wanted.data() + wanted.size(), number);
+    if (error == std::errc{} && end == wanted.data() + wanted.size()) {
+        if (number == 0 || number > list.ColumnCount()) {
+            Say(err, "列 " + wanted + " はありません。「" + FileName(request.input) + "」の列は 1 から " +
+                         std::to_string(list.ColumnCount()) + " までです");
             return std::nullopt;
         }
-        byName = true;
-        columns.push_back(*found);
+        return number - 1;
     }
-    return columns;
+    for (std::size_t c = 0; list.RowCount() > 0 && c < list.CellCount(0); ++c)
+        if (list.Cell(0, c) == wanted) {
+            byName = true;
+            return c;
+        }
+    Say(err, "「" + wanted + "」という列が「" + FileName(request.input) + "」の 1 行目にありません");
+    return std::nullopt;
+}
+
+// The columns named on the command line; false after a message when one is not there.
+bool ChooseColumns(const ConvertRequest& request, const table::Table& list, convert::LayoutChoice& choice,
+                   bool& byName, std::FILE* err)
+{
+    for (const std::string& wanted : request.columns) {
+        const std::optional<std::size_t> column = ChosenColumn(wanted, request, list, byName, err);
+        if (!column)
+            return false;
+        choice.columns.push_back(*column);
+    }
+    for (auto [wanted, chosen] : {std::pair{&request.codeColumn, &choice.codeColumn},
+                                  std::pair{&request.nameColumn, &choice.nameColumn}}) {
+        if (!*wanted)
+            continue;
+        chosen->chosen = true;
+        chosen->column = ChosenColumn(**wanted, request, list, byName, err);
+        if (!chosen->column)
+            return false;
+    }
+    return true;
 }
 
 // "B 列（住所）", "A・B・C 列（都道府県・市区町村・番地）"
-std::string ColumnsText(const table::Table& list, const convert::Layout& layout)
+std::string ColumnsText(const table::Table& list, const std::vector<std::size_t>& columns, bool header)
 {
     std::string letters;
     std::string names;
-    for (const std::size_t column : layout.columns) {
+    for (const std::size_t column : columns) {
         letters += (letters.empty() ? "" : "・") + table::ColumnLetters(column);
-        if (layout.header && !list.Cell(0, column).empty())
+        if (header && !list.Cell(0, column).empty())
             names += (names.empty() ? "" : "・") + std::string(list.Cell(0, column));
     }
     return letters + " 列" + (names.empty() ? "" : "（" + names + "）");
 }
 
-// "1,234 行" of each status, in the order of the statuses; the codes given their zeros after them.
-std::string CountsText(const convert::Answers& answers)
+// What was read, for the report: "B 列（住所）の住所から郵便番号", "B 列（住所）と C 列（〒）の照合".
+std::string ReadText(const table::Table& list, const convert::Layout& layout)
 {
-    std::map<convert::Status, int64_t> counts;
-    int64_t restored = 0;
-    for (std::size_t row = 0; row < answers.Done(); ++row) {
-        ++counts[answers[row].status];
-        restored += answers[row].restoredZeros ? 1 : 0;
+    std::string text = ColumnsText(list, layout.columns, layout.header);
+    switch (layout.direction) {
+    case convert::Direction::ToCode:
+        text += "の住所から郵便番号";
+        break;
+    case convert::Direction::ToAddress:
+        text += "の郵便番号から住所";
+        break;
+    case convert::Direction::Check:
+        text += "の住所と " + ColumnsText(list, {*layout.codeColumn}, layout.header) + "の郵便番号の照合";
+        break;
+    case convert::Direction::None:
+        break;
     }
-    std::string text;
-    for (const auto& [status, count] : counts) {
-        const std::string_view name = convert::StatusName(status);
-        if (!name.empty())
-            text += (text.empty() ? "" : "、") + std::string(name) + " " + GroupThousands(count) + " 行";
-    }
-    if (restored > 0)
-        text += "。" + GroupThousands(restored) + " 行は先頭の0を補って郵便番号として読みました";
+    if (layout.nameColumn)
+        text += "（名称は " + ColumnsText(list, {*layout.nameColumn}, layout.header) + "）";
     return text;
 }
 
 int RunConvert(const ConvertRequest& request, std::FILE* err)
 {
-    const std::optional<convert::ListFormat> format = convert::ListFormatOfPath(request.output);
-    if (!format) {
+    convert::SaveRequest save;
+    save.path = request.output;
+    save.inputPath = request.input;
+    save.encoding = request.encoding;
+    const convert::SaveTarget target = convert::ChooseSaveTarget(save);
+    switch (target.refusal) {
+    case convert::SaveRefusal::None:
+        break;
+    case convert::SaveRefusal::UnknownEnding:
         Say(err, "「" + FileName(request.output) +
                      "」には書けません。出力ファイルの名前は .csv、.tsv、.txt、.xlsx のどれかで終えて下さい");
         return kExitRefused;
-    }
-    if (request.encoding && *format == convert::ListFormat::Xlsx) {
+    case convert::SaveRefusal::EncodingOfXlsx:
         Say(err, "--encoding は CSV とタブ区切りテキストの出力にだけ使えます");
         return kExitRefused;
-    }
-    if (SameFile(request.input, request.output)) {
+    case convert::SaveRefusal::SameAsInput:
         Say(err, "出力ファイルが入力ファイル「" + FileName(request.input) +
                      "」と同じです。入力ファイルは書き換えないので、別の名前を指定して下さい");
         return kExitRefused;
@@ -228,10 +250,8 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
     choice.direction = request.direction;
     choice.header = request.header;
     bool byName = false;
-    const std::optional<std::vector<std::size_t>> columns = ChosenColumns(request, list, byName, err);
-    if (!columns)
+    if (!ChooseColumns(request, list, choice, byName, err))
         return kExitRefused;
-    choice.columns = *columns;
     if (byName && !choice.header)
         choice.header = true;
     const convert::Layout layout = convert::GuessLayout(list, choice);
@@ -240,7 +260,12 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
             Say(err, "「" + FileName(request.input) +
                          "」に郵便番号の列も住所の列も見つかりません。--column と --direction で指定して下さい");
         else
-            Say(err, ColumnsText(list, layout) + "を郵便番号とも住所とも読めません。--direction で指定して下さい");
+            Say(err, ColumnsText(list, layout.columns, layout.header) +
+                         "を郵便番号とも住所とも読めません。--direction で指定して下さい");
+        return kExitRefused;
+    }
+    if (!convert::Runnable(layout)) {
+        Say(err, "「" + FileName(request.input) + "」に照合する郵便番号の列が見つかりません。--code-column で指定して下さい");
         return kExitRefused;
     }
 
@@ -274,19 +299,16 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
                      " バイトまで）");
         return kExitFailure;
     }
-    const table::TableError written =
-        convert::WriteConvertedList(converted, layout, list.ColumnCount(), request.output, *format,
-                                    request.encoding.value_or(table::CsvEncoding::Utf8WithBom));
+    const table::TableError written = convert::WriteConvertedList(converted, layout, list.ColumnCount(), target.path,
+                                                                  target.format, target.encoding, {}, read.look);
     if (written) {
         Say(err, table::Describe(written));
         return kExitFailure;
     }
-    const std::string direction =
-        layout.direction == convert::Direction::ToCode ? "住所から郵便番号" : "郵便番号から住所";
-    Say(err, "「" + FileName(request.output) + "」に書きました: " + ColumnsText(list, layout) + "の" + direction +
-                 "、" + (layout.header ? "見出しの下の " : "") +
+    Say(err, "「" + FileName(request.output) + "」に書きました: " + ReadText(list, layout) + "、" +
+                 (layout.header ? "見出しの下の " : "") +
                  GroupThousands(static_cast<int64_t>(list.RowCount() - (layout.header ? 1 : 0))) + " 行のうち " +
-                 CountsText(answers));
+                 convert::TallyText(convert::Count(answers, answers.Done())));
     return kExitOk;
 }
 
@@ -307,8 +329,15 @@ void AddConvertCommand(CommandLine& commandLine)
                 ->type_name("N|NAME")
                 ->expected(1)
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-            AddWordOption(command, "--direction", "to-code か to-address", request->direction, DirectionNamed,
-                          "to-code (addresses in) or to-address (codes in)");
+            AddWordOption(command, "--direction", "to-code、to-address か check", request->direction, DirectionNamed,
+                          "to-code (addresses in), to-address (codes in) or check (the codes written beside the "
+                          "addresses)");
+            command.add_option("--code-column", request->codeColumn, "With check: the column of the codes written")
+                ->type_name("N|NAME");
+            command
+                .add_option("--name-column", request->nameColumn,
+                            "The column of institutions' names (会社名, 施設名 ...), for their own codes")
+                ->type_name("N|NAME");
             CLI::Option* header =
                 command.add_flag("--header")->description("The first row names the columns (default: guessed)");
             CLI::Option* noHeader = command.add_flag("--no-header")->description("The first row is data");

@@ -47,7 +47,8 @@ public:
             return BatchOutcome::NoAnswer;
         values.push_back(answer.place.prefecture);
         values.push_back(answer.place.city);
-        values.push_back(answer.place.town);
+        // The town as the post office writes it, its note with it.
+        values.push_back(answer.place.town + answer.place.note);
         values.push_back(std::to_string(answer.records));
         values.push_back(answer.place.officeName);
         values.push_back(answer.status == convert::Status::Retired ? answer.place.retiredOn : std::string());

@@ -8,6 +8,8 @@ bool Pick(RowAnswer& answer, std::size_t candidate)
         return false;
     answer.place = answer.candidates[candidate];
     answer.status = Status::Picked;
+    if (answer.check != Check::None && answer.check != Check::NoCode)
+        answer.check = answer.place.code == answer.writtenCode ? Check::Match : Check::Mismatch;
     return true;
 }
 

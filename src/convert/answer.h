@@ -28,7 +28,12 @@ struct Place
     std::string code; // seven digits
     std::string prefecture;
     std::string city;
-    std::string town;         // an office's: the town and the office's street after it
+    // The town alone, as an envelope takes it (an office's: the town and the office's street
+    // after it); empty for a row that stands for the whole city (以下に掲載がない場合, 一円).
+    std::string town;
+    // What the post office wrote beside the town: its notes in brackets as written
+    // (（１～１９丁目）, （４５階）), or the city's own row's words (以下に掲載がない場合).
+    std::string note;
     std::string officeName;   // empty unless the code is an office's own (or a retired one's last)
     std::string retiredOn;    // of a retired code: the date of the first edition without it
     int32_t recordNumber = 0; // in ubinno.dat, from 1; 0 for an office's or a retired code's place
@@ -50,7 +55,8 @@ enum class Status : uint8_t
     CityOnly,    // only its city: the city's own row (以下に掲載がない場合, 一円)
     Several,     // the candidates hold more than one code (an address) or town (a code); the first is given
     Picked,      // one of the candidates, chosen by the user
-    Office,      // a large office's own code
+    Office,      // a code that is a large office's own
+    OfficeName,  // an address whose office is named (in the cell or the name column): its own code
     Retired,     // a code that the data no longer has; its last address is given
     NotFound,    // see Reason
 };
@@ -63,13 +69,35 @@ enum class Reason : uint8_t
     NotACode,       // not a code in any form a number search takes
     UnknownCode,    // a code that the data does not have
     UnknownAddress, // no city of the data is written where the address begins
+    RetiredCode,    // a code written that the data no longer has (Check::Mismatch)
+};
+
+// A written code compared with the address's (Direction::Check, or a code written before the
+// address in its cell).
+enum class Check : uint8_t
+{
+    None,      // nothing compared
+    Match,     // the written code is one the address has
+    Mismatch,  // it is not: the address's code is the answer's place
+    NoCode,    // no code is written (see Reason: Empty or NotACode)
+    Undecided, // the address alone does not tell (city only, candidates, not found), nor does the code rule out
 };
 
 struct RowAnswer
 {
     Status status = Status::Pending;
     Reason reason = Reason::None;
-    bool restoredZeros = false; // the cell was a code without its leading zeros
+    bool restoredZeros = false; // the written code lost its leading zeros; writtenCode has them back
+    // The code the row holds, seven digits: the cell read (ToAddress), the code column's
+    // (Check), or one written before the address in its cell. Empty when there is none.
+    std::string writtenCode;
+    Check check = Check::None;
+    Reason checkReason = Reason::None; // NoCode: why no code was read
+    // A retired code's: the code that covers its last address now, where one does.
+    std::string nowCode;
+    // The city as the address wrote it, where the data now names it otherwise (浜松市中区, whose
+    // towns are now in 浜松市中央区 and 浜松市浜名区).
+    std::string oldCity;
     // How the resolver found an address's rows.
     store::Reached reached = store::Reached::None;
     int32_t records = 0; // the rows found: that share the code, or that fit the address best
@@ -80,7 +108,8 @@ struct RowAnswer
     std::vector<Place> candidates;
 };
 
-// Makes the candidate the answer, as the user's choice. False when there is no such candidate.
+// Makes the candidate the answer, as the user's choice, and a written code is then compared
+// with it. False when there is no such candidate.
 bool Pick(RowAnswer& answer, std::size_t candidate);
 
 // The answers of a list, one per row, filled in row order by Converter::Run on its thread and

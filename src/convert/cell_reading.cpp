@@ -19,6 +19,8 @@ constexpr std::size_t kAddressLookBytes = 96;
 constexpr std::size_t kMaxCityNameLength = 12;
 // A header is a word or a few.
 constexpr std::size_t kMaxHeaderBytes = 64;
+// An institution's name, with its branch or department, fits in this.
+constexpr std::size_t kMaxAddressLookBytesForName = 480;
 
 constexpr std::array<std::u16string_view, 47> kPrefectures = {
     u"北海道", u"青森県", u"岩手県", u"宮城県",   u"秋田県", u"山形県",   u"福島県", u"茨城県", u"栃木県", u"群馬県",
@@ -191,7 +193,26 @@ HeaderWord HeaderWordOf(std::string_view utf8)
     for (std::string_view word : {"住所", "所在地", "都道府県", "市区町村", "町域", "番地", "address"})
         if (Contains(lower, word))
             return HeaderWord::Address;
+    // A person's name (氏名, 名前) finds no office; these name institutions.
+    for (std::string_view word : {"名称", "会社名", "企業名", "法人名", "事業所名", "事業者名", "施設名", "学校名",
+                                  "大学名", "病院名", "医療機関名", "機関名", "団体名", "店舗名", "店名", "社名",
+                                  "取引先", "勤務先", "company", "organization", "institution"})
+        if (Contains(lower, word))
+            return HeaderWord::Name;
     return HeaderWord::None;
+}
+
+bool NamesAnInstitution(std::string_view utf8)
+{
+    if (utf8.empty() || utf8.size() > kMaxAddressLookBytesForName)
+        return false;
+    for (std::string_view word :
+         {"株式会社", "有限会社", "合同会社", "(株)", "（株）", "㈱", "(有)", "（有）", "㈲", "法人", "大学", "学校",
+          "学園", "病院", "医院", "クリニック", "診療所", "省", "庁", "協会", "組合", "機構", "財団", "研究所",
+          "センター", "銀行", "信用金庫", "役所", "役場", "事務所", "会館", "ホテル", "郵便局", "本社", "支社", "支店"})
+        if (Contains(utf8, word))
+            return true;
+    return false;
 }
 
 } // namespace convert

@@ -38,10 +38,14 @@ enum class HeaderWord
     None,
     Code,    // 郵便番号, 〒, zip, postcode, postal
     Address, // 住所, 所在地, 都道府県, 市区町村, 町域, 番地, address
+    Name,    // 名称, 会社名, 事業所名, 施設名, 学校名, 病院名, 団体名, 法人名 ...; company, name
 };
 
 // The column a header cell names, by the words headers use (English ones in either case); None
 // for a cell that reads as a code or an address itself.
 HeaderWord HeaderWordOf(std::string_view utf8);
+
+// A cell that names an institution by what it is: 株式会社, (株), 大学, 病院, 省, 庁, 協会 ...
+bool NamesAnInstitution(std::string_view utf8);
 
 } // namespace convert

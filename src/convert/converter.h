@@ -45,7 +45,7 @@ enum class RunEnd
     Finished,
     Cancelled,
     Failed,   // a data file failed (fault)
-    NoColumn, // the layout names no column or no direction
+    NoColumn, // the layout names no column or no direction (or, to check, no column of codes)
 };
 
 struct RunResult
@@ -69,10 +69,17 @@ public:
     // index and the postcode records), so that a list does not start without its files.
     store::Fault Open(Direction direction);
 
-    // One text's answer, as a list's cell gets it: an address (ToCode) or a code (ToAddress).
-    // Any text is answered; only a data file that fails gives a fault.
-    store::Fault AnswerAddress(std::string_view utf8, RowAnswer& answer);
+    // One text's answer, as a list's cell gets it: an address (ToCode), with the name of the
+    // institution it is the address of where the list has one, or a code (ToAddress). A code
+    // written before the address is compared with the address's (answer.check). Any text is
+    // answered; only a data file that fails gives a fault.
+    store::Fault AnswerAddress(std::string_view utf8, RowAnswer& answer, std::string_view name = {});
     store::Fault AnswerCode(std::string_view utf8, RowAnswer& answer);
+    // The code written beside an address compared with the address's (Check).
+    store::Fault AnswerCheck(std::string_view address, std::string_view code, std::string_view name,
+                             RowAnswer& answer);
+    // The answer of one row of the list as Run gives it (not the header's).
+    store::Fault AnswerRow(const table::Table& list, const Layout& layout, std::size_t row, RowAnswer& answer);
 
     // Answers the rows of the list in order into answers, which must have one per row, starting
     // again from the first (a thread that reads the answers as they come reads them from a run of
@@ -84,6 +91,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+// The layout names what its direction reads: a column, and for Check a column of codes.
+bool Runnable(const Layout& layout);
 
 // A code's answer as the index and the office and history files give it: the place, and the
 // status with its reason. The candidates are left as they are.

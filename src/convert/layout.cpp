@@ -16,6 +16,7 @@ struct ColumnCounts
     std::size_t addresses = 0;
     std::size_t prefectures = 0;
     std::size_t cities = 0;
+    std::size_t institutions = 0; // cells that name an institution by what it is
 };
 
 // At least half of the column's filled cells, and one.
@@ -53,6 +54,8 @@ void Count(std::string_view cell, ColumnCounts& column)
         ++column.cities;
     else if (ReadsAsAddress(cell))
         ++column.addresses;
+    else if (NamesAnInstitution(cell))
+        ++column.institutions;
 }
 
 struct Proposal
@@ -97,6 +100,7 @@ Direction NamedDirection(HeaderWord word)
         return Direction::ToAddress;
     case HeaderWord::Address:
         return Direction::ToCode;
+    case HeaderWord::Name:
     case HeaderWord::None:
         break;
     }
@@ -145,16 +149,12 @@ Layout GuessLayout(const table::Table& list, const LayoutChoice& choice)
             anyNamed = anyNamed || names[c] != HeaderWord::None;
         }
 
-    Proposal best;
-    best.wanted = choice.direction;
-    if (!choice.columns.empty()) {
-        best.layout.columns = choice.columns;
-        best.layout.direction =
-            choice.direction != Direction::None ? choice.direction : DirectionOf(list, choice.columns);
-        best.split = choice.columns.size() > 1;
-        best.score = 1;
-    }
-    for (std::size_t c = 0; c < columnCount && choice.columns.empty(); ++c) {
+    // The best column of addresses (or columns of a split address) and the best of codes, apart.
+    Proposal addresses;
+    addresses.wanted = Direction::ToCode;
+    Proposal codes;
+    codes.wanted = Direction::ToAddress;
+    for (std::size_t c = 0; c < columnCount; ++c) {
         const ColumnCounts& column = counts[c];
         const ColumnCounts* next = c + 1 < columnCount ? &counts[c + 1] : nullptr;
         // Prefecture, city and the rest; prefecture and a column of addresses; city and the rest.
@@ -167,29 +167,101 @@ Layout GuessLayout(const table::Table& list, const LayoutChoice& choice)
                 columns.clear();
             }
             if (!columns.empty())
-                Consider(best, column.prefectures, std::move(columns), Direction::ToCode, true);
+                Consider(addresses, column.prefectures, std::move(columns), Direction::ToCode, true);
         } else if (next != nullptr && Most(column.cities, column) && next->filled > 0 && !Most(next->codes, *next)) {
-            Consider(best, column.cities, {c, c + 1}, Direction::ToCode, true);
+            Consider(addresses, column.cities, {c, c + 1}, Direction::ToCode, true);
         }
         const bool zerosCount = column.codes > 0 || names[c] == HeaderWord::Code;
-        const std::size_t codes = column.codes + (zerosCount ? column.droppedZeros : 0);
-        if (Most(codes, column) && codes >= column.addresses)
-            Consider(best, codes, {c}, Direction::ToAddress);
+        const std::size_t codeCells = column.codes + (zerosCount ? column.droppedZeros : 0);
+        if (Most(codeCells, column) && codeCells >= column.addresses)
+            Consider(codes, codeCells, {c}, Direction::ToAddress);
         else if (Most(column.addresses, column))
-            Consider(best, column.addresses, {c}, Direction::ToCode);
+            Consider(addresses, column.addresses, {c}, Direction::ToCode);
+    }
+    const auto outside = [](const Proposal& of, std::size_t column) {
+        return std::find(of.layout.columns.begin(), of.layout.columns.end(), column) == of.layout.columns.end();
+    };
+    const bool both = addresses.score > 0 && codes.score > 0 && outside(addresses, codes.layout.columns.front());
+
+    Proposal best;
+    if (!choice.columns.empty()) {
+        best.layout.columns = choice.columns;
+        best.layout.direction =
+            choice.direction != Direction::None ? choice.direction : DirectionOf(list, choice.columns);
+        best.split = choice.columns.size() > 1;
+        best.score = 1;
+        // Addresses chosen beside a column of codes are checked against them, unless a way was chosen.
+        if (choice.direction == Direction::None && best.layout.direction == Direction::ToCode && codes.score > 0 &&
+            outside(best, codes.layout.columns.front()))
+            best.layout.direction = Direction::Check;
+    } else {
+        switch (choice.direction) {
+        case Direction::ToCode:
+            best = addresses;
+            break;
+        case Direction::ToAddress:
+            best = codes;
+            break;
+        case Direction::Check:
+            best = addresses;
+            best.layout.direction = addresses.score > 0 ? Direction::Check : Direction::None;
+            break;
+        case Direction::None:
+            // Of a column of codes and one of addresses, the one that reads more rows; of
+            // equals, the leftmost.
+            best = codes.score > addresses.score ||
+                           (codes.score == addresses.score && codes.score > 0 &&
+                            codes.layout.columns.front() < addresses.layout.columns.front())
+                       ? codes
+                       : addresses;
+            if (both)
+                best = addresses, best.layout.direction = Direction::Check;
+            break;
+        }
     }
     // Nothing reads as codes or addresses: the column that its header names, if any.
-    if (best.score == 0)
+    if (best.score == 0 && choice.columns.empty())
         for (std::size_t c = 0; c < columnCount; ++c) {
             const Direction named = NamedDirection(names[c]);
-            if (named != Direction::None && (choice.direction == Direction::None || choice.direction == named)) {
+            if (named == Direction::None)
+                continue;
+            const bool wanted = choice.direction == Direction::None || choice.direction == named ||
+                                (choice.direction == Direction::Check && named == Direction::ToCode);
+            if (wanted) {
                 best.layout.columns = {c};
-                best.layout.direction = named;
+                best.layout.direction = choice.direction == Direction::Check ? Direction::Check : named;
                 break;
             }
         }
 
     Layout layout = std::move(best.layout);
+    if (layout.direction == Direction::Check) {
+        if (choice.codeColumn.chosen)
+            layout.codeColumn = choice.codeColumn.column;
+        else if (codes.score > 0 && outside(best, codes.layout.columns.front()))
+            layout.codeColumn = codes.layout.columns.front();
+        else
+            for (std::size_t c = 0; c < columnCount && !layout.codeColumn; ++c)
+                if (names[c] == HeaderWord::Code && outside(best, c))
+                    layout.codeColumn = c;
+    }
+    if (layout.direction == Direction::ToCode || layout.direction == Direction::Check) {
+        if (choice.nameColumn.chosen) {
+            layout.nameColumn = choice.nameColumn.column;
+        } else {
+            const auto free = [&](std::size_t c) { return outside(best, c) && layout.codeColumn != c; };
+            for (std::size_t c = 0; c < columnCount && !layout.nameColumn; ++c)
+                if (names[c] == HeaderWord::Name && free(c))
+                    layout.nameColumn = c;
+            std::size_t most = 0;
+            for (std::size_t c = 0; c < columnCount && !layout.nameColumn.has_value() && c < counts.size(); ++c)
+                if (free(c) && Most(counts[c].institutions, counts[c]) && counts[c].institutions > most)
+                    most = counts[c].institutions;
+            for (std::size_t c = 0; c < columnCount && most > 0 && !layout.nameColumn; ++c)
+                if (free(c) && counts[c].institutions == most)
+                    layout.nameColumn = c;
+        }
+    }
     if (choice.header)
         layout.header = *choice.header;
     else

@@ -5,6 +5,7 @@
 #include "text/codec.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace convert {
 namespace {
@@ -13,8 +14,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string LastComponent(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return FileNameOf(path);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error))
+        return true;
+    const auto left = std::filesystem::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const auto right = std::filesystem::weakly_canonical(b, error);
+    return !error && left == right;
 }
 
 bool EndsWith(const std::string& path, std::string_view ending)
@@ -24,6 +36,23 @@ bool EndsWith(const std::string& path, std::string_view ending)
     return std::equal(
         ending.begin(), ending.end(), path.end() - static_cast<std::ptrdiff_t>(ending.size()),
         [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b); });
+}
+
+// A new column's width in a workbook, in characters as spreadsheets count them (a kanji counts
+// two): its name, or the texts it holds.
+double NewColumnWidth(std::string_view name)
+{
+    if (name == "郵便番号" || name == "正しい郵便番号")
+        return 15;
+    if (name == "候補数")
+        return 8;
+    if (name == "都道府県")
+        return 10;
+    if (name == "市区町村")
+        return 16;
+    if (name == "状態" || name == "注記")
+        return 30;
+    return 24;
 }
 
 // Tab-separated text as spreadsheets take it (quotes where a cell needs them, rows ending in a
@@ -85,15 +114,28 @@ std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, 
         return cells;
     }
     const Place& place = answer.place;
-    if (direction == Direction::ToCode) {
-        cells.push_back(FormatCode(place.code, options.codeFormat));
-        cells.push_back(std::to_string(answer.codes));
-    } else if (direction == Direction::ToAddress) {
+    const CodeFormat format = options.codeFormat;
+    switch (direction) {
+    case Direction::ToCode:
+        cells.push_back(FormatCode(place.code, format));
+        cells.push_back(answer.status == Status::NotFound ? "0" : std::to_string(answer.codes));
+        break;
+    case Direction::ToAddress:
         cells.push_back(place.prefecture);
         cells.push_back(place.city);
         cells.push_back(place.town);
+        cells.push_back(place.note);
         cells.push_back(place.officeName);
-    } else {
+        break;
+    case Direction::Check: {
+        // The right code where the one written is not, or none is.
+        const bool give = (answer.check == Check::Mismatch || answer.check == Check::NoCode) &&
+                          answer.status != Status::NotFound;
+        cells.push_back(give || answer.status == Status::Picked ? FormatCode(place.code, format) : std::string());
+        cells.push_back(answer.status == Status::NotFound ? "0" : std::to_string(answer.codes));
+        break;
+    }
+    case Direction::None:
         return cells;
     }
     if (options.furigana)
@@ -110,17 +152,79 @@ bool BuildConvertedTable(const table::Table& list, const Layout& layout, const A
     const std::size_t added = NewColumnNames(layout.direction, options.furigana.has_value()).size();
     out.Reserve(list.RowCount(), list.RowCount() * (width + added), list.TextBytes() + list.RowCount() * 32);
     const RowAnswer pending;
+    // A code that lost its leading zeros is written back whole where it was read.
+    const std::optional<std::size_t> codeColumn = WrittenCodeColumn(layout);
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
         out.AddRow();
-        for (std::size_t column = 0; column < width; ++column)
-            if (!out.AddCell(list.Cell(row, column)))
-                return false;
         const RowAnswer& answer = row < answers.Done() ? answers[row] : pending;
+        for (std::size_t column = 0; column < width; ++column) {
+            const bool whole = answer.restoredZeros && column == codeColumn && !answer.writtenCode.empty();
+            if (whole) {
+                if (!out.AddCell(FormatCode(answer.writtenCode, options.codeFormat)))
+                    return false;
+            } else if (!out.AddCell(list.Cell(row, column))) {
+                return false;
+            }
+        }
         for (const std::string& cell : NewCells(answer, layout.direction, options))
             if (!out.AddCell(cell))
                 return false;
     }
     return true;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+SaveTarget ChooseSaveTarget(const SaveRequest& request)
+{
+    SaveTarget target;
+    target.path = request.path;
+    std::optional<ListFormat> format = ListFormatOfPath(target.path);
+    if (!format && request.chosenFormat && FileNameOf(target.path).find('.') == std::string::npos) {
+        target.path += *request.chosenFormat == ListFormat::Xlsx ? ".xlsx"
+                       : *request.chosenFormat == ListFormat::Tsv ? ".tsv"
+                                                                  : ".csv";
+        format = request.chosenFormat;
+    }
+    if (!format) {
+        target.refusal = SaveRefusal::UnknownEnding;
+        return target;
+    }
+    target.format = *format;
+    if (request.encoding && target.format == ListFormat::Xlsx) {
+        target.refusal = SaveRefusal::EncodingOfXlsx;
+        return target;
+    }
+    target.encoding = request.encoding.value_or(table::CsvEncoding::Utf8WithBom);
+    if (!request.inputPath.empty() && SameFile(request.inputPath, target.path))
+        target.refusal = SaveRefusal::SameAsInput;
+    return target;
+}
+
+std::string SuggestedSavePath(const std::string& inputPath)
+{
+    if (inputPath.empty())
+        return "一括変換.xlsx";
+    const std::size_t nameStart = inputPath.size() - FileNameOf(inputPath).size();
+    const std::size_t dot = inputPath.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return inputPath + "_変換.csv";
+    const std::string proposed = inputPath.substr(0, dot) + "_変換" + inputPath.substr(dot);
+    // A macro workbook is read, but written as a plain one.
+    return ListFormatOfPath(proposed) ? proposed : inputPath.substr(0, dot) + "_変換.xlsx";
+}
+
+std::optional<std::size_t> WrittenCodeColumn(const Layout& layout)
+{
+    if (layout.direction == Direction::ToAddress && layout.columns.size() == 1)
+        return layout.columns.front();
+    if (layout.direction == Direction::Check)
+        return layout.codeColumn;
+    return std::nullopt;
 }
 
 std::optional<ListFormat> ListFormatOfPath(const std::string& path)
@@ -136,7 +240,7 @@ std::optional<ListFormat> ListFormatOfPath(const std::string& path)
 
 table::TableError WriteConvertedList(const table::Table& converted, const Layout& layout, std::size_t inputColumns,
                                      const std::string& path, ListFormat format, table::CsvEncoding encoding,
-                                     const table::WriteOptions& options)
+                                     const table::WriteOptions& options, const table::SheetLook& look)
 {
     switch (format) {
     case ListFormat::Csv:
@@ -147,9 +251,21 @@ table::TableError WriteConvertedList(const table::Table& converted, const Layout
         break;
     }
     table::XlsxWriteOptions xlsx;
+    const auto read = [&](std::size_t column) {
+        return std::find(layout.columns.begin(), layout.columns.end(), column) != layout.columns.end() ||
+               column == layout.codeColumn;
+    };
     for (std::size_t column = 0; column < inputColumns; ++column)
-        if (std::find(layout.columns.begin(), layout.columns.end(), column) == layout.columns.end())
+        if (!read(column))
             xlsx.numberColumns.push_back(column);
+    xlsx.look = look;
+    xlsx.look.columnWidths.resize(inputColumns, 0);
+    const auto added = NewColumnNames(layout.direction);
+    for (std::size_t at = 0; at < added.size(); ++at) {
+        if (added[at] == "候補数")
+            xlsx.numberColumns.push_back(inputColumns + at);
+        xlsx.look.columnWidths.push_back(NewColumnWidth(added[at]));
+    }
     return table::WriteXlsxFile(converted, path, xlsx, options);
 }
 

@@ -9,7 +9,7 @@ namespace loaded {
 #define TOVANE_XLSXWRITER_FUNCTIONS(X) \
     X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close) \
     X(lxw_workbook_free) X(format_set_num_format) X(worksheet_write_number) X(worksheet_write_string) \
-    X(lxw_strerror)
+    X(lxw_strerror) X(workbook_validate_sheet_name) X(worksheet_set_column)
 // clang-format on
 
 struct Xlsxwriter

@@ -63,16 +63,29 @@ inline bool IsAsciiDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// Where a folded address begins past a code pasted before it: 〒106-0032 東京都港区….
-inline std::size_t SkipPastedCode(std::u16string_view folded)
+// Past a code written before the address: 〒106-0032 東京都港区…, or the code alone in one of its
+// whole forms (106-0032, 1060032), which `code` gets. Blanks are gone from the folded text.
+inline std::size_t SkipWrittenCode(std::u16string_view text, std::u16string& code)
 {
-    std::size_t at = 0;
-    if (folded.starts_with(u"〒")) {
-        at = 1;
-        while (at < folded.size() && (IsAsciiDigit(folded[at]) || folded[at] == u'-'))
-            ++at;
+    code.clear();
+    const bool mark = text.starts_with(u"〒");
+    std::size_t at = mark ? 1 : 0;
+    const std::size_t first = at;
+    std::u16string digits;
+    while (at < text.size() && (IsAsciiDigit(text[at]) || text[at] == u'-')) {
+        if (text[at] != u'-')
+            digits.push_back(text[at]);
+        ++at;
     }
-    return at;
+    const std::u16string_view written = text.substr(first, at - first);
+    const bool whole = digits.size() == 7 &&
+                       (written.size() == 7 || (written.size() == 8 && written[3] == u'-' && written.find(u'-', 4) ==
+                                                                                                  std::u16string::npos));
+    if (whole)
+        code = std::move(digits);
+    if (mark)
+        return at;
+    return whole && at < text.size() ? at : 0;
 }
 
 // Ideographs (the CJK blocks) and hiragana: characters that continue a Japanese name.

@@ -10,8 +10,10 @@
 #include "locate/office_names.h"
 #include "store/office_records.h"
 #include "store/row_readings.h"
+#include "text/codec.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace locate {
@@ -82,6 +84,40 @@ bool SameCode(const store::FoundRow& a, const store::FoundRow& b)
     return a.record.code == b.record.code;
 }
 
+// The address without `count` characters at `from`.
+FoldedText WithoutRange(const FoldedText& address, std::size_t from, std::size_t count)
+{
+    FoldedText out;
+    out.text = address.text;
+    out.text.erase(from, count);
+    out.blankBefore = address.blankBefore;
+    const auto at = out.blankBefore.begin() + static_cast<std::ptrdiff_t>(from);
+    out.blankBefore.erase(at, at + static_cast<std::ptrdiff_t>(count));
+    return out;
+}
+
+// How closely an answer places an address, to tell whether a name read as an office's adds
+// to what the address's words said: lower is closer.
+int Closeness(const LocateResult& result)
+{
+    if (result.records.empty())
+        return 9;
+    switch (result.reached) {
+    case store::Reached::TownAndNote:
+    case store::Reached::OfficeName:
+        return 0;
+    case store::Reached::TownOnly:
+        return 1;
+    case store::Reached::Several:
+        return 2;
+    case store::Reached::CityOnly:
+        return 3;
+    case store::Reached::None:
+        break;
+    }
+    return 9;
+}
+
 store::Reached ReachedOf(const Candidate& best)
 {
     switch (best.level) {
@@ -127,10 +163,13 @@ struct AddressResolver::Impl
     store::Fault Collect(const FoldedText& address, std::size_t at, int32_t prefecture,
                          std::vector<Candidate>& candidates);
     store::Fault ListBest(std::vector<Candidate>& candidates, LocateResult& result);
+    bool OldWard(std::u16string_view text, std::size_t at, std::size_t& cityLength, std::size_t& wardLength) const;
     // The records of the address that begins at `start`, without the offices.
     store::Fault Resolve(const FoldedText& folded, std::size_t start, LocateResult& result);
     // An office named in the text first, when one is.
     store::Fault NameOffices(const FoldedText& folded, std::size_t start, LocateResult& result);
+    // The office of a name given apart, where it lies at the address found, first.
+    store::Fault NameGiven(std::u16string_view name, const FoldedText& folded, LocateResult& result);
 };
 
 store::Fault AddressResolver::Impl::Start()
@@ -314,6 +353,42 @@ ResolverTables AddressResolver::Tables() const
     return tables;
 }
 
+// A designated city's name at `at` followed by the name of a ward that the city has no more
+// (浜松市中区, whose wards were redrawn in 2024): the lengths of both names.
+bool AddressResolver::Impl::OldWard(std::u16string_view text, std::size_t at, std::size_t& cityLength,
+                                    std::size_t& wardLength) const
+{
+    // 東区 to 浜北区: a ward's name before its 区.
+    constexpr std::size_t kLongestWardName = 4;
+    const std::size_t longest = std::min(table.longestCity, text.size() - at);
+    for (std::size_t length = longest; length >= 2; --length) {
+        if (text[at + length - 1] != u'市')
+            continue;
+        const auto it = table.citiesByName.find(text.substr(at, length));
+        if (it == table.citiesByName.end())
+            continue;
+        // The city of wards is known by its wards' names alone.
+        if (!std::any_of(it->second.begin(), it->second.end(), [&](int32_t c) {
+                return table.cities[static_cast<std::size_t>(c)].name.size() > length;
+            }))
+            return false;
+        const std::size_t ward = at + length;
+        for (std::size_t k = 1; k <= kLongestWardName && ward + k + 1 < text.size(); ++k) {
+            if (!IsNameCharacter(text[ward + k - 1]))
+                return false;
+            if (text[ward + k] != u'区')
+                continue;
+            if (table.citiesByName.find(text.substr(at, length + k + 1)) != table.citiesByName.end())
+                return false;
+            cityLength = length;
+            wardLength = k + 1;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 store::Fault AddressResolver::Impl::Resolve(const FoldedText& folded, std::size_t start, LocateResult& result)
 {
     std::vector<Candidate> candidates;
@@ -321,6 +396,19 @@ store::Fault AddressResolver::Impl::Resolve(const FoldedText& folded, std::size_
     std::size_t at = start;
     bool shortened = false;
     const int32_t prefecture = ReadPrefecture(table, folded.text, at, shortened);
+    std::size_t cityLength = 0, wardLength = 0;
+    if (OldWard(folded.text, at, cityLength, wardLength)) {
+        // Its towns are in the city's wards of now: read without the old ward, said so.
+        if (store::Fault fault = Collect(WithoutRange(folded, at + cityLength, wardLength), at, prefecture, candidates))
+            return fault;
+        if (!candidates.empty() && std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) {
+                return c.level == kTownClean;
+            })) {
+            result.oldCity = folded.text.substr(at, cityLength + wardLength);
+            return ListBest(candidates, result);
+        }
+        candidates.clear();
+    }
     if (store::Fault fault = Collect(folded, at, prefecture, candidates))
         return fault;
     // 京都市 is a city, not 京都 and 市.
@@ -362,6 +450,9 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
                                   folded.blankBefore.begin() + static_cast<std::ptrdiff_t>(before.text.size() + 1));
         if (store::Fault fault = Resolve(before, start, address))
             return fault;
+        // The name was the address's own last words (a town's name) when the whole reads closer.
+        if (!address.records.empty() && Closeness(result) < Closeness(address))
+            return {};
     } else if (result.records.empty()) {
         // A name before the address keeps the address from being read at all.
         named = officeNames.FindAtStart(text, length);
@@ -369,6 +460,9 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
             return {};
         if (store::Fault fault = Resolve(folded, start + length, address))
             return fault;
+        // A name with no address after it (千代田1-1) is the address's own words, not an office.
+        if (address.records.empty())
+            return {};
     } else {
         return {};
     }
@@ -425,6 +519,112 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
     return {};
 }
 
+namespace {
+
+// The numbers of a folded text, in order, at most `limit`, up to a bracket (an office's PO box).
+std::vector<int64_t> NumbersOf(std::u16string_view text, std::size_t limit)
+{
+    std::vector<int64_t> numbers;
+    for (std::size_t i = 0; i < text.size() && numbers.size() < limit && text[i] != u'(';) {
+        if (!IsAsciiDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        int64_t value = 0;
+        for (; i < text.size() && IsAsciiDigit(text[i]); ++i)
+            value = std::min<int64_t>(value * 10 + (text[i] - u'0'), 999'999'999);
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// Whether the numbers the address writes after the office's town are the office's street's:
+// 0 they are, 1 one side writes none (or the town is not written as the data has it), 2 they differ.
+// The town's name may stand in the city's too (千代田区千代田): any place it stands may be the town's.
+int NumbersFit(const store::OfficeRecord& office, std::u16string_view address)
+{
+    const std::u16string town = FoldName(text::ToUtf16(store::Text(office.town)));
+    const std::vector<int64_t> street = NumbersOf(FoldName(text::ToUtf16(store::Text(office.street))), 3);
+    if (town.empty() || street.empty())
+        return 1;
+    int fit = 1;
+    for (std::size_t at = address.find(town); at != std::u16string_view::npos; at = address.find(town, at + 1)) {
+        const std::vector<int64_t> written = NumbersOf(address.substr(at + town.size()), street.size());
+        if (written.empty())
+            continue;
+        if (std::equal(written.begin(), written.end(), street.begin()))
+            return 0;
+        fit = 2;
+    }
+    return fit;
+}
+
+} // namespace
+
+store::Fault AddressResolver::Impl::NameGiven(std::u16string_view name, const FoldedText& folded, LocateResult& result)
+{
+    std::vector<NameMatch> matches;
+    officeNames.FindByName(FoldName(name), static_cast<std::size_t>(kMaxLocatedRecords), matches);
+    if (matches.empty())
+        return {};
+    std::vector<const store::FoundRow*> areas;
+    for (const store::FoundRow& row : result.records)
+        if (row.kind == store::RowKind::Area)
+            areas.push_back(&row);
+    // Where the office lies against the address (its town, its city), how the numbers fit, and
+    // how the names fit: lower is better.
+    struct Placed
+    {
+        int32_t number = 0;
+        store::OfficeRecord office;
+        std::tuple<int, int, int> rank;
+    };
+    std::vector<Placed> fits;
+    const store::RecordFile& officeFile = files.File(DataFile::Office);
+    for (const NameMatch& match : matches) {
+        Placed fit;
+        fit.number = match.office;
+        if (store::Fault fault = officeFile.Read(match.office, fit.office))
+            return fault;
+        int where = 2;
+        for (const store::FoundRow* area : areas)
+            where = std::min(where, InTown(fit.office, area->record) ? 0 : SameCity(fit.office, area->record) ? 1 : 2);
+        // No address to agree with: the same name alone.
+        if (areas.empty() && match.fit == NameFit::Same)
+            where = 1;
+        const int numbers = NumbersFit(fit.office, folded.text);
+        // An office whose numbers the address contradicts is another of the same name.
+        if (where == 2 || numbers == 2)
+            continue;
+        fit.rank = {where, static_cast<int>(match.fit), numbers};
+        fits.push_back(std::move(fit));
+    }
+    if (fits.empty())
+        return {};
+    std::stable_sort(fits.begin(), fits.end(), [](const Placed& a, const Placed& b) { return a.rank < b.rank; });
+    const auto best = fits.front().rank;
+    std::size_t bestCount = 0;
+    while (bestCount < fits.size() && fits[bestCount].rank == best)
+        ++bestCount;
+    // Offices of several codes fit as well as each other: the name does not tell which, and
+    // they are the candidates, with the address's rows after them.
+    bool several = false;
+    for (std::size_t i = 1; i < bestCount; ++i)
+        several = several || fits[i].office.code != fits.front().office.code;
+
+    LocateResult answer;
+    answer.reached = several ? store::Reached::Several : store::Reached::OfficeName;
+    for (std::size_t i = 0; i < bestCount; ++i)
+        readings.Fill(answer.records.emplace_back(store::OfficeRow(fits[i].office, fits[i].number)));
+    for (const store::FoundRow& row : result.records)
+        if (answer.records.size() < static_cast<std::size_t>(kMaxLocatedRecords) &&
+            !(row.kind == store::RowKind::Office && SameCode(row, answer.records.front())))
+            answer.records.push_back(row);
+    answer.oldCity = std::move(result.oldCity);
+    result = std::move(answer);
+    return {};
+}
+
 std::string AddressResolver::Furigana(std::u16string_view address, const std::vector<store::FoundRow>& records,
                                       std::size_t chosen) const
 {
@@ -443,6 +643,11 @@ std::string AddressResolver::Furigana(std::u16string_view address, const std::ve
 
 LocateResult AddressResolver::Locate(std::u16string_view address)
 {
+    return Locate(address, {});
+}
+
+LocateResult AddressResolver::Locate(std::u16string_view address, std::u16string_view name)
+{
     LocateResult result;
     if (address.size() > kMaxAddressLength) {
         result.refused = true;
@@ -456,11 +661,16 @@ LocateResult AddressResolver::Locate(std::u16string_view address)
     }
     if ((result.fault = impl->Start()))
         return result;
-    const std::size_t start = SkipPastedCode(text);
+    std::u16string writtenCode;
+    const std::size_t start = SkipWrittenCode(text, writtenCode);
     if ((result.fault = impl->Resolve(folded, start, result)))
         return result;
     if (!impl->officeNames.Empty() && start < text.size() && (result.fault = impl->NameOffices(folded, start, result)))
         result.records.clear();
+    if (!impl->officeNames.Empty() && !name.empty() && !result.fault &&
+        (result.fault = impl->NameGiven(name, folded, result)))
+        result.records.clear();
+    result.writtenCode = std::move(writtenCode);
     return result;
 }
 

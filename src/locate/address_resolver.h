@@ -30,6 +30,12 @@ struct LocateResult
     // Best first; empty when nothing fits. An office's own code is its office row.
     std::vector<store::FoundRow> records;
     store::Reached reached = store::Reached::None; // how the records were found
+    // A code written before the address (〒100-0001, 100-0001, 1000001), seven digits; empty
+    // when none was.
+    std::u16string writtenCode;
+    // A designated city's ward that the data no longer has, as written (浜松市中区, whose towns
+    // are now in 浜松市中央区 and 浜松市浜名区), where the address was read without it.
+    std::u16string oldCity;
 };
 
 // What the tables hold, for the figures.
@@ -64,7 +70,13 @@ struct ResolverTables
 // - where the folder holds jigyosyo.dat, a large office named by the text, first: its name alone
 //   (宮内庁; also without 株式会社 or (株)), or its name after or before an address of the
 //   office's city (東京都千代田区千代田1-1 宮内庁), the address's own records after it. A name
-//   whose offices all lie outside the address's city leaves the address's records alone.
+//   whose offices all lie outside the address's city leaves the address's records alone, and so
+//   does a name that the address's own words make (千代田1-1 is no office called 千代田);
+// - a name given apart (a list's column of names): its office in the address's town, else in
+//   its city, first, as OfficeNames::FindByName fits them, where one code fits best;
+// - a ward of a designated city that the data no longer has (浜松市中区) read as the city's
+//   wards, and said (oldCity);
+// - a code written before the address, given back (writtenCode).
 // Each answer says how it was reached (Reached).
 class AddressResolver
 {
@@ -75,6 +87,8 @@ public:
     AddressResolver& operator=(const AddressResolver&) = delete;
 
     LocateResult Locate(std::u16string_view address);
+    // The address of an institution of this name (empty: none given).
+    LocateResult Locate(std::u16string_view address, std::u16string_view name);
 
     // The furigana of the address as written, read as records[chosen] of its LocateResult
     // (Furigana); where the other records are of the same code and town and read the town

@@ -79,7 +79,8 @@ std::string Furigana(std::u16string_view address, const store::FoundRow& row, co
     const FoldedText folded = FoldAddress(address, true);
     const std::u16string_view t = folded.text;
     Parts parts(address, folded);
-    std::size_t p = SkipPastedCode(t);
+    std::u16string writtenCode;
+    std::size_t p = SkipWrittenCode(t, writtenCode);
     // Moves past `name` where it stands at p, with its reading.
     const auto take = [&](std::u16string_view name, std::string_view nameReading) {
         if (name.empty() || !t.substr(p).starts_with(name))

@@ -76,10 +76,12 @@ struct ReadResult
     TableError error; // kind None on success
     FileFormat format = FileFormat::Csv;
     TextEncoding encoding = TextEncoding::Utf8; // of a text file; Utf8 for a workbook
+    SheetLook look;                             // of a workbook's sheet read; empty for text
 };
 
 // The file at path: by its name's ending .csv as comma-separated, .tsv or .txt as
-// tab-separated, .xlsx or .xlsm as a workbook (its first worksheet). A text file is UTF-8
+// tab-separated, .xlsx or .xlsm as a workbook (its first worksheet, whose name and column widths
+// are kept in the result's look). A text file is UTF-8
 // (with or without a byte order mark) or code page 932, told from its bytes: where it is
 // valid UTF-8 throughout it is read as UTF-8. A text file that holds a workbook's zip is read
 // as a workbook. On error the table is empty and the error names the file.

@@ -1,6 +1,8 @@
 #include "table/table.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 namespace table {
 
@@ -47,6 +49,33 @@ bool Table::AddRow(const std::vector<std::string_view>& cells)
     AddRow();
     for (std::string_view cell : cells)
         (void)AddCell(cell);
+    return true;
+}
+
+bool Table::SetCell(std::size_t row, std::size_t column, std::string_view utf8)
+{
+    if (row >= rowStarts.size())
+        return false;
+    const std::string_view old = Cell(row, column);
+    if (utf8.size() > old.size() && utf8.size() - old.size() > kMaxTableBytes - pool.size())
+        return false;
+    // Empty cells up to the column, each ending where the row's last one ends.
+    const std::size_t cells = CellCount(row);
+    if (column >= cells) {
+        const std::size_t at = rowStarts[row] + cells;
+        const uint32_t end = at == 0 ? 0 : cellEnds[at - 1];
+        cellEnds.insert(cellEnds.begin() + static_cast<std::ptrdiff_t>(at), column + 1 - cells, end);
+        for (std::size_t r = row + 1; r < rowStarts.size(); ++r)
+            rowStarts[r] += static_cast<uint32_t>(column + 1 - cells);
+        widest = std::max(widest, column + 1);
+    }
+    const std::size_t index = rowStarts[row] + column;
+    const std::size_t begin = index == 0 ? 0 : cellEnds[index - 1];
+    const std::size_t length = cellEnds[index] - begin;
+    pool.replace(begin, length, utf8);
+    const auto grown = static_cast<int64_t>(utf8.size()) - static_cast<int64_t>(length);
+    for (std::size_t i = index; i < cellEnds.size(); ++i)
+        cellEnds[i] = static_cast<uint32_t>(static_cast<int64_t>(cellEnds[i]) + grown);
     return true;
 }
 

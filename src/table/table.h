@@ -36,6 +36,10 @@ public:
     [[nodiscard]] bool AddCell(std::string_view utf8);
     // A row of the given cells at the end; false as AddCell.
     [[nodiscard]] bool AddRow(const std::vector<std::string_view>& cells);
+    // Replaces the text of a cell of a row there is, the row first filled with empty cells up to
+    // it; the other cells keep theirs. False, with nothing changed, when the table's text would
+    // pass kMaxTableBytes or there is no such row.
+    [[nodiscard]] bool SetCell(std::size_t row, std::size_t column, std::string_view utf8);
 
     void Reserve(std::size_t rows, std::size_t cells, std::size_t textBytes);
     void Clear();
@@ -47,6 +51,16 @@ private:
     std::vector<uint32_t> cellEnds;  // end of each cell's text in pool; it starts where the one before ends
     std::vector<uint32_t> rowStarts; // index in cellEnds of each row's first cell
     std::size_t widest = 0;
+};
+
+// How a workbook's sheet looked, so that a list written back from it looks the same: the sheet's
+// name and the widths its columns were given (in characters, as a spreadsheet shows them, without
+// the cell's padding that the file adds; 0 for a column left at the default width).
+struct SheetLook
+{
+    std::string name;
+    std::vector<double> columnWidths;
+    bool operator==(const SheetLook&) const = default;
 };
 
 // A1-style letters of a column counted from 0: 0 → "A", 26 → "AA", 16383 → "XFD".

@@ -64,9 +64,11 @@ struct XlsxWriteOptions
     // shortest text of a number ("12.5", "-3", not "0100001" nor "1e3"); every other cell is
     // text, so a code keeps its leading zeros.
     std::vector<std::size_t> numberColumns;
+    // The sheet's name (empty, or one a workbook cannot hold: "Sheet1") and its columns' widths.
+    SheetLook look;
 };
 
-// One worksheet ("Sheet1") holding the table's cells from A1, in place of the file at path.
+// One worksheet holding the table's cells from A1, in place of the file at path.
 // Empty cells are left out, as spreadsheets leave them. Refused: more rows or columns than a
 // worksheet holds, a cell over kMaxXlsxCellUnits, a cell that is not UTF-8 or holds a NUL.
 TableError WriteXlsxFile(const Table& table, const std::string& path, const XlsxWriteOptions& xlsx = {},

@@ -226,6 +226,7 @@ public:
     {
         std::string relationship;
         bool hidden = false;
+        std::string name;
     };
     std::vector<Sheet> sheets;
 
@@ -235,8 +236,10 @@ public:
             return;
         const char* id = Attribute(attributes, "id", false);
         const char* state = Attribute(attributes, "state");
+        const char* sheetName = Attribute(attributes, "name");
         if (id != nullptr)
-            sheets.push_back(Sheet{id, state != nullptr && std::string_view(state) != "visible"});
+            sheets.push_back(Sheet{id, state != nullptr && std::string_view(state) != "visible",
+                                   sheetName != nullptr ? sheetName : ""});
     }
     void End(std::string_view) override {}
     void Text(std::string_view) override {}
@@ -343,6 +346,8 @@ public:
     void Start(std::string_view name, const char** attributes) override
     {
         if (!inSheetData) {
+            if (name == "col")
+                ReadColumnWidth(attributes);
             inSheetData = name == "sheetData";
             return;
         }
@@ -383,8 +388,41 @@ public:
 
     TableError error; // the kind and position; the caller names the file
     std::string damage;
+    std::vector<double> columnWidths; // as <cols> gives them; 0 where none is given
 
 private:
+    // <col min="2" max="3" width="30.5"/>: the columns' widths, which a list written back keeps.
+    // A width that does not read is no damage: the column keeps the default.
+    void ReadColumnWidth(const char** attributes)
+    {
+        constexpr double kWidestColumn = 255;
+        uint64_t first = 0;
+        uint64_t last = 0;
+        const char* min = Attribute(attributes, "min");
+        const char* max = Attribute(attributes, "max");
+        const char* width = Attribute(attributes, "width");
+        if (min == nullptr || max == nullptr || width == nullptr || !ParseCount(min, first) ||
+            !ParseCount(max, last) || first == 0 || last < first)
+            return;
+        const std::string_view text(width);
+        double given = 0;
+        const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), given);
+        if (failed != std::errc{} || end != text.data() + text.size() || !(given > 0) || given > kWidestColumn)
+            return;
+        // The file holds the width with the cell's padding (5 pixels of a 7-pixel digit), a
+        // spreadsheet shows and takes it without.
+        constexpr double kPadding = 5.0 / 7.0;
+        given = given > 1 + kPadding ? given - kPadding : given / (1 + kPadding);
+        // A range to the last column of a sheet sets the rest: only the columns a list may hold.
+        last = std::min<uint64_t>(last, limits.columns);
+        if (first > last)
+            return;
+        if (columnWidths.size() < last)
+            columnWidths.resize(static_cast<std::size_t>(last), 0);
+        std::fill(columnWidths.begin() + static_cast<std::ptrdiff_t>(first - 1),
+                  columnWidths.begin() + static_cast<std::ptrdiff_t>(last), given);
+    }
+
     void StartRow(const char** attributes)
     {
         uint64_t number = rowNumber + 1;
@@ -822,6 +860,7 @@ ReadResult ReadPackage(Package& package, const ReadOptions& options)
     const std::string folder = FolderOf(workbookPart);
     std::string sheetPart;
     std::string firstHidden;
+    std::string firstHiddenName;
     for (const auto& sheet : workbook.sheets) {
         const auto found = relationships.byId.find(sheet.relationship);
         if (found == relationships.byId.end() || !EndsWith(found->second.type, "/worksheet") || found->second.external)
@@ -829,13 +868,18 @@ ReadResult ReadPackage(Package& package, const ReadOptions& options)
         const std::string part = ResolvePart(folder, found->second.target);
         if (!sheet.hidden) {
             sheetPart = part;
+            result.look.name = sheet.name;
             break;
         }
-        if (firstHidden.empty())
+        if (firstHidden.empty()) {
             firstHidden = part;
+            firstHiddenName = sheet.name;
+        }
     }
-    if (sheetPart.empty())
+    if (sheetPart.empty()) {
         sheetPart = firstHidden;
+        result.look.name = firstHiddenName;
+    }
     if (sheetPart.empty()) {
         error = package.Kind(TableErrorKind::XlsxNoSheet, workbookPart);
         return result;
@@ -886,6 +930,7 @@ ReadResult ReadPackage(Package& package, const ReadOptions& options)
     } else if (read && result.table.TextBytes() == 0) {
         error = package.Kind(TableErrorKind::Empty, {});
     }
+    result.look.columnWidths = std::move(sheet.columnWidths);
     return result;
 }
 
@@ -894,6 +939,7 @@ ReadResult Finish(ReadResult result, const std::string& fileName)
     if (result.error) {
         result.error.fileName = fileName;
         result.table = Table();
+        result.look = SheetLook();
     }
     result.format = FileFormat::Xlsx;
     result.encoding = TextEncoding::Utf8;

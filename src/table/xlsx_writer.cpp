@@ -154,7 +154,12 @@ TableError Write(const Table& table, detail::ReplaceFile& file, const XlsxWriteO
     lxw_workbook* workbook = lib.workbook_new_opt(file.TemporaryPath().c_str(), &workbookOptions);
     if (workbook == nullptr)
         return WriterFailure(lib, LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_worksheet* sheet = lib.workbook_add_worksheet(workbook, nullptr);
+    // A name the sheet cannot have (too long, a character it refuses) gives the default one.
+    lxw_worksheet* sheet = nullptr;
+    if (!xlsx.look.name.empty() && lib.workbook_validate_sheet_name(workbook, xlsx.look.name.c_str()) == LXW_NO_ERROR)
+        sheet = lib.workbook_add_worksheet(workbook, xlsx.look.name.c_str());
+    if (sheet == nullptr)
+        sheet = lib.workbook_add_worksheet(workbook, nullptr);
     lxw_format* textFormat = lib.workbook_add_format(workbook);
     if (sheet == nullptr || textFormat == nullptr) {
         // Closing would add a sheet again, and fail again.
@@ -163,6 +168,11 @@ TableError Write(const Table& table, detail::ReplaceFile& file, const XlsxWriteO
     }
     // Shown and kept as text when edited, as a cell formatted "text" in a spreadsheet.
     lib.format_set_num_format(textFormat, "@");
+    // Widths before the first row: a sheet written row by row takes no column settings after it.
+    for (std::size_t column = 0; column < xlsx.look.columnWidths.size() && column < kMaxXlsxColumns; ++column)
+        if (const double width = xlsx.look.columnWidths[column]; width > 0)
+            lib.worksheet_set_column(sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+                                     nullptr);
     TableError error = WriteCells(lib, table, sheet, textFormat, numberColumn, options);
     const lxw_error closed = lib.workbook_close(workbook);
     if (error)

@@ -1,20 +1,21 @@
 #include "window/list_chooser.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QString>
 #include <QStringList>
 
 namespace window {
 
-std::optional<std::size_t> DialogCandidateChooser::Choose(QWidget* owner, const std::string& title,
+std::optional<std::size_t> DialogCandidateChooser::Choose(const std::string& title,
                                                           const std::vector<std::string>& candidates)
 {
     QStringList items;
     for (const std::string& line : candidates)
         items.append(QString::fromStdString(line));
     bool chosen = false;
-    const QString item =
-        QInputDialog::getItem(owner, QString::fromStdString(title), QStringLiteral("候補:"), items, 0, false, &chosen);
+    const QString item = QInputDialog::getItem(QApplication::activeWindow(), QString::fromStdString(title),
+                                               QStringLiteral("候補:"), items, 0, false, &chosen);
     if (!chosen)
         return std::nullopt;
     const qsizetype at = items.indexOf(item);

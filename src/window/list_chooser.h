@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/list_logic.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,23 +11,11 @@ class QWidget;
 
 namespace window {
 
-// Asks the user which of a row's candidates is meant. Tests answer with a fake.
-class CandidateChooser
+// The desktop's modal list of items, over the window that is active when it is asked.
+class DialogCandidateChooser final : public ui::CandidateChooser
 {
 public:
-    virtual ~CandidateChooser() = default;
-    // Shows the candidates, one a line (UTF-8), over the owner; the chosen one's place in the
-    // list, or nullopt when the user chooses none.
-    virtual std::optional<std::size_t> Choose(QWidget* owner, const std::string& title,
-                                              const std::vector<std::string>& candidates) = 0;
-};
-
-// The desktop's modal list of items.
-class DialogCandidateChooser final : public CandidateChooser
-{
-public:
-    std::optional<std::size_t> Choose(QWidget* owner, const std::string& title,
-                                      const std::vector<std::string>& candidates) override;
+    std::optional<std::size_t> Choose(const std::string& title, const std::vector<std::string>& candidates) override;
 };
 
 } // namespace window

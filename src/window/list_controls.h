@@ -17,12 +17,15 @@ struct ListControls
     QPushButton* OpenButton = nullptr;    // 開く…
     QPushButton* CopyButton = nullptr;    // コピー
     QPushButton* SaveButton = nullptr;    // 保存…
-    QComboBox* FilterBox = nullptr;       // 表示: every row, rows not found, rows of several candidates
+    QComboBox* FilterBox = nullptr;       // 表示: every row, rows to check, rows not found, rows of several candidates
     QCheckBox* HeaderCheck = nullptr;     // 1行目は見出し
     QComboBox* ColumnBox = nullptr;       // 列
     QComboBox* NextColumnBox = nullptr;   // 続く列: a second column joined to the first, or none
     QComboBox* LastColumnBox = nullptr;   // and a third
-    QComboBox* DirectionBox = nullptr;    // 変換: 住所→郵便番号 / 郵便番号→住所
+    QComboBox* DirectionBox = nullptr;    // 変換: 住所→郵便番号 / 郵便番号→住所 / 照合
+    QLabel* CodeColumnCaption = nullptr;  // 郵便番号の列, shown for 照合
+    QComboBox* CodeColumnBox = nullptr;   // the column of the codes checked
+    QComboBox* NameColumnBox = nullptr;   // 名称の列: the institutions' names, or none
     QComboBox* CodeFormatBox = nullptr;   // 123-4567 / 1234567
     QComboBox* FuriganaBox = nullptr;     // フリガナ: convert::FuriganaChoices
     QPushButton* ConvertButton = nullptr; // 変換: runs the layout as chosen
@@ -37,6 +40,7 @@ enum DirectionItem
 {
     kToCodeItem,
     kToAddressItem,
+    kCheckItem,
 };
 enum CodeFormatItem
 {
@@ -46,6 +50,7 @@ enum CodeFormatItem
 enum FilterItem
 {
     kAllRowsItem,
+    kNeedsCheckingItem,
     kNotFoundItem,
     kSeveralItem,
 };

@@ -30,8 +30,8 @@ QString Shown(std::string_view text)
 }
 
 // Rows a person has to look at stand out; the colours stay light enough for the text.
-const QColor kNotFoundBackground(255, 228, 225);
-const QColor kSeveralBackground(255, 246, 204);
+const QColor kRedBackground(255, 228, 225);
+const QColor kYellowBackground(255, 246, 204);
 
 } // namespace
 
@@ -43,6 +43,46 @@ void ListModel::SetList(std::shared_ptr<const table::Table> newList)
     layout = {};
     answered = 0;
     endResetModel();
+}
+
+void ListModel::SetEditedList(std::shared_ptr<const table::Table> edited, int row)
+{
+    const int before = columnCount();
+    list = std::move(edited);
+    // A cell past the widest row widens the list.
+    if (columnCount() != before) {
+        beginResetModel();
+        endResetModel();
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, std::max(columnCount() - 1, 0)));
+}
+
+void ListModel::SetEditor(std::function<bool(std::size_t, std::size_t, const std::string&)> edit)
+{
+    editor = std::move(edit);
+}
+
+void ListModel::SetEditable(bool canEdit)
+{
+    editable = canEdit;
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (editable && index.isValid() && static_cast<std::size_t>(index.column()) < InputColumns())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !editor || !index.isValid() || static_cast<std::size_t>(index.column()) >= InputColumns())
+        return false;
+    const QByteArray utf8 = value.toString().toUtf8();
+    return editor(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column()),
+                  std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 void ListModel::SetRun(std::shared_ptr<convert::Answers> runAnswers, const convert::Layout& runLayout)
@@ -140,6 +180,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     const auto row = static_cast<std::size_t>(index.row());
     const auto column = static_cast<std::size_t>(index.column());
     const std::size_t inputColumns = InputColumns();
+    if (role == Qt::EditRole && column < inputColumns)
+        return FromUtf8(list->Cell(row, column));
     if (role == Qt::DisplayRole) {
         if (column < inputColumns)
             return Shown(list->Cell(row, column));
@@ -151,13 +193,14 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return at < cells.size() ? FromUtf8(cells[at]) : QVariant();
     }
     if (role == Qt::BackgroundRole) {
-        const convert::RowAnswer* answer = Answer(index.row());
-        if (answer == nullptr)
-            return {};
-        if (answer->status == convert::Status::NotFound)
-            return QBrush(kNotFoundBackground);
-        if (answer->status == convert::Status::Several)
-            return QBrush(kSeveralBackground);
+        switch (ui::TintOf(Answer(index.row()))) {
+        case ui::RowTint::None:
+            break;
+        case ui::RowTint::Red:
+            return QBrush(kRedBackground);
+        case ui::RowTint::Yellow:
+            return QBrush(kYellowBackground);
+        }
     }
     return {};
 }
@@ -182,7 +225,7 @@ ListFilter::ListFilter(ListModel& source, QObject* parent) : QSortFilterProxyMod
     setDynamicSortFilter(true);
 }
 
-void ListFilter::SetFilter(RowFilter filter)
+void ListFilter::SetFilter(ui::RowFilter filter)
 {
     rows = filter;
     invalidateRowsFilter();
@@ -190,14 +233,7 @@ void ListFilter::SetFilter(RowFilter filter)
 
 bool ListFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
-    if (rows == RowFilter::All)
-        return true;
-    const convert::RowAnswer* answer = model.Answer(sourceRow);
-    if (answer == nullptr)
-        return false;
-    if (rows == RowFilter::NotFound)
-        return answer->status == convert::Status::NotFound;
-    return answer->status == convert::Status::Several || answer->status == convert::Status::Picked;
+    return ui::Shows(rows, model.Answer(sourceRow));
 }
 
 } // namespace window

@@ -4,11 +4,13 @@
 #include "convert/layout.h"
 #include "convert/output.h"
 #include "table/table.h"
+#include "ui/list_logic.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +27,12 @@ public:
 
     // A list newly read: its rows shown, nothing answered.
     void SetList(std::shared_ptr<const table::Table> list);
+    // The list with a cell of the row edited: the row is drawn again.
+    void SetEditedList(std::shared_ptr<const table::Table> list, int row);
+    // The input's cells can be edited, each edit going to `edit` (row, column, text), which
+    // says whether it was taken.
+    void SetEditor(std::function<bool(std::size_t, std::size_t, const std::string&)> edit);
+    void SetEditable(bool editable);
     // A conversion starting over the list: the new columns of its direction, all empty. The
     // answers are filled by another thread; the model reads only the rows ShowAnswered has let in.
     void SetRun(std::shared_ptr<convert::Answers> answers, const convert::Layout& layout);
@@ -49,10 +57,14 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
     void NewCellsChanged(int firstRow, int lastRow);
 
+    std::function<bool(std::size_t, std::size_t, const std::string&)> editor;
+    bool editable = false;
     std::shared_ptr<const table::Table> list;
     std::shared_ptr<convert::Answers> answers;
     convert::Layout layout;
@@ -60,29 +72,22 @@ private:
     std::size_t answered = 0;
 };
 
-// Which rows the table shows.
-enum class RowFilter
-{
-    All,
-    NotFound, // 見つからない行
-    Several,  // 候補が複数の行, and those whose candidate the user has picked
-};
-
+// The rows the table shows, as ui::Shows decides.
 class ListFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
 
 public:
     explicit ListFilter(ListModel& model, QObject* parent = nullptr);
-    void SetFilter(RowFilter filter);
-    RowFilter Filter() const { return rows; }
+    void SetFilter(ui::RowFilter filter);
+    ui::RowFilter Filter() const { return rows; }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     ListModel& model;
-    RowFilter rows = RowFilter::All;
+    ui::RowFilter rows = ui::RowFilter::All;
 };
 
 } // namespace window

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "convert/layout.h"
-#include "table/read.h"
+#include "ui/list_logic.h"
 #include "window/list_controls.h"
 #include "window/list_model.h"
-#include "window/list_worker.h"
 
 #include <QWidget>
 
@@ -15,30 +13,9 @@
 
 class QTimer;
 
-namespace convert {
-class Converter;
-class Answers;
-struct RunResult;
-} // namespace convert
-
-namespace platform {
-class Clipboard;
-class Feedback;
-class FileChooser;
-} // namespace platform
-
 namespace window {
 
-class CandidateChooser;
-
-// What the list window asks of the desktop; the main window passes its own, tests pass fakes.
-struct ListServices
-{
-    platform::Feedback& feedback;
-    platform::Clipboard& clipboard;
-    platform::FileChooser& fileChooser;
-    CandidateChooser& chooser;
-};
+using ListServices = ui::ListServices;
 
 struct ListOptions
 {
@@ -54,8 +31,8 @@ struct ListOptions
 
 // 一括変換: a whole list pasted or opened, converted on a worker thread with its rows shown as
 // they are answered, copied or saved with the new columns after the input's. A window of its
-// own beside the main window.
-class ListWindow : public QWidget
+// own beside the main window. It maps its events to ui::ListLogic and draws what it is told.
+class ListWindow : public QWidget, private ui::ListFace
 {
     Q_OBJECT
 
@@ -64,22 +41,27 @@ public:
     ~ListWindow() override;
 
     // Reads the clipboard's text as a new list.
-    void Paste();
+    void Paste() { logic.Paste(); }
     // Asks for a file and reads it as a new list.
-    void Open();
-    void OpenFile(const std::string& path);
+    void Open() { logic.Open(); }
+    void OpenFile(const std::string& path) { logic.OpenFile(path); }
     // The selected rows, or every row the filter shows, with their new cells, on the clipboard
     // as tab-separated text.
-    void Copy();
+    void Copy() { logic.Copy(); }
     // Asks where, and writes the converted list there.
-    void Save();
-    void Cancel();
+    void Save() { logic.Save(); }
+    void Cancel() { logic.Cancel(); }
     // Offers the candidates of the row (of the list, from 0) and takes the one chosen.
     void ChooseCandidate(int row);
+    // Whether the window may close now: with converted rows not saved, the user is asked (the
+    // main window asks before the program ends). A close that follows asks no more.
+    bool CloseRequested();
+    // Closes the window without asking: the user has been asked, or the session ends.
+    void CloseAsked();
 
-    bool Busy() const { return job != Job::None; }
+    bool Busy() const { return logic.Busy(); }
     const ListModel& Model() const { return *model; }
-    const convert::Answers* Answers() const { return answers.get(); }
+    const convert::Answers* Answers() const { return logic.Answers(); }
 
 signals:
     // A read, a conversion or a save has ended, however it ended.
@@ -87,49 +69,47 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Job
-    {
-        None,
-        Read,
-        Convert,
-        Save,
-    };
+    // ui::ListFace
+    void Post(std::function<void()> call) override;
+    void ShowList(std::shared_ptr<const table::Table> list) override;
+    void ShowEditedList(std::shared_ptr<const table::Table> list, std::size_t row) override;
+    void ShowRun(std::shared_ptr<convert::Answers> answers, const convert::Layout& layout) override;
+    void ShowAnswered(std::size_t rows) override;
+    void ShowRowChanged(std::size_t row) override;
+    void ShowCodeFormat(convert::CodeFormat format) override;
+    void ShowFurigana(std::optional<text::KanaForm> form) override;
+    void ShowChoices(const ui::ListChoices& choices) override;
+    void ShowState(const std::string& text) override;
+    void ShowProgress(int permille) override;
+    void EnableControls(const ui::ListControlState& state) override;
+    void StartRefresh() override;
+    void StopRefresh() override;
+    std::vector<std::size_t> SelectedRows() const override;
+    std::vector<std::size_t> ShownRows() const override;
+    ui::RowFilter Filter() const override;
+    void ShowJobEnded() override { emit JobEnded(); }
 
-    void StartRead(std::function<table::ReadResult(const table::ReadOptions&)> read);
-    void ReadEnded(unsigned generation, table::ReadResult& result);
-    void StartConvert(const convert::Layout& layout);
-    void ConvertEnded(unsigned generation, const convert::RunResult& result);
-    void SaveEnded(unsigned generation, const std::string& path, const table::TableError& error);
-    void Refresh();
-    void StartJob(Job kind);
-    void EndJob();
-    void ShowLayout(const convert::Layout& layout);
+    ui::ListChoices ChosenChoices() const;
     void LayoutChosen();
-    convert::Layout ChosenLayout() const;
     void RestorePlace();
     void StorePlace();
 
     ListOptions options;
-    ListServices services;
     ListControls ui;
     ListModel* model;
     ListFilter* filter;
     QTimer* refresh;
-
-    std::shared_ptr<const table::Table> list;
-    std::shared_ptr<convert::Converter> converter;
-    std::shared_ptr<convert::Answers> answers;
-    std::string listName; // the file's path the list came from; empty for a pasted list
-    Job job = Job::None;
-    unsigned generation = 0; // of the job running; the end of an older one is not this one's
-    JobProgress progress;
-    // Declared last: destroyed first, so that no job outlives what it reads.
-    ListWorker worker;
+    std::vector<std::string> columnItems; // as the choices show them
+    bool closeAllowed = false;            // asked already, for the close that follows
+    bool newColumnsFitted = false;        // the run's new columns have been sized
+    // Declared last: made when the window stands, destroyed (its job stopped) first.
+    ui::ListLogic logic;
 };
 
 } // namespace window

@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     help.SetOwner(&mainWindow);
     // From here a logout, shutdown or Ctrl+C closes the window and so stores the positions.
     platform::qt::CloseOnSignals closeOnSignals(mainWindow);
+    closeOnSignals.OnArrival([&mainWindow] { mainWindow.SessionEnding(); });
     mainWindow.StartUp();
     if (closeOnSignals.Requested())
         return 0; // ended while a start-up message was up; the close has run

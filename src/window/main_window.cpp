@@ -480,12 +480,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!logic.CloseRequested()) {
+    // 終了 with a converted list not saved asks first, and いいえ keeps both windows; the end of
+    // the session asks nothing.
+    if ((listWindow && !sessionEnding && !listWindow->CloseRequested()) || !logic.CloseRequested()) {
         event->ignore();
         return;
     }
     if (listWindow)
-        listWindow->close();
+        listWindow->CloseAsked();
     if (changesWindow)
         changesWindow->close();
     ShutDown();

@@ -13,7 +13,7 @@
 
 namespace window {
 
-class CandidateChooser;
+class DialogCandidateChooser;
 class ChangesWindow;
 class ListBox;
 class ListWindow;
@@ -40,6 +40,8 @@ public:
     // Stores the two list positions, keeps the settings in tovane.ini and lets go of the help
     // file; runs once, whatever closes the window, and never stops it closing.
     void ShutDown() { logic.ShutDown(); }
+    // The session ends the program (logout, a signal): the close that follows asks nothing.
+    void SessionEnding() { sessionEnding = true; }
 
     const lookup::BrowseState& Browse() const { return logic.Browse(); }
     const store::Counts& RecordCounts() const { return logic.RecordCounts(); }
@@ -114,7 +116,8 @@ private:
     ui::MainLogic logic;
 
     // 一括変換 and the list of changes, made when first asked for.
-    std::unique_ptr<CandidateChooser> candidateChooser;
+    std::unique_ptr<DialogCandidateChooser> candidateChooser;
+    bool sessionEnding = false;
     std::unique_ptr<ListWindow> listWindow;
     std::unique_ptr<ChangesWindow> changesWindow;
 };

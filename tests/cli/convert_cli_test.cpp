@@ -94,11 +94,13 @@ TEST_F(ConvertCliTest, WorkbookOfCodesGetsItsAddressesInTheColumnNamed)
     const table::ReadResult out = table::ReadTableFile(work.PathOf("out.xlsx"));
     ASSERT_FALSE(out.error) << table::Describe(out.error);
     ASSERT_EQ(out.table.RowCount(), 3u);
+    // The code the workbook kept as a number comes back whole, in the form asked for; the town's
+    // note stands apart from it.
     const std::vector<std::vector<std::string>> expected = {
-        {"顧客", "〒", "都道府県", "市区町村", "町域", "事業所名", "状態"},
-        {"1000001", "600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）", "",
+        {"顧客", "〒", "都道府県", "市区町村", "町域", "注記", "事業所名", "状態"},
+        {"1000001", "0600042", "北海道", "札幌市中央区", "大通西", "（１～１９丁目）", "",
          "見つかりました（先頭の0を補いました）"},
-        {"1060032", "100-0001", "東京都", "千代田区", "千代田", "", "見つかりました"}};
+        {"1060032", "100-0001", "東京都", "千代田区", "千代田", "", "", "見つかりました"}};
     for (std::size_t r = 0; r < expected.size(); ++r)
         for (std::size_t c = 0; c < expected[r].size(); ++c)
             EXPECT_EQ(out.table.Cell(r, c), expected[r][c]) << "row " << r << ", column " << c;
@@ -140,10 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FuriganaCase{"CodesInKatakana",
                                  "katakana",
                                  {"郵便番号", "1060032", "9999999"},
-                                 {{"都道府県", "市区町村", "町域", "事業所名", "フリガナ", "状態"},
-                                  {"東京都", "港区", "六本木（次のビルを除く）", "", "トウキョウト ミナトク ロッポンギ",
+                                 {{"都道府県", "市区町村", "町域", "注記", "事業所名", "フリガナ", "状態"},
+                                  {"東京都", "港区", "六本木", "（次のビルを除く）", "", "トウキョウト ミナトク ロッポンギ",
                                    "見つかりました"},
-                                  {"", "", "", "", "", "見つかりません（この郵便番号はありません）"}}},
+                                  {"", "", "", "", "", "", "見つかりません（この郵便番号はありません）"}}},
                     FuriganaCase{
                         "AddressesInHiragana",
                         "hiragana",
@@ -197,22 +199,56 @@ TEST_P(ConvertCliRefusalTest, SaysWhyAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertCliRefusalTest,
-    testing::Values(
-        RefusalCase{"OutputIsTheInput", {"in.csv", "in.csv"}, 2, "入力ファイル「in.csv」と同じ"},
-        RefusalCase{"OutputIsTheInputByAnotherPath", {"in.csv", "./sub/../in.csv"}, 2, "と同じです"},
-        RefusalCase{"OutputOfUnknownFormat", {"in.csv", "out.xls"}, 2, ".csv、.tsv、.txt、.xlsx"},
-        RefusalCase{"EncodingOfAWorkbook", {"in.csv", "out.xlsx", "--encoding", "cp932"}, 2, "--encoding"},
-        RefusalCase{"ColumnNameNotThere", {"in.csv", "out.csv", "--column", "住所録"}, 2, "「住所録」という列"},
-        RefusalCase{"ColumnNumberNotThere", {"in.csv", "out.csv", "--column", "3"}, 2, "1 から 2 まで"},
-        RefusalCase{"ColumnOfNeither", {"in.csv", "out.csv", "--column", "1"}, 2, "--direction"},
-        RefusalCase{"NothingToConvert", {"other.csv", "out.csv"}, 2, "郵便番号の列も住所の列も"},
-        RefusalCase{"DirectionMisspelt", {"in.csv", "out.csv", "--direction", "code"}, 2, "to-code か"},
-        RefusalCase{
-            "FuriganaMisspelt", {"in.csv", "out.csv", "--furigana", "kana"}, 2, "katakana、hiragana か half-width"},
-        RefusalCase{"BothHeaderFlags", {"in.csv", "out.csv", "--header", "--no-header"}, 2, "一緒に"},
-        RefusalCase{"InputMissing", {"missing.csv", "out.csv"}, 1, "missing.csv"},
-        RefusalCase{"InputOfUnknownFormat", {"list.ods", "out.csv"}, 2, "list.ods"}),
+    testing::Values(RefusalCase{"OutputIsTheInput", {"in.csv", "in.csv"}, 2, "入力ファイル「in.csv」と同じ"},
+                    RefusalCase{"OutputIsTheInputByAnotherPath", {"in.csv", "./sub/../in.csv"}, 2, "と同じです"},
+                    RefusalCase{"OutputOfUnknownFormat", {"in.csv", "out.xls"}, 2, ".csv、.tsv、.txt、.xlsx"},
+                    RefusalCase{"EncodingOfAWorkbook", {"in.csv", "out.xlsx", "--encoding", "cp932"}, 2, "--encoding"},
+                    RefusalCase{
+                        "ColumnNameNotThere", {"in.csv", "out.csv", "--column", "住所録"}, 2, "「住所録」という列"},
+                    RefusalCase{"ColumnNumberNotThere", {"in.csv", "out.csv", "--column", "3"}, 2, "1 から 2 まで"},
+                    RefusalCase{"ColumnOfNeither", {"in.csv", "out.csv", "--column", "1"}, 2, "--direction"},
+                    RefusalCase{"NothingToConvert", {"other.csv", "out.csv"}, 2, "郵便番号の列も住所の列も"},
+                    RefusalCase{"DirectionMisspelt", {"in.csv", "out.csv", "--direction", "code"}, 2,
+                                "to-code、to-address か check"},
+                    RefusalCase{"CheckWithoutCodes", {"in.csv", "out.csv", "--direction", "check"}, 2, "--code-column"},
+                    RefusalCase{"NameColumnNotThere", {"in.csv", "out.csv", "--name-column", "会社名"}, 2,
+                                "「会社名」という列"},
+                    RefusalCase{"FuriganaMisspelt", {"in.csv", "out.csv", "--furigana", "kana"}, 2,
+                                "katakana、hiragana か half-width"},
+                    RefusalCase{"BothHeaderFlags", {"in.csv", "out.csv", "--header", "--no-header"}, 2, "一緒に"},
+                    RefusalCase{"InputMissing", {"missing.csv", "out.csv"}, 1, "missing.csv"},
+                    RefusalCase{"InputOfUnknownFormat", {"list.ods", "out.csv"}, 2, "list.ods"}),
     testsupport::CaseName());
+
+TEST_F(ConvertCliTest, CodesBesideTheAddressesAreCheckedAndTheWrongOnesCounted)
+{
+    WriteFile(work.PathOf("in.csv"), "名前,〒,住所\n山田,106-0032,東京都港区六本木3-7-1\n佐藤,1000001,東京都港区六本木1\n"
+                                     "鈴木,,東京都千代田区千代田1\n");
+    const CliRun run = RunConvert(data, work, {"in.csv", "out.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FirstDifference("\xEF\xBB\xBF"
+                              "名前,〒,住所,正しい郵便番号,候補数,状態\r\n"
+                              "山田,106-0032,東京都港区六本木3-7-1,,1,一致\r\n"
+                              "佐藤,1000001,東京都港区六本木1,106-0032,1,番号違い\r\n"
+                              "鈴木,,東京都千代田区千代田1,100-0001,1,郵便番号がありません\r\n",
+                              ReadFile(work.PathOf("out.csv"))),
+              "");
+    EXPECT_NE(run.err.find("C 列（住所）の住所と B 列（〒）の郵便番号の照合、見出しの下の 3 行のうち 一致 1 行、"
+                           "番号違い 1 行、郵便番号なし 1 行。要確認 2 行（番号違い 2）"),
+              std::string::npos)
+        << run.err;
+
+    // The columns named: the codes to check by number, the names by header.
+    const CliRun named = RunConvert(
+        data, work, {"in.csv", "named.csv", "--column", "3", "--code-column", "〒", "--name-column", "名前"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.err.find("（名称は A 列（名前））"), std::string::npos) << named.err;
+    // Asked to convert the addresses alone, the codes written stay as they are.
+    const CliRun toCode = RunConvert(data, work, {"in.csv", "codes.csv", "--direction", "to-code"});
+    EXPECT_EQ(toCode.status, 0) << toCode.err;
+    EXPECT_NE(ReadFile(work.PathOf("codes.csv")).find("佐藤,1000001,東京都港区六本木1,106-0032,1,町域・番地まで一致"),
+              std::string::npos);
+}
 
 TEST_F(ConvertCliTest, MissingDataFileFailsBeforeAnythingIsWritten)
 {

@@ -25,14 +25,21 @@ std::vector<testsupport::Row> Country()
     };
 }
 
-bool WriteWithLibxlsxwriter(const std::string& path, const Sheet& sheet, std::string& failure)
+bool WriteWithLibxlsxwriter(const std::string& path, const Sheet& sheet, std::string& failure,
+                            const table::SheetLook& look)
 {
     lxw_workbook* workbook = workbook_new(path.c_str());
-    lxw_worksheet* worksheet = workbook != nullptr ? workbook_add_worksheet(workbook, nullptr) : nullptr;
+    lxw_worksheet* worksheet =
+        workbook != nullptr ? workbook_add_worksheet(workbook, look.name.empty() ? nullptr : look.name.c_str())
+                            : nullptr;
     if (worksheet == nullptr) {
         failure = "libxlsxwriter cannot start " + path;
         return false;
     }
+    for (std::size_t c = 0; c < look.columnWidths.size(); ++c)
+        if (look.columnWidths[c] > 0)
+            worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 look.columnWidths[c], nullptr);
     for (std::size_t r = 0; r < sheet.size(); ++r)
         for (std::size_t c = 0; c < sheet[r].size(); ++c) {
             const Cell& cell = sheet[r][c];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/fixtures.h"
+#include "table/table.h"
 
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ struct Cell
 };
 using Sheet = std::vector<std::vector<Cell>>;
 
-// Writes the sheet through libxlsxwriter; false with failure set when it cannot.
-bool WriteWithLibxlsxwriter(const std::string& path, const Sheet& sheet, std::string& failure);
+// Writes the sheet through libxlsxwriter, under the name and with the column widths of `look`
+// where it gives them; false with failure set when it cannot.
+bool WriteWithLibxlsxwriter(const std::string& path, const Sheet& sheet, std::string& failure,
+                            const table::SheetLook& look = {});
 // Writes the sheet through openpyxl; false with failure set when it cannot (skip is set too
 // when openpyxl is not there).
 bool WriteWithOpenpyxl(const std::string& path, const Sheet& sheet, std::string& failure, bool& skip);

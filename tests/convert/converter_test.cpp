@@ -84,8 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "0010099", "", 1},
         RowCase{"CatchAllRowIsTheCityOnly", "青森市夢見台1", Status::CityOnly, "市区町村のみ", "0300000", "", 1},
         RowCase{"WholeVillageIsTheCityOnly", "東京都利島村248", Status::CityOnly, "市区町村のみ", "1000301", "", 1},
-        RowCase{"PastedCodeBeforeTheAddress", "〒106-0032 東京都港区六本木3-7-1", Status::TownAndNote,
-                "町域・番地まで一致", "1060032", "", 1},
+        // A code written before the address is checked against it.
+        RowCase{"PastedCodeBeforeTheAddress", "〒106-0032 東京都港区六本木3-7-1", Status::TownAndNote, "一致",
+                "1060032", "", 1},
+        RowCase{"CodeWithoutItsMarkBeforeTheAddress", "100-0001 東京都千代田区千代田1-1", Status::TownAndNote,
+                "一致", "1000001", "", 1},
+        RowCase{"WrongCodeBeforeTheAddress", "1000005　東京都千代田区千代田1-1", Status::TownAndNote, "番号違い",
+                "1000001", "", 1},
         RowCase{"LineBreakInTheCell", "東京都千代田区\n千代田1-1", Status::TownAndNote, "町域・番地まで一致", "1000001",
                 "", 1},
         RowCase{"LatinBeforeTheAddress", "Tokyo 東京都千代田区千代田1-1", Status::NotFound, "見つかりません", "", "",
@@ -120,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"Plain", "1000005", Status::Found, "見つかりました", "", "東京都千代田区丸の内"},
         RowCase{"PastedForm", "〒１００－０００１", Status::Found, "見つかりました", "", "東京都千代田区千代田"},
         RowCase{"SixDigitsGetTheirZero", "600042", Status::Found, "見つかりました（先頭の0を補いました）", "",
-                "北海道札幌市中央区大通西（１～１９丁目）"},
+                "北海道札幌市中央区大通西"},
         RowCase{"FiveDigitsGetTwoZeros", "10010", Status::Found, "見つかりました（先頭の0を補いました）", "",
-                "北海道札幌市北区北十条西（１～４丁目）"},
+                "北海道札幌市北区北十条西"},
         RowCase{"RestoredButUnknown", "123456", Status::NotFound,
                 "見つかりません（この郵便番号はありません）（先頭の0を補いました）", "", ""},
         RowCase{"CodeOfTwoTowns", "452-0961", Status::Several, "候補が複数", "", "愛知県清須市春日明河原", 0, 2},
@@ -138,14 +143,16 @@ TEST_F(ConverterTest, ThePickedCandidateReplacesTheAnswer)
     convert::RowAnswer answer;
     ASSERT_FALSE(Converter().AnswerAddress("札幌市中央区大通西", answer));
     ASSERT_EQ(answer.candidates.size(), 2u);
-    EXPECT_EQ(answer.candidates[0].town, "大通西（１～１９丁目）");
+    EXPECT_EQ(answer.candidates[0].town, "大通西");
+    EXPECT_EQ(answer.candidates[0].note, "（１～１９丁目）");
     EXPECT_FALSE(convert::Pick(answer, 2));
     EXPECT_EQ(answer.status, Status::Several);
     ASSERT_TRUE(convert::Pick(answer, 1));
     EXPECT_EQ(answer.status, Status::Picked);
     EXPECT_EQ(convert::StatusLabel(answer), "候補から選択");
     EXPECT_EQ(answer.place.code, "0640820");
-    EXPECT_EQ(answer.place.town, "大通西（２０～２８丁目）");
+    EXPECT_EQ(answer.place.town, "大通西");
+    EXPECT_EQ(answer.place.note, "（２０～２８丁目）");
     EXPECT_EQ(answer.candidates.size(), 2u);
 }
 

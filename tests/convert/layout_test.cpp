@@ -1,6 +1,7 @@
 #include "convert/layout.h"
 
 #include "convert/cell_reading.h"
+#include "convert/converter.h"
 #include "convert_support.h"
 #include "support/gtest_names.h"
 #include "support/temp_folder.h"
@@ -169,6 +170,8 @@ struct GuessCase
     bool header = false;
     std::vector<std::size_t> columns;
     Direction direction = Direction::None;
+    std::optional<std::size_t> codeColumn = std::nullopt;
+    std::optional<std::size_t> nameColumn = std::nullopt;
 };
 
 class LayoutGuessTest : public testing::TestWithParam<GuessCase>
@@ -182,6 +185,8 @@ TEST_P(LayoutGuessTest, ReadsTheRowsAsPeopleKeepThem)
     EXPECT_EQ(layout.header, c.header);
     EXPECT_EQ(layout.columns, c.columns);
     EXPECT_EQ(layout.direction, c.direction);
+    EXPECT_EQ(layout.codeColumn, c.codeColumn);
+    EXPECT_EQ(layout.nameColumn, c.nameColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,11 +213,48 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   {0},
                   Direction::ToAddress},
-        GuessCase{"OfEqualsTheLeftmost",
+        GuessCase{"AddressesBesideCodesAreChecked",
                   {{"東京都千代田区千代田1", "1000001"}, {"青森市夢見台1", "0600042"}},
                   false,
                   {0},
+                  Direction::Check,
+                  1},
+        GuessCase{"ASplitAddressBesideCodesIsChecked",
+                  {{"〒", "都道府県", "市区町村", "番地"},
+                   {"1000001", "東京都", "千代田区", "千代田1-1"},
+                   {"600042", "北海道", "札幌市中央区", "大通西5"}},
+                  true,
+                  {1, 2, 3},
+                  Direction::Check,
+                  0},
+        GuessCase{"TheHeaderNamesTheColumnOfNames",
+                  {{"会社名", "郵便番号", "住所", "担当者"},
+                   {"株式会社テスト", "100-0001", "東京都千代田区千代田1-1", "山田"},
+                   {"テスト大学", "060-0042", "札幌市中央区大通西5", "田中"}},
+                  true,
+                  {2},
+                  Direction::Check,
+                  1,
+                  0},
+        GuessCase{"NamesOfInstitutionsWithoutAHeader",
+                  {{"山田太郎", "東京大学", "東京都文京区本郷7-3-1"},
+                   {"田中花子", "トヨタ自動車株式会社", "愛知県豊田市トヨタ町1"},
+                   {"鈴木一郎", "厚生労働省", "東京都千代田区霞が関1-2-2"}},
+                  false,
+                  {2},
+                  Direction::ToCode,
+                  std::nullopt,
+                  1},
+        GuessCase{"APersonsNameIsNoInstitution",
+                  {{"氏名", "住所"}, {"山田太郎", "東京都千代田区千代田1-1"}, {"田中花子", "青森市夢見台1"}},
+                  true,
+                  {1},
                   Direction::ToCode},
+        GuessCase{"MoreCodesThanAddressesAreNoCheckWithoutAnAddressColumn",
+                  {{"1000001", "x"}, {"0600042", "y"}, {"1060032", "z"}},
+                  false,
+                  {0},
+                  Direction::ToAddress},
         GuessCase{"SixDigitsAloneAreNoCodes", {{"123456"}, {"654321"}, {"200001"}}, false, {}, Direction::None},
         GuessCase{"SixDigitsBesideWholeCodesAreCodes",
                   {{"600042"}, {"1000001"}, {"300000"}},
@@ -251,14 +293,29 @@ TEST(LayoutChoiceTest, TheUsersChoiceStandsAndTheRestIsGuessedWithinIt)
     convert::LayoutChoice column;
     column.columns = {1};
     EXPECT_EQ(convert::GuessLayout(list, column).direction, Direction::ToAddress);
+    // Addresses chosen beside the codes are checked against them, unless a way is chosen too.
     column.columns = {0};
+    EXPECT_EQ(convert::GuessLayout(list, column).direction, Direction::Check);
+    EXPECT_EQ(convert::GuessLayout(list, column).codeColumn, 1u);
+    column.direction = Direction::ToCode;
     EXPECT_EQ(convert::GuessLayout(list, column).direction, Direction::ToCode);
+
+    convert::LayoutChoice check;
+    check.direction = Direction::Check;
+    check.nameColumn = {true, std::nullopt};
+    const convert::Layout checked = convert::GuessLayout(list, check);
+    EXPECT_EQ(checked.columns, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(checked.codeColumn, 1u);
+    EXPECT_EQ(checked.nameColumn, std::nullopt);
+    // Checking a list of codes alone finds no addresses to check them against.
+    EXPECT_FALSE(convert::Runnable(convert::GuessLayout(tabletest::TableOf({{"1000001"}, {"0600042"}}), check)));
 
     convert::LayoutChoice noHeader;
     noHeader.header = false;
     const convert::Layout guessed = convert::GuessLayout(list, noHeader);
     EXPECT_FALSE(guessed.header);
     EXPECT_EQ(guessed.columns, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(guessed.codeColumn, 1u);
 
     convert::LayoutChoice neither;
     neither.columns = {0};

@@ -65,7 +65,36 @@ TEST(ConvertedTableTest, CodesGetTheAddressColumns)
     table::Table converted;
     ASSERT_TRUE(convert::BuildConvertedTable(list, {false, {0}, Direction::ToAddress}, answers,
                                              convert::NewColumnOptions{}, converted));
-    EXPECT_EQ(tabletest::RowsOf(converted), (Rows{{"1000001", "東京都", "千代田区", "千代田", "", "見つかりました"}}));
+    EXPECT_EQ(tabletest::RowsOf(converted),
+              (Rows{{"1000001", "東京都", "千代田区", "千代田", "", "", "見つかりました"}}));
+}
+
+TEST(ConvertedTableTest, CheckedCodesGetTheRightCodeWhereTheyAreWrong)
+{
+    const table::Table list =
+        tabletest::TableOf({{"名称", "〒", "住所"}, {"a", "1000001", "千代田1"}, {"b", "600042", "大通西5"}, {"c"}});
+    convert::Answers answers(list.RowCount());
+    answers[0] = Answer(Status::Header);
+    answers[1] = Answer(Status::TownAndNote, "1000001", 1);
+    answers[1].check = convert::Check::Match;
+    answers[2] = Answer(Status::TownAndNote, "0640820", 1);
+    answers[2].check = convert::Check::Mismatch;
+    answers[2].writtenCode = "0600042";
+    answers[2].restoredZeros = true;
+    answers[3] = Answer(Status::NotFound);
+    answers[3].check = convert::Check::NoCode;
+    answers[3].checkReason = convert::Reason::Empty;
+    answers.Publish(4);
+    convert::Layout layout{true, {2}, Direction::Check};
+    layout.codeColumn = 1;
+    table::Table converted;
+    ASSERT_TRUE(convert::BuildConvertedTable(list, layout, answers, convert::NewColumnOptions{}, converted));
+    // The code a spreadsheet kept as a number is written back whole where it stood.
+    const Rows expected = {{"名称", "〒", "住所", "正しい郵便番号", "候補数", "状態"},
+                           {"a", "1000001", "千代田1", "", "1", "一致"},
+                           {"b", "060-0042", "大通西5", "064-0820", "1", "番号違い（先頭の0を補いました）"},
+                           {"c", "", "", "", "0", "郵便番号がありません"}};
+    EXPECT_EQ(tabletest::RowsOf(converted), expected) << tabletest::Show(tabletest::RowsOf(converted));
 }
 
 struct FormatCase
@@ -172,8 +201,49 @@ TEST_F(WrittenListTest, WorkbookKeepsEveryInputCellAndGivesTheNewColumnsAsText)
     }
     EXPECT_EQ(seen[1][0][1], "n");
     EXPECT_EQ(seen[2][2][1], "s") << "0100001 is no number's shortest text";
-    EXPECT_EQ(seen[1][6][0], "大通西（１～１９丁目）");
-    EXPECT_EQ(seen[1][8][0], "見つかりました（先頭の0を補いました）");
+    EXPECT_EQ(seen[1][1][0], "060-0042");
+    EXPECT_EQ(seen[1][6][0], "大通西");
+    EXPECT_EQ(seen[1][7][0], "（１～１９丁目）");
+    EXPECT_EQ(seen[1][9][0], "見つかりました（先頭の0を補いました）");
+}
+
+TEST_F(WrittenListTest, WorkbookKeepsItsSheetsNameAndWidthsAndTheCountsAreNumbers)
+{
+    std::string why;
+    if (!tabletest::HaveOpenpyxl(why))
+        GTEST_SKIP() << why;
+    const std::string input = out.PathOf("顧客.xlsx");
+    std::string failure;
+    ASSERT_TRUE(converttest::WriteWithLibxlsxwriter(
+        input, {{{"住所"}, {"メモ"}}, {{"東京都港区六本木3-7-1"}, {"42", true}}, {{"札幌市中央区大通西"}}}, failure,
+        {"顧客一覧", {40, 0}}))
+        << failure;
+    const table::ReadResult read = table::ReadTableFile(input);
+    ASSERT_FALSE(read.error) << table::Describe(read.error);
+    EXPECT_EQ(read.look.name, "顧客一覧");
+    ASSERT_GE(read.look.columnWidths.size(), 1u);
+    const convert::Layout layout{true, {0}, Direction::ToCode};
+    const table::Table converted = Convert(read.table, layout);
+    const std::string path = out.PathOf("顧客_変換.xlsx");
+    ASSERT_FALSE(convert::WriteConvertedList(converted, layout, read.table.ColumnCount(), path,
+                                             convert::ListFormat::Xlsx, table::CsvEncoding::Utf8WithBom, {}, read.look));
+
+    std::string output;
+    ASSERT_TRUE(tabletest::RunPython(R"(import json, sys, openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+cell = lambda a: [sheet[a].value, sheet[a].data_type]
+print(json.dumps({"title": sheet.title, "A": sheet.column_dimensions["A"].width,
+                  "count": cell("D2"), "several": cell("D3"), "memo": cell("B2")}, ensure_ascii=False))
+)",
+                                     {path}, output, failure))
+        << failure;
+    const nlohmann::json seen = nlohmann::json::parse(output);
+    EXPECT_EQ(seen["title"], "顧客一覧");
+    EXPECT_NEAR(seen["A"].get<double>(), 40, 1);
+    EXPECT_EQ(seen["count"][0], 1);
+    EXPECT_EQ(seen["count"][1], "n");
+    EXPECT_EQ(seen["several"][0], 2);
+    EXPECT_EQ(seen["memo"][1], "n");
 }
 
 TEST_F(WrittenListTest, TabSeparatedTextReadsBackAsWritten)

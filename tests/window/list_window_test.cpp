@@ -8,17 +8,20 @@
 #include "support/modal_guard.h"
 #include "support/temp_folder.h"
 #include "table/read.h"
+#include "ui/list_messages.h"
 #include "ui/settings_file.h"
 #include "window/list_chooser.h"
-#include "window/list_messages.h"
 #include "window/main_window.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -37,10 +40,10 @@ namespace {
 using testsupport::TempFolder;
 
 // Answers the chooser with the candidate set beforehand, recording what it offered.
-class FakeCandidateChooser final : public window::CandidateChooser
+class FakeCandidateChooser final : public ui::CandidateChooser
 {
 public:
-    std::optional<std::size_t> Choose(QWidget*, const std::string&, const std::vector<std::string>& lines) override
+    std::optional<std::size_t> Choose(const std::string&, const std::vector<std::string>& lines) override
     {
         offered = lines;
         return answer;
@@ -122,6 +125,9 @@ private slots:
     void LongCellIsShownCutAndCopiedWhole();
     void CancelKeepsTheRowsAnsweredSoFar();
     void FiltersShowTheRowsThatNeedAPerson();
+    void CodesBesideTheAddressesAreChecked();
+    void EditedCellIsConvertedAgain();
+    void ClosingWithConvertedRowsNotSavedAsks();
     void ChosenCandidateReplacesTheAnswer();
     void OpenedFileIsConvertedAndSaved_data();
     void OpenedFileIsConvertedAndSaved();
@@ -220,12 +226,12 @@ void ListWindowTest::PastedListIsConvertedAndCopiedBack_data()
         << QStringLiteral("名前\t住所\t郵便番号\t候補数\t状態\n"
                           "\"山田\n太郎\"\t東京都千代田区千代田1-1\t100-0001\t1\t町域・番地まで一致\n"
                           "佐藤\t東京都千代田区丸の内\t100-0005\t1\t町域・番地まで一致\n");
+    // The town alone, its note in a column of its own; the code that lost its zero written whole.
     QTest::newRow("codes without a header, one without its zero")
         << QStringLiteral("1000005\n452-0961\n600042\n")
-        << QStringLiteral(
-               "1000005\t東京都\t千代田区\t丸の内\t\t見つかりました\n"
-               "452-0961\t愛知県\t清須市\t春日明河原\t\t候補が複数\n"
-               "600042\t北海道\t札幌市中央区\t大通西（１～１９丁目）\t\t見つかりました（先頭の0を補いました）\n");
+        << QStringLiteral("1000005\t東京都\t千代田区\t丸の内\t\t\t見つかりました\n"
+                          "452-0961\t愛知県\t清須市\t春日明河原\t\t\t候補が複数\n"
+                          "060-0042\t北海道\t札幌市中央区\t大通西\t（１～１９丁目）\t\t見つかりました（先頭の0を補いました）\n");
 }
 
 void ListWindowTest::PastedListIsConvertedAndCopiedBack()
@@ -258,9 +264,13 @@ void ListWindowTest::PastedListIsConvertedAndCopiedBack()
 void ListWindowTest::ChosenColumnAndDirectionRunAgain()
 {
     Make();
-    // The guess takes the codes; the user asks for the addresses of the second column, joined to
-    // the third, as codes written without the dash.
+    // The guess checks the codes against the addresses split over two columns; the user asks for
+    // the addresses of the codes, then for the codes of the addresses, written without the dash.
     PasteAndWait("1000005\t東京都\t千代田区丸の内\n1060032\t東京都\t港区六本木3-7-1\n");
+    QCOMPARE(Find<QComboBox>("DirectionBox")->currentIndex(), int(window::kCheckItem));
+    QCOMPARE(Shown(0, 5), QStringLiteral("一致"));
+    Find<QComboBox>("DirectionBox")->setCurrentIndex(window::kToAddressItem);
+    WaitForTheJob();
     QCOMPARE(Shown(0, 3), QStringLiteral("東京都"));
     Find<QComboBox>("CodeFormatBox")->setCurrentIndex(window::kPlainItem);
     Find<QComboBox>("DirectionBox")->setCurrentIndex(window::kToCodeItem);
@@ -290,22 +300,22 @@ void ListWindowTest::FuriganaColumnFollowsTheChoice()
                                {"東京都", "港区", "六本木（次のビルを除く）", "1060032", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ﾛｯﾎﾟﾝｷﾞ"}});
     Make();
     PasteAndWait("1060032\n1000001\n");
-    QCOMPARE(list->Model().columnCount(), 6);
+    QCOMPARE(list->Model().columnCount(), 7);
     auto* furigana = Find<QComboBox>("FuriganaBox");
     QCOMPARE(furigana->currentText(), QStringLiteral("なし"));
     furigana->setCurrentText(QStringLiteral("ひらがな"));
     QVERIFY(!list->Busy());
-    QCOMPARE(list->Model().columnCount(), 7);
-    QCOMPARE(list->Model().headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("フリガナ"));
-    QCOMPARE(Shown(0, 5), QStringLiteral("とうきょうと みなとく ろっぽんぎ"));
-    QCOMPARE(Shown(1, 5), QStringLiteral("とうきょうと ちよだく ちよだ"));
+    QCOMPARE(list->Model().columnCount(), 8);
+    QCOMPARE(list->Model().headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("フリガナ"));
+    QCOMPARE(Shown(0, 6), QStringLiteral("とうきょうと みなとく ろっぽんぎ"));
+    QCOMPARE(Shown(1, 6), QStringLiteral("とうきょうと ちよだく ちよだ"));
     furigana->setCurrentText(QStringLiteral("カタカナ"));
-    QCOMPARE(Shown(1, 5), QStringLiteral("トウキョウト チヨダク チヨダ"));
+    QCOMPARE(Shown(1, 6), QStringLiteral("トウキョウト チヨダク チヨダ"));
     Click("CopyButton");
     QVERIFY2(clipboard.Text().find("\tトウキョウト チヨダク チヨダ\t見つかりました") != std::string::npos,
              clipboard.Text().c_str());
     furigana->setCurrentText(QStringLiteral("なし"));
-    QCOMPARE(list->Model().columnCount(), 6);
+    QCOMPARE(list->Model().columnCount(), 7);
 
     furigana->setCurrentText(QStringLiteral("半角カナ"));
     PasteAndWait("東京都港区六本木３－７－１\n");
@@ -366,6 +376,19 @@ void ListWindowTest::FiltersShowTheRowsThatNeedAPerson()
     auto* filter = Find<QComboBox>("FilterBox");
     QCOMPARE(table->model()->rowCount(), 6);
 
+    // Rows a person has to look at stand out: red without an answer, yellow to choose.
+    const auto tint = [table](int row) {
+        return table->model()->index(row, 1).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    QCOMPARE(tint(1), QColor(Qt::black)); // no tint: an empty brush
+    QVERIFY(tint(2).red() > tint(2).green() + 20 && tint(2).red() > tint(2).blue() + 20);
+    QVERIFY(tint(3).red() > tint(3).blue() + 20 && tint(3).green() > tint(3).blue() + 20);
+    QVERIFY(Find<QLabel>("StateLabel")->text().contains(QStringLiteral("要確認 3 行")));
+
+    filter->setCurrentIndex(window::kNeedsCheckingItem);
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(Shown(1, 0), QStringLiteral("札幌市中央区大通西"));
+
     filter->setCurrentIndex(window::kNotFoundItem);
     QCOMPARE(table->model()->rowCount(), 2);
     QCOMPARE(Shown(0, 0), QStringLiteral("大阪市北区梅田1"));
@@ -382,6 +405,84 @@ void ListWindowTest::FiltersShowTheRowsThatNeedAPerson()
 
     filter->setCurrentIndex(window::kAllRowsItem);
     QCOMPARE(table->model()->rowCount(), 6);
+}
+
+void ListWindowTest::CodesBesideTheAddressesAreChecked()
+{
+    Make();
+    PasteAndWait("名称\t郵便番号\t住所\n"
+                 "千代田商事\t100-0001\t東京都千代田区千代田1-1\n"
+                 "丸の内商会\t100-0001\t東京都千代田区丸の内1\n");
+    // The window proposes to check the codes, and names the columns it read.
+    QCOMPARE(Find<QComboBox>("DirectionBox")->currentIndex(), int(window::kCheckItem));
+    QVERIFY(Find<QComboBox>("CodeColumnBox")->isVisible());
+    QCOMPARE(Find<QComboBox>("CodeColumnBox")->currentIndex(), 1);
+    QCOMPARE(Find<QComboBox>("ColumnBox")->currentIndex(), 2);
+    QCOMPARE(Find<QComboBox>("NameColumnBox")->currentIndex(), 1);
+    QCOMPARE(Shown(0, 3), QStringLiteral("正しい郵便番号"));
+    QCOMPARE(Shown(1, 5), QStringLiteral("一致"));
+    QCOMPARE(Shown(2, 3), QStringLiteral("100-0005"));
+    QCOMPARE(Shown(2, 5), QStringLiteral("番号違い"));
+    QVERIFY(Find<QLabel>("StateLabel")->text().contains(QStringLiteral("番号違い 1 行")));
+
+    // Converting the addresses alone leaves the codes written alone.
+    Find<QComboBox>("DirectionBox")->setCurrentIndex(window::kToCodeItem);
+    WaitForTheJob();
+    QVERIFY(!Find<QComboBox>("CodeColumnBox")->isVisible());
+    QCOMPARE(Shown(2, 3), QStringLiteral("100-0005"));
+    QCOMPARE(Shown(2, 5), QStringLiteral("町域・番地まで一致"));
+}
+
+void ListWindowTest::EditedCellIsConvertedAgain()
+{
+    Make();
+    PasteAndWait("住所\n東京都港区六本木3-7-1\n大阪市北区梅田1\n");
+    auto* table = Find<QTableView>("Table");
+    QCOMPARE(Shown(2, 1), QString());
+    // Typing over the cell, as in a spreadsheet.
+    table->setCurrentIndex(table->model()->index(2, 0));
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = table->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->setText(QStringLiteral("東京都千代田区丸の内1"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor gives its text back once its key has been handled.
+    QTRY_COMPARE(Shown(2, 0), QStringLiteral("東京都千代田区丸の内1"));
+    QCOMPARE(Shown(2, 1), QStringLiteral("100-0005"));
+    QCOMPARE(Shown(2, 3), QStringLiteral("町域・番地まで一致"));
+    QVERIFY(Find<QLabel>("StateLabel")->text().contains(QStringLiteral("3 行目を変換し直しました")));
+    Click("CopyButton");
+    QVERIFY(QString::fromStdString(*clipboard.text).contains(QStringLiteral("東京都千代田区丸の内1\t100-0005")));
+    // The new columns are not the user's to edit.
+    QVERIFY(!(table->model()->index(2, 1).flags() & Qt::ItemIsEditable));
+}
+
+void ListWindowTest::ClosingWithConvertedRowsNotSavedAsks()
+{
+    Make();
+    list->close();
+    QVERIFY(feedback.questions.empty());
+    Make();
+    PasteAndWait("住所\n東京都港区六本木3-7-1\n");
+    // いいえ, the default, keeps the window and its list.
+    list->close();
+    QCOMPARE(feedback.questions.size(), std::size_t{1});
+    QVERIFY(list->isVisible());
+    // Saved, it closes without asking.
+    chooser.listToSave = {files->PathOf("out.csv"), std::string(ui::kSaveCsvUtf8Filter)};
+    Click("SaveButton");
+    WaitForTheJob();
+    list->close();
+    QCOMPARE(feedback.questions.size(), std::size_t{1});
+    QVERIFY(!list->isVisible());
+    // Not saved, はい closes it.
+    Make();
+    PasteAndWait("住所\n東京都港区六本木3-7-1\n");
+    feedback.answerYes = true;
+    list->close();
+    QCOMPARE(feedback.questions.size(), std::size_t{2});
+    QVERIFY(!list->isVisible());
 }
 
 void ListWindowTest::ChosenCandidateReplacesTheAnswer()
@@ -403,6 +504,7 @@ void ListWindowTest::ChosenCandidateReplacesTheAnswer()
     QCOMPARE(candidates.offered.size(), std::size_t{2});
     QCOMPARE(QString::fromStdString(candidates.offered[1]),
              QStringLiteral("064-0820  北海道札幌市中央区大通西（２０～２８丁目）"));
+    QVERIFY(list->Model().Answer(1) != nullptr);
     QCOMPARE(Shown(0, 1), QStringLiteral("060-0042"));
 
     candidates.answer = 1;
@@ -421,12 +523,12 @@ void ListWindowTest::OpenedFileIsConvertedAndSaved_data()
     QTest::addColumn<QString>("savedAs");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("written"); // the file's name once written
-    QTest::newRow("workbook") << QStringLiteral("out.xlsx") << QString::fromUtf8(window::kSaveXlsxFilter.data())
+    QTest::newRow("workbook") << QStringLiteral("out.xlsx") << QString::fromUtf8(ui::kSaveXlsxFilter.data())
                               << QStringLiteral("out.xlsx");
     QTest::newRow("CSV in UTF-8, its ending taken from the filter")
-        << QStringLiteral("out") << QString::fromUtf8(window::kSaveCsvUtf8Filter.data()) << QStringLiteral("out.csv");
+        << QStringLiteral("out") << QString::fromUtf8(ui::kSaveCsvUtf8Filter.data()) << QStringLiteral("out.csv");
     QTest::newRow("CSV in code page 932")
-        << QStringLiteral("out.csv") << QString::fromUtf8(window::kSaveCsvCp932Filter.data())
+        << QStringLiteral("out.csv") << QString::fromUtf8(ui::kSaveCsvCp932Filter.data())
         << QStringLiteral("out.csv");
 }
 
@@ -453,15 +555,16 @@ void ListWindowTest::OpenedFileIsConvertedAndSaved()
     const table::ReadResult saved = table::ReadTableFile(files->PathOf(written.toStdString()));
     QVERIFY2(!saved.error, table::Describe(saved.error).c_str());
     QCOMPARE(saved.table.RowCount(), std::size_t{3});
+    // The code a spreadsheet kept as a number is written back whole.
     const char* expected[3][5] = {{"番号", "郵便番号", "メモ", "都道府県", "状態"},
-                                  {"1", "600042", "a,b", "北海道", "見つかりました（先頭の0を補いました）"},
+                                  {"1", "060-0042", "a,b", "北海道", "見つかりました（先頭の0を補いました）"},
                                   {"2", "1000005", "", "東京都", "見つかりました"}};
-    const std::size_t columns[5] = {0, 1, 2, 3, 7};
+    const std::size_t columns[5] = {0, 1, 2, 3, 8};
     for (std::size_t row = 0; row < 3; ++row)
         for (std::size_t at = 0; at < 5; ++at)
             QCOMPARE(QString::fromStdString(std::string(saved.table.Cell(row, columns[at]))),
                      QString::fromUtf8(expected[row][at]));
-    if (filter.toStdString() == window::kSaveCsvCp932Filter)
+    if (filter.toStdString() == ui::kSaveCsvCp932Filter)
         QCOMPARE(saved.encoding, table::TextEncoding::Cp932);
     else if (written.endsWith(QStringLiteral(".csv")))
         QCOMPARE(saved.encoding, table::TextEncoding::Utf8WithBom);
@@ -494,7 +597,7 @@ void ListWindowTest::MissingDataIsReported()
     QVERIFY(QString::fromStdString(feedback.messages[0].text).contains(QStringLiteral("fuken.dat")));
     QCOMPARE(Shown(0, 0), QStringLiteral("東京都港区六本木3-7-1"));
     QCOMPARE(Find<QLabel>("StateLabel")->text(),
-             QString::fromUtf8(window::kConvertFailedState.data(), qsizetype(window::kConvertFailedState.size())));
+             QString::fromUtf8(ui::kConvertFailedState.data(), qsizetype(ui::kConvertFailedState.size())));
     QVERIFY(Find<QPushButton>("PasteButton")->isEnabled());
 }
 
@@ -522,7 +625,10 @@ void ListWindowTest::RefusedFileLeavesTheListShown()
     Click("OpenButton");
     WaitForTheJob();
     QCOMPARE(feedback.messages.size(), std::size_t{1});
-    QCOMPARE(feedback.messages[0].text, table::Describe(table::ReadTableFile(path).error));
+    const std::string why = table::Describe(table::ReadTableFile(path).error);
+    QCOMPARE(feedback.messages[0].text, why);
+    // The state line says why too, after the message is gone.
+    QCOMPARE(Find<QLabel>("StateLabel")->text().toStdString(), ui::ReadFailedState(why));
     QCOMPARE(Shown(0, 1), QStringLiteral("106-0032"));
     QVERIFY(Find<QPushButton>("CopyButton")->isEnabled());
 }
@@ -533,7 +639,7 @@ void ListWindowTest::CellThatCodePage932CannotHoldIsNotSaved()
     testsupport::WriteFile(target, "old bytes");
     Make();
     PasteAndWait("住所\tメモ\n東京都港区六本木3-7-1\t😀\n");
-    chooser.listToSave = {target, std::string(window::kSaveCsvCp932Filter)};
+    chooser.listToSave = {target, std::string(ui::kSaveCsvCp932Filter)};
     Click("SaveButton");
     WaitForTheJob();
     QCOMPARE(feedback.messages.size(), std::size_t{1});
@@ -587,6 +693,32 @@ void ListWindowTest::MenuOpensTheListWindowBesideTheMainWindow()
     menu->trigger();
     QCOMPARE(main.ListWindowShown(), shown);
     main.close();
+    QVERIFY(!shown->isVisible());
+
+    // 終了 with a converted list not saved asks, and いいえ keeps both windows.
+    menu->trigger();
+    clipboard.SetText("住所\n東京都港区六本木3-7-1\n");
+    shown->Paste();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->Busy(), 20000);
+    main.show();
+    feedback.questions.clear();
+    QVERIFY(!main.close());
+    QCOMPARE(feedback.questions.size(), std::size_t{1});
+    QVERIFY(main.isVisible() && shown->isVisible());
+    feedback.answerYes = true;
+    QVERIFY(main.close());
+    QVERIFY(!shown->isVisible());
+
+    // The end of the session (a signal) asks nothing.
+    main.show();
+    menu->trigger();
+    shown->Paste();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->Busy(), 20000);
+    feedback.questions.clear();
+    feedback.answerYes = false;
+    main.SessionEnding();
+    QVERIFY(main.close());
+    QVERIFY(feedback.questions.empty());
     QVERIFY(!shown->isVisible());
 }
 

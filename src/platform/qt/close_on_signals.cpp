@@ -64,6 +64,8 @@ void CloseOnSignals::Arrived()
     while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
     }
     requested = true;
+    if (onArrival)
+        onArrival();
     // A modal dialog runs its own event loop inside the window's code: it has to end first
     // for that code to return, and a box that only says something has no answer to lose.
     for (int i = 0; i < 8; ++i) {

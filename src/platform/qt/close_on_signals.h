@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSocketNotifier;
 class QWidget;
 
@@ -26,11 +28,14 @@ public:
     bool Installed() const { return notifier != nullptr; }
     // A signal has asked the window to close.
     bool Requested() const { return requested; }
+    // Runs when a signal arrives, before the window is closed (so that the close asks nothing).
+    void OnArrival(std::function<void()> call) { onArrival = std::move(call); }
 
 private:
     void Arrived();
 
     QWidget& target;
+    std::function<void()> onArrival;
     QSocketNotifier* notifier = nullptr;
     bool requested = false;
 };

@@ -1,8 +1,8 @@
-#include "window/list_worker.h"
+#include "ui/list_worker.h"
 
 #include <utility>
 
-namespace window {
+namespace ui {
 
 ListWorker::~ListWorker()
 {
@@ -28,4 +28,4 @@ void ListWorker::Stop()
     thread.join();
 }
 
-} // namespace window
+} // namespace ui

@@ -6,7 +6,7 @@
 #include <thread>
 
 // The list window's work off the window's thread: reading a list, converting it, writing it.
-namespace window {
+namespace ui {
 
 // How far the running job has come, written by the job and read by the window's timer.
 struct JobProgress
@@ -48,4 +48,4 @@ private:
     std::atomic<bool> running{false};
 };
 
-} // namespace window
+} // namespace ui
