@@ -201,10 +201,15 @@ void ListWindow::ShowAnswered(std::size_t rows)
     // The new columns as wide as the first rows answered need (状態 is long), once a run.
     if (!newColumnsFitted && rows > 0) {
         newColumnsFitted = true;
-        for (int column = static_cast<int>(model->InputColumns()); column < model->columnCount(); ++column) {
-            ui.Table->resizeColumnToContents(column);
-            ui.Table->setColumnWidth(column, std::min(ui.Table->columnWidth(column), kMaxColumnWidth));
-        }
+        FitNewColumns();
+    }
+}
+
+void ListWindow::FitNewColumns()
+{
+    for (int column = static_cast<int>(model->InputColumns()); column < model->columnCount(); ++column) {
+        ui.Table->resizeColumnToContents(column);
+        ui.Table->setColumnWidth(column, std::min(ui.Table->columnWidth(column), kMaxColumnWidth));
     }
 }
 
@@ -221,6 +226,9 @@ void ListWindow::ShowCodeFormat(convert::CodeFormat format)
 void ListWindow::ShowFurigana(std::optional<text::KanaForm> form)
 {
     model->SetFurigana(form);
+    // The columns come again at their first width: they are fitted again to the rows answered.
+    if (newColumnsFitted)
+        FitNewColumns();
 }
 
 void ListWindow::ShowChoices(const ui::ListChoices& choices)

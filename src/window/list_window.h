@@ -99,6 +99,8 @@ private:
     void LayoutChosen();
     void RestorePlace();
     void StorePlace();
+    // The new columns as wide as the rows answered need, within reason.
+    void FitNewColumns();
 
     ListOptions options;
     ListControls ui;

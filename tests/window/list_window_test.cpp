@@ -308,6 +308,9 @@ void ListWindowTest::FuriganaColumnFollowsTheChoice()
     QCOMPARE(list->Model().columnCount(), 8);
     QCOMPARE(list->Model().headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("フリガナ"));
     QCOMPARE(Shown(0, 6), QStringLiteral("とうきょうと みなとく ろっぽんぎ"));
+    const auto* table = list->findChild<QTableView*>(QStringLiteral("Table"));
+    QVERIFY2(table->columnWidth(6) > table->fontMetrics().horizontalAdvance(Shown(0, 6)),
+             "the column that comes after the run is as wide as its rows need");
     QCOMPARE(Shown(1, 6), QStringLiteral("とうきょうと ちよだく ちよだ"));
     furigana->setCurrentText(QStringLiteral("カタカナ"));
     QCOMPARE(Shown(1, 6), QStringLiteral("トウキョウト チヨダク チヨダ"));
