@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process searches beside the standard tools:
 #   tovane-cli number   vs  look over a sorted text file of the same index entries,
-#   tovane-cli address  vs  grep -c -F over KEN_ALL.CSV in UTF-8,
+#   tovane-cli address  vs  grep -c -F over KEN_ALL.CSV in UTF-8 (kana: over its readings),
 #   tovane-cli number --batch over every code in file order  vs  an awk hash join of the same
 #   codes with a tab-separated file of every record;
 #   and over a folder with the large offices (data/jigyosyo.zip) as well: number for an office's
@@ -64,6 +64,17 @@ done
 compare "address 千代田" "$cli address --folder $data_dir 千代田" "grep -c -F 千代田 $utf8"
 # grep exits 1 when it finds nothing.
 compare "address 夢幻郷 (nowhere)" "$cli address --folder $data_dir 夢幻郷" "grep -c -F 夢幻郷 $utf8" --ignore-failure
+
+# A search by reading beside grep over the readings of every row (prefecture, city, town, as
+# KEN_ALL.CSV writes them: half-width katakana) in UTF-8.
+readings=$data_dir/readings_utf8.txt
+if [ ! "$readings" -nt "$utf8" ]; then
+    awk -F, '{ gsub(/"/, ""); print $4 "," $5 "," $6 }' "$utf8" >"$readings"
+fi
+compare "address ろっぽんぎ (by reading)" "$cli address --folder $data_dir ろっぽんぎ" "grep -c -F ﾛｯﾎﾟﾝｷﾞ $readings"
+compare "address おたるし (by reading)" "$cli address --folder $data_dir おたるし" "grep -c -F ｵﾀﾙｼ $readings"
+compare "address ぬぬぬぬ (by reading, nowhere)" "$cli address --folder $data_dir ぬぬぬぬ" \
+    "grep -c -F ﾇﾇﾇﾇ $readings" --ignore-failure
 
 # All 124,822 codes in file order: one answer line per code. Both read their input from a file
 # through the shell.

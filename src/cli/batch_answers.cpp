@@ -46,19 +46,21 @@ void AnswerFormatter::Append(std::string& out, const std::vector<std::string>* v
     nlohmann::ordered_json object;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string key(columns[i].name);
+        const std::string group(columns[i].group);
         if (values == nullptr) {
-            object[key] = nullptr;
+            object[group.empty() ? key : group] = nullptr;
             continue;
         }
+        nlohmann::ordered_json& field = group.empty() ? object[key] : object[group][key];
         int64_t number = 0;
         const std::string& value = (*values)[i];
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (columns[i].nullWhenEmpty && value.empty())
-            object[key] = nullptr;
+            field = nullptr;
         else if (columns[i].number && error == std::errc() && end == value.data() + value.size())
-            object[key] = number;
+            field = number;
         else
-            object[key] = value;
+            field = value;
     }
     object["input"] = input;
     if (refusal != Refusal::None)

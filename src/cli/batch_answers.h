@@ -16,13 +16,15 @@ enum class BatchFormat
     Json, // one object per line
 };
 
-// A field of the answer: its JSON key, whether JSON writes it as a number, and whether JSON
-// writes it as null when it is empty (a field that only some answers have).
+// A field of the answer: its JSON key, whether JSON writes it as a number, whether JSON writes it
+// as null when it is empty (a field that only some answers have), and the object JSON writes it
+// in, when not in the answer's own ("kana": {"town": …}; null as a whole for an empty answer).
 struct BatchColumn
 {
     std::string_view name;
     bool number = false;
     bool nullWhenEmpty = false;
+    std::string_view group = {};
 };
 
 class AnswerFormatter

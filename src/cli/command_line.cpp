@@ -214,6 +214,11 @@ std::optional<store::ProgramFolders> MadeFolders(const std::string& folder, std:
 
 } // namespace
 
+void AddKanaOption(CLI::App& command, bool& kana, const std::string& what)
+{
+    command.add_flag("--kana", kana, what);
+}
+
 std::optional<store::DataFolder> ChosenFolder(const std::string& folder, std::FILE* err)
 {
     const std::optional<store::ProgramFolders> folders = MadeFolders(folder, err);

@@ -65,6 +65,8 @@ private:
 
 // Adds "--folder DIR" to a command; the folder must exist. folder stays empty without it.
 void AddFolderOption(CLI::App& command, std::string& folder);
+// Adds "--kana" to a command: the readings in its text output too. `what` says which.
+void AddKanaOption(CLI::App& command, bool& kana, const std::string& what);
 // The data folder a command works on: the one given, else this program's (its own folder, or
 // for an installed program the user's data folder, made when missing). nullopt, after a
 // message on err, when there is none.

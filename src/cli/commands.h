@@ -34,24 +34,26 @@ int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& 
                std::FILE* out, std::FILE* err);
 
 // The two searches of the window; one tab-separated UTF-8 line per row found on out:
-// record number, code, prefecture, city, town. With orLocate, an address search that finds no
-// row reads the text as a whole address, as the window does, and lists the rows of the records
-// it belongs to.
-int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err);
-int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, bool orLocate, std::FILE* out,
-                     std::FILE* err);
+// record number, code, prefecture, city, town, with kana the readings after them. With
+// orLocate, an address search that finds no row reads the text as a whole address, as the
+// window does, and lists the rows of the records it belongs to.
+int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, bool kana, std::FILE* out,
+                    std::FILE* err);
+int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, bool orLocate, bool kana,
+                     std::FILE* out, std::FILE* err);
 
 // A code on each line of the input (in its common written forms), answered with the
 // prefecture, city and town of its first record in index order and the number of records that
-// share it.
-int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams);
+// share it; with kana (always in JSON) the readings after them.
+int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, bool kana, const BatchStreams& streams);
 
 // The postcode records a whole address belongs to, best first, one line per record as the
-// searches print them.
-int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err);
+// searches print them; with kana the furigana of the address, read as the record, after each.
+int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, bool kana, std::FILE* out,
+              std::FILE* err);
 // A whole address on each line of the input, answered with the code of the record it belongs
-// to first.
-int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams);
+// to first; with kana (always in JSON) the furigana of the address after it.
+int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, bool kana, const BatchStreams& streams);
 
 // The last update's changes (henko.dat), one line per code, as text or JSON lines.
 int RunChanges(const store::DataFolder& folder, BatchFormat format, std::FILE* out, std::FILE* err);

@@ -45,6 +45,10 @@ std::string ConvertDetails()
            "address in its cell (100-0001 東京都…) is checked too. A row that cannot be\n"
            "answered never stops the list.\n"
            "\n"
+           "--furigana adds a フリガナ column before 状態: to-code gives the furigana of the\n"
+           "address as written (トウキョウト ミナトク ロッポンギ 3-7-1), to-address that of\n"
+           "the code's place, in katakana, hiragana or half-width kana (ﾄｳｷｮｳﾄ).\n"
+           "\n"
            "Without --column and --direction, the column is the one whose cells read most as\n"
            "codes or addresses, and an address split over adjacent prefecture, city and rest\n"
            "columns is read as one; a list with a column of addresses and one of codes is\n"
@@ -68,6 +72,7 @@ struct ConvertRequest
     convert::Direction direction = convert::Direction::None;
     std::optional<bool> header;
     convert::CodeFormat codeFormat = convert::CodeFormat::Dash;
+    std::optional<text::KanaForm> furigana;
     std::optional<table::CsvEncoding> encoding;
 };
 
@@ -91,6 +96,14 @@ std::optional<convert::CodeFormat> CodeFormatNamed(const std::string& name)
     return std::nullopt;
 }
 
+std::optional<text::KanaForm> FuriganaNamed(const std::string& name)
+{
+    for (const convert::FuriganaChoice& choice : convert::FuriganaChoices())
+        if (!choice.word.empty() && choice.word == name)
+            return choice.form;
+    return std::nullopt;
+}
+
 std::optional<table::CsvEncoding> EncodingNamed(const std::string& name)
 {
     if (name == "utf-8")
@@ -101,8 +114,8 @@ std::optional<table::CsvEncoding> EncodingNamed(const std::string& name)
 }
 
 // An option of fixed words, refused in Japanese like the rest of the command line.
-template <typename Value>
-void AddWordOption(CLI::App& command, const std::string& name, const std::string& words, Value& value,
+template <typename Value, typename Target>
+void AddWordOption(CLI::App& command, const std::string& name, const std::string& words, Target& value,
                    std::optional<Value> (*named)(const std::string&), const std::string& help)
 {
     command
@@ -258,7 +271,7 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
     const std::optional<store::DataFolder> folder = SearchedFolder(request.folder, err);
     if (!folder)
         return kExitFailure;
-    convert::Converter converter(*folder);
+    convert::Converter converter(*folder, {.addressFurigana = request.furigana.has_value()});
     if (const store::Fault fault = converter.Open(layout.direction)) {
         Say(err, store::Describe(fault));
         return kExitFailure;
@@ -280,7 +293,7 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
     }
 
     table::Table converted;
-    if (!convert::BuildConvertedTable(list, layout, answers, request.codeFormat, converted)) {
+    if (!convert::BuildConvertedTable(list, layout, answers, {request.codeFormat, request.furigana}, converted)) {
         Say(err, "変換した一覧が大きすぎて書けません（" + GroupThousands(static_cast<int64_t>(table::kMaxTableBytes)) +
                      " バイトまで）");
         return kExitFailure;
@@ -329,6 +342,8 @@ void AddConvertCommand(CommandLine& commandLine)
             CLI::Option* noHeader = command.add_flag("--no-header")->description("The first row is data");
             AddWordOption(command, "--code-format", "dash か plain", request->codeFormat, CodeFormatNamed,
                           "Codes as dash (123-4567, the default) or plain (1234567)");
+            AddWordOption(command, "--furigana", "katakana、hiragana か half-width", request->furigana, FuriganaNamed,
+                          "Add a フリガナ column: katakana, hiragana or half-width");
             command
                 .add_option_function<std::string>(
                     "--encoding", [request](const std::string& word) { request->encoding = EncodingNamed(word); },

@@ -40,12 +40,19 @@ std::string LocateDetails()
                        "-- before an ADDRESS that begins with a dash. Unlike the searches, locate exits\n"
                        "with status 2 when it finds nothing.") +
            "\n\n" +
+           "\n\nWith --kana, each row ends in the furigana of ADDRESS read as that row: the\n"
+           "readings of the prefecture, city and town where the address writes them, and what\n"
+           "stands between and after them as written, each part after a blank, in full-width\n"
+           "katakana (東京都港区六本木3-7-1: トウキョウト ミナトク ロッポンギ 3-7-1).\n\n" +
            BatchHelp("Each line holds a whole address; its\n"
                      "answer is the code of the record it belongs to first and how it was found (as\n"
-                     "above; in JSON \"reached\"), or empty when nothing is found.");
+                     "above; in JSON \"reached\"), or empty when nothing is found; with --kana, and\n"
+                     "always in JSON (\"kana\"), the furigana of the address follows.");
 }
 
-constexpr std::array<BatchColumn, 2> kLocatedColumns = {BatchColumn{"code"}, BatchColumn{"reached"}};
+constexpr std::array<BatchColumn, 3> kLocatedColumns = {BatchColumn{"code"}, BatchColumn{"reached"},
+                                                        BatchColumn{"kana"}};
+constexpr std::size_t kLocatedColumnsWithoutKana = 2;
 
 // The address on each line, answered with the code of the record it belongs to first, as a
 // list's address gets its code. One resolver serves the whole batch, so each city's towns are
@@ -53,8 +60,11 @@ constexpr std::array<BatchColumn, 2> kLocatedColumns = {BatchColumn{"code"}, Bat
 class LocateAnswers final : public BatchAnswerer
 {
 public:
-    explicit LocateAnswers(const store::DataFolder& folder)
-        : converter(folder, convert::ConvertOptions{.restoreDroppedZeros = false, .keepCandidates = false})
+    LocateAnswers(const store::DataFolder& folder, bool withKana)
+        : converter(folder, convert::ConvertOptions{.restoreDroppedZeros = false,
+                                                    .keepCandidates = false,
+                                                    .addressFurigana = withKana}),
+          kana(withKana)
     {}
 
     store::Fault Open() { return converter.Open(convert::Direction::ToCode); }
@@ -69,12 +79,15 @@ public:
             return BatchOutcome::NoAnswer;
         values.push_back(answer.place.code);
         values.emplace_back(store::Describe(answer.reached));
+        if (kana)
+            values.push_back(answer.place.furigana);
         return BatchOutcome::Answered;
     }
 
 private:
     convert::Converter converter;
     convert::RowAnswer answer;
+    bool kana;
 };
 
 } // namespace
@@ -88,6 +101,7 @@ void AddLocateCommand(CommandLine& commandLine)
                             std::string folder;
                             std::string address;
                             BatchOptions batch;
+                            bool kana = false;
                         };
                         auto options = std::make_shared<Options>();
                         AddFolderOption(command, options->folder);
@@ -96,6 +110,7 @@ void AddLocateCommand(CommandLine& commandLine)
                                 .add_option("ADDRESS", options->address, "A whole address, e.g. 東京都港区六本木3-7-1")
                                 ->type_name("");
                         AddBatchOptions(command, options->batch);
+                        AddKanaOption(command, options->kana, "Add the furigana of the address after each row");
                         command.callback([&commandLine, options, address] {
                             RequireInputOrBatch(options->batch, *address, "ADDRESS");
                             commandLine.Choose([options] {
@@ -103,14 +118,16 @@ void AddLocateCommand(CommandLine& commandLine)
                                 if (!folder)
                                     return kExitFailure;
                                 if (options->batch.batch)
-                                    return RunLocateBatch(*folder, options->batch.format, ProcessStreams());
-                                return RunLocate(*folder, options->address, stdout, stderr);
+                                    return RunLocateBatch(*folder, options->batch.format, options->kana,
+                                                          ProcessStreams());
+                                return RunLocate(*folder, options->address, options->kana, stdout, stderr);
                             });
                         });
                     });
 }
 
-int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, std::FILE* out, std::FILE* err)
+int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, bool kana, std::FILE* out,
+              std::FILE* err)
 {
     locate::AddressResolver resolver(folder);
     const std::u16string address = text::Utf8ToUtf16(addressUtf8);
@@ -131,20 +148,24 @@ int RunLocate(const store::DataFolder& folder, const std::string& addressUtf8, s
         return kExitRefused;
     }
     RowPrinter rows(out);
-    for (const store::FoundRow& found : result.records)
-        rows.Print(found, store::Describe(result.reached));
+    for (std::size_t i = 0; i < result.records.size(); ++i) {
+        const std::string furigana = kana ? resolver.Furigana(address, result.records, i) : std::string();
+        rows.Print(result.records[i], store::Describe(result.reached), kana ? &furigana : nullptr);
+    }
     std::fflush(out);
     return kExitOk;
 }
 
-int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams)
+int RunLocateBatch(const store::DataFolder& folder, BatchFormat format, bool kana, const BatchStreams& streams)
 {
-    LocateAnswers answers(folder);
+    kana = kana || format == BatchFormat::Json;
+    LocateAnswers answers(folder, kana);
     if (const store::Fault fault = answers.Open()) {
         Say(streams.err, store::Describe(fault));
         return kExitFailure;
     }
-    return RunBatch(kLocatedColumns, format, answers, streams);
+    return RunBatch(std::span(kLocatedColumns).first(kana ? kLocatedColumns.size() : kLocatedColumnsWithoutKana), format,
+                    answers, streams);
 }
 
 } // namespace cli

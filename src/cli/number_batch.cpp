@@ -9,12 +9,18 @@
 namespace cli {
 namespace {
 
-constexpr std::array<BatchColumn, 6> kNumberColumns = {BatchColumn{"prefecture"},
-                                                 BatchColumn{"city"},
-                                                 BatchColumn{"town"},
-                                                 BatchColumn{"count", true},
-                                                 BatchColumn{"office", false, true},
-                                                 BatchColumn{"retired", false, true}};
+// The readings (--kana, and always in JSON) follow the others.
+constexpr std::array<BatchColumn, 10> kNumberColumns = {BatchColumn{"prefecture"},
+                                                  BatchColumn{"city"},
+                                                  BatchColumn{"town"},
+                                                  BatchColumn{"count", true},
+                                                  BatchColumn{"office", false, true},
+                                                  BatchColumn{"retired", false, true},
+                                                  BatchColumn{"prefecture", false, false, "kana"},
+                                                  BatchColumn{"city", false, false, "kana"},
+                                                  BatchColumn{"town", false, false, "kana"},
+                                                  BatchColumn{"office", false, true, "kana"}};
+constexpr std::size_t kNumberColumnsWithoutKana = 6;
 
 // The code on each line, answered with its first record in index order and the number of
 // records that share it, as a list's code gets its address; a large office's code with its
@@ -23,8 +29,9 @@ constexpr std::array<BatchColumn, 6> kNumberColumns = {BatchColumn{"prefecture"}
 class NumberAnswers final : public BatchAnswerer
 {
 public:
-    explicit NumberAnswers(const store::DataFolder& folder)
-        : converter(folder, convert::ConvertOptions{.restoreDroppedZeros = false, .keepCandidates = false})
+    NumberAnswers(const store::DataFolder& folder, bool withKana)
+        : converter(folder, convert::ConvertOptions{.restoreDroppedZeros = false, .keepCandidates = false}),
+          kana(withKana)
     {}
 
     store::Fault Open() { return converter.Open(convert::Direction::ToAddress); }
@@ -45,24 +52,31 @@ public:
         values.push_back(std::to_string(answer.records));
         values.push_back(answer.place.officeName);
         values.push_back(answer.status == convert::Status::Retired ? answer.place.retiredOn : std::string());
+        if (kana) {
+            const convert::PlaceKana& place = answer.place.kana;
+            values.insert(values.end(), {place.prefecture, place.city, place.town, place.officeName});
+        }
         return BatchOutcome::Answered;
     }
 
 private:
     convert::Converter converter;
     convert::RowAnswer answer;
+    bool kana;
 };
 
 } // namespace
 
-int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, const BatchStreams& streams)
+int RunNumberBatch(const store::DataFolder& folder, BatchFormat format, bool kana, const BatchStreams& streams)
 {
-    NumberAnswers answers(folder);
+    kana = kana || format == BatchFormat::Json;
+    NumberAnswers answers(folder, kana);
     if (const store::Fault fault = answers.Open()) {
         Say(streams.err, store::Describe(fault));
         return kExitFailure;
     }
-    return RunBatch(kNumberColumns, format, answers, streams);
+    return RunBatch(std::span(kNumberColumns).first(kana ? kNumberColumns.size() : kNumberColumnsWithoutKana), format,
+                    answers, streams);
 }
 
 } // namespace cli

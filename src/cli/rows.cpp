@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "text/codec.h"
+#include "text/kana.h"
 
 namespace cli {
 
@@ -14,7 +15,7 @@ const std::string& LastDecoded::ToUtf8(std::string_view cp932)
     return utf8;
 }
 
-void RowPrinter::Print(const store::FoundRow& row, std::string_view more)
+void RowPrinter::Print(const store::FoundRow& row, std::string_view more, const std::string* furigana)
 {
     const store::OfficeRecord& record = row.record;
     switch (row.kind) {
@@ -49,6 +50,21 @@ void RowPrinter::Print(const store::FoundRow& row, std::string_view more)
     if (row.kind == store::RowKind::Retired) {
         line += "\t廃止\t";
         line += text::ToUtf8(store::Text(row.retiredOn));
+    }
+    if (furigana != nullptr) {
+        line += '\t';
+        line += *furigana;
+    } else if (kana && row.kind != store::RowKind::Retired) {
+        const store::Reading& reading = row.reading;
+        for (std::string_view field : {store::Text(reading.prefecture), store::Text(reading.city),
+                                       store::Text(reading.town)}) {
+            line += '\t';
+            line += text::ReadingText(field, text::KanaForm::Katakana);
+        }
+        if (row.kind == store::RowKind::Office) {
+            line += '\t';
+            line += text::ReadingText(store::Text(reading.name), text::KanaForm::Katakana);
+        }
     }
     line += '\n';
     platform::WriteText(out, line);

@@ -30,17 +30,21 @@ private:
 //                "廃止" and the date of the first edition without it
 // The searches hand it their rows as a sink; locate prints its records through Print, with how
 // they were found as one more field after the five of an area row (before an office's own).
+// With kana, the readings of the row's prefecture, city and town (and an office's name) follow
+// its fields, in full-width katakana; or, where Print is given one, a furigana alone.
 class RowPrinter final : public lookup::SearchSink
 {
 public:
-    explicit RowPrinter(std::FILE* to) : out(to) {}
+    explicit RowPrinter(std::FILE* to, bool withKana = false) : out(to), kana(withKana) {}
 
-    void Print(const store::FoundRow& row, std::string_view more = {});
+    void Print(const store::FoundRow& row, std::string_view more = {}, const std::string* furigana = nullptr);
 
     void AddSearchRow(std::string_view, const store::FoundRow& row) override { Print(row); }
+    bool WantsReadings() const override { return kana; }
 
 private:
     std::FILE* out;
+    bool kana;
     std::string line;
     LastDecoded prefecture;
     LastDecoded city;

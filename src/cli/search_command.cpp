@@ -51,7 +51,12 @@ constexpr const char* kRows = "Rows are printed as tab-separated UTF-8: record n
                               "JIGYOSYO.CSV, where the folder holds it) prints J and its record number first,\n"
                               "and its street and name after the town. A whole code that the data no longer has\n"
                               "prints one row: R, the code, its last address as an office's, 廃止 and the date\n"
-                              "of the first edition without it.";
+                              "of the first edition without it. With --kana, each row ends in the readings of\n"
+                              "its prefecture, city and town (an office's name's after them) in full-width\n"
+                              "katakana, as the post office's UTF-8 edition writes them: the town's own reading,\n"
+                              "without that of a note in parentheses; empty where the data has none.";
+
+constexpr const char* kKanaOption = "Add the readings of the names after each row";
 
 std::string NumberDetails()
 {
@@ -67,14 +72,23 @@ std::string NumberDetails()
                      "of records that share the code, a large office's name (its street follows the\n"
                      "town) and, for a code the data no longer has, the date of the first edition\n"
                      "without it (its last address is given); empty when the line holds no whole\n"
-                     "code or a code that is not there. In JSON: office and retired, null for none.");
+                     "code or a code that is not there. In JSON: office and retired, null for none.\n"
+                     "With --kana, and always in JSON (as the object \"kana\"), the readings of the\n"
+                     "prefecture, city and town and of an office's name follow (office: null for an\n"
+                     "area code); a town whose rows of the code read it two ways gets both, after a\n"
+                     "slash (カニガサカ／ワサカ).");
 }
 
 std::string AddressDetails()
 {
     return std::string("Lists the postcode rows whose city and town contain TEXT, exactly as written\n"
                        "(blanks at its ends are dropped), then the large offices whose name, or whose\n"
-                       "town and street, contain it. With --or-locate, when no row contains it,\n"
+                       "town and street, contain it. TEXT made of kana (hiragana, or katakana of either\n"
+                       "width, the voiced marks joined or apart) is a reading: it lists the rows whose\n"
+                       "prefecture's, city's or town's reading contains it (or that begins with the\n"
+                       "whole reading of one and goes on into the next: みなとくろっぽんぎ), then the\n"
+                       "offices whose name's reading does; small and large kana and the long-vowel\n"
+                       "marks count as one. With --or-locate, when no row contains it,\n"
                        "TEXT is read as a whole address, as the window does, and the rows of the records\n"
                        "it belongs to are listed instead, best first; standard error then says so.\n\n") +
            kRows;
@@ -91,12 +105,14 @@ void AddNumberCommand(CommandLine& commandLine)
                             std::string folder;
                             std::string text;
                             BatchOptions batch;
+                            bool kana = false;
                         };
                         auto options = std::make_shared<Options>();
                         AddFolderOption(command, options->folder);
                         CLI::Option* text =
                             command.add_option("TEXT", options->text, "The first digits of a postcode")->type_name("");
                         AddBatchOptions(command, options->batch);
+                        AddKanaOption(command, options->kana, kKanaOption);
                         command.callback([&commandLine, options, text] {
                             RequireInputOrBatch(options->batch, *text, "TEXT");
                             commandLine.Choose([options] {
@@ -104,8 +120,9 @@ void AddNumberCommand(CommandLine& commandLine)
                                 if (!folder)
                                     return kExitFailure;
                                 if (options->batch.batch)
-                                    return RunNumberBatch(*folder, options->batch.format, ProcessStreams());
-                                return RunNumberSearch(*folder, options->text, stdout, stderr);
+                                    return RunNumberBatch(*folder, options->batch.format, options->kana,
+                                                          ProcessStreams());
+                                return RunNumberSearch(*folder, options->text, options->kana, stdout, stderr);
                             });
                         });
                     });
@@ -120,22 +137,26 @@ void AddAddressCommand(CommandLine& commandLine)
                 std::string folder;
                 std::string text;
                 bool orLocate = false;
+                bool kana = false;
             };
             auto options = std::make_shared<Options>();
             AddFolderOption(command, options->folder);
             command.add_flag("--or-locate", options->orLocate, "When no row contains TEXT, read it as a whole address");
+            AddKanaOption(command, options->kana, kKanaOption);
             command.add_option("TEXT", options->text, "Part of a city or town name")->type_name("")->required();
             command.callback([&commandLine, options] {
                 commandLine.Choose([options] {
                     const std::optional<store::DataFolder> folder = SearchedFolder(options->folder, stderr);
-                    return folder ? RunAddressSearch(*folder, options->text, options->orLocate, stdout, stderr)
+                    return folder ? RunAddressSearch(*folder, options->text, options->orLocate, options->kana, stdout,
+                                                     stderr)
                                   : kExitFailure;
                 });
             });
         });
 }
 
-int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, std::FILE* out, std::FILE* err)
+int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8, bool kana, std::FILE* out,
+                    std::FILE* err)
 {
     const lookup::TypedSearch typed =
         lookup::RouteTypedText(text::Utf8ToUtf16(textUtf8), lookup::SearchAsked::NumberButton);
@@ -153,12 +174,12 @@ int RunNumberSearch(const store::DataFolder& folder, const std::string& textUtf8
     const store::DataFolder pinned = folder.Pinned() ? folder : folder.Pin();
     if (!CheckDataFiles(pinned, err))
         return kExitFailure;
-    RowPrinter rows(out);
+    RowPrinter rows(out, kana);
     return Finish(lookup::NumberSearch(pinned, searchText, store::CountDataFiles(pinned).indexCount, rows), out, err);
 }
 
-int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, bool orLocate, std::FILE* out,
-                     std::FILE* err)
+int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf8, bool orLocate, bool kana,
+                     std::FILE* out, std::FILE* err)
 {
     const lookup::TypedSearch typed =
         lookup::RouteTypedText(text::Utf8ToUtf16(textUtf8), lookup::SearchAsked::AddressButton);
@@ -171,7 +192,7 @@ int RunAddressSearch(const store::DataFolder& folder, const std::string& textUtf
     if (!CheckDataFiles(pinned, err))
         return kExitFailure;
     const int32_t postcodeCount = store::CountDataFiles(pinned).postcodeCount;
-    RowPrinter rows(out);
+    RowPrinter rows(out, kana);
     if (!orLocate)
         return Finish(lookup::AddressSearch(pinned, searchText, postcodeCount, rows), out, err);
     std::unique_ptr<locate::AddressResolver> resolver;

@@ -11,6 +11,16 @@
 // The answer to each row of a list, as the conversion gives it and a list window shows it.
 namespace convert {
 
+// The readings of a place's names in full-width katakana (UTF-8), as the post office's UTF-8
+// edition writes them; empty where the data has none.
+struct PlaceKana
+{
+    std::string prefecture;
+    std::string city;
+    std::string town;       // the town's own reading (both, after a slash, where its rows read it two ways)
+    std::string officeName; // an office's name
+};
+
 // A place a code stands for: a found row (store::FoundRow) as PlaceDecoder decodes it for the
 // list, texts in UTF-8.
 struct Place
@@ -27,6 +37,12 @@ struct Place
     std::string officeName;   // empty unless the code is an office's own (or a retired one's last)
     std::string retiredOn;    // of a retired code: the date of the first edition without it
     int32_t recordNumber = 0; // in ubinno.dat, from 1; 0 for an office's or a retired code's place
+    PlaceKana kana;
+    // The furigana (full-width katakana) of the place: the readings of its prefecture, city and
+    // town (an office's street as written and its name's reading after them), each after a
+    // blank; of an address's place where the conversion asks for it, the furigana of the address
+    // as written (locate::Furigana).
+    std::string furigana;
 };
 
 enum class Status : uint8_t

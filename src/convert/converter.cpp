@@ -192,10 +192,15 @@ store::Fault Converter::Impl::Address(std::string_view utf8, std::string_view na
     decoder.Decode(located.records.front(), answer.place);
     answer.reached = located.reached;
     answer.status = StatusOfLocated(located.reached);
+    if (options.addressFurigana)
+        answer.place.furigana = resolver->Furigana(address, located.records);
     if (options.keepCandidates && located.records.size() > 1) {
         answer.candidates.resize(located.records.size());
-        for (std::size_t i = 0; i < located.records.size(); ++i)
+        for (std::size_t i = 0; i < located.records.size(); ++i) {
             decoder.Decode(located.records[i], answer.candidates[i]);
+            if (options.addressFurigana)
+                answer.candidates[i].furigana = resolver->Furigana(address, located.records, i);
+        }
     }
     return {};
 }

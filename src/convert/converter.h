@@ -26,6 +26,9 @@ struct ConvertOptions
     // Every row found is kept on the answer when there is more than one (Pick, and a window's
     // list of them); a batch that prints only the first leaves them.
     bool keepCandidates = true;
+    // An address's place (and each candidate) gets the furigana of the address as written
+    // (locate::Furigana) rather than that of the place alone.
+    bool addressFurigana = false;
 };
 
 struct RunOptions

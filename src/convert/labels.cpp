@@ -12,6 +12,10 @@ constexpr std::array<std::string_view, 3> kToCodeColumns = {"郵便番号", "候
 constexpr std::array<std::string_view, 6> kToAddressColumns = {"都道府県", "市区町村", "町域",
                                                                "注記",     "事業所名", "状態"};
 constexpr std::array<std::string_view, 3> kCheckColumns = {"正しい郵便番号", "候補数", "状態"};
+constexpr std::array<std::string_view, 4> kToCodeFuriganaColumns = {"郵便番号", "候補数", "フリガナ", "状態"};
+constexpr std::array<std::string_view, 7> kToAddressFuriganaColumns = {"都道府県", "市区町村", "町域",    "注記",
+                                                                       "事業所名", "フリガナ", "状態"};
+constexpr std::array<std::string_view, 4> kCheckFuriganaColumns = {"正しい郵便番号", "候補数", "フリガナ", "状態"};
 
 // A code in the labels, as people write it.
 std::string Dashed(std::string_view code)
@@ -85,15 +89,16 @@ std::string NotFoundLabel(Reason reason)
 
 } // namespace
 
-std::span<const std::string_view> NewColumnNames(Direction direction)
+std::span<const std::string_view> NewColumnNames(Direction direction, bool furigana)
 {
+    using Names = std::span<const std::string_view>;
     switch (direction) {
     case Direction::ToCode:
-        return kToCodeColumns;
+        return furigana ? Names(kToCodeFuriganaColumns) : Names(kToCodeColumns);
     case Direction::ToAddress:
-        return kToAddressColumns;
+        return furigana ? Names(kToAddressFuriganaColumns) : Names(kToAddressColumns);
     case Direction::Check:
-        return kCheckColumns;
+        return furigana ? Names(kCheckFuriganaColumns) : Names(kCheckColumns);
     case Direction::None:
         break;
     }

@@ -12,7 +12,8 @@
 namespace convert {
 
 // 郵便番号, 候補数, 状態 (ToCode); 都道府県, 市区町村, 町域, 事業所名, 状態 (ToAddress); none for None.
-std::span<const std::string_view> NewColumnNames(Direction direction);
+// With the furigana, フリガナ before 状態.
+std::span<const std::string_view> NewColumnNames(Direction direction, bool furigana = false);
 
 // The status in a word or two, for counts of a list's rows: 見つかりました (a code's address),
 // 町域・番地まで一致, 町域のみ一致, 市区町村のみ, 候補が複数 (as the resolver says how it found an

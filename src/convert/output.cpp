@@ -94,9 +94,20 @@ std::string FormatCode(std::string_view code, CodeFormat format)
     return std::string(code.substr(0, 3)) + "-" + std::string(code.substr(3));
 }
 
-std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, CodeFormat format)
+std::span<const FuriganaChoice> FuriganaChoices()
 {
-    const auto names = NewColumnNames(direction);
+    static constexpr FuriganaChoice kChoices[] = {
+        {"なし", "", std::nullopt},
+        {"カタカナ", "katakana", text::KanaForm::Katakana},
+        {"ひらがな", "hiragana", text::KanaForm::Hiragana},
+        {"半角カナ", "half-width", text::KanaForm::HalfWidth},
+    };
+    return kChoices;
+}
+
+std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, const NewColumnOptions& options)
+{
+    const auto names = NewColumnNames(direction, options.furigana.has_value());
     if (answer.status == Status::Header)
         return std::vector<std::string>(names.begin(), names.end());
     std::vector<std::string> cells;
@@ -105,6 +116,7 @@ std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, 
         return cells;
     }
     const Place& place = answer.place;
+    const CodeFormat format = options.codeFormat;
     switch (direction) {
     case Direction::ToCode:
         cells.push_back(FormatCode(place.code, format));
@@ -128,16 +140,18 @@ std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, 
     case Direction::None:
         return cells;
     }
+    if (options.furigana)
+        cells.push_back(text::KatakanaText(place.furigana, *options.furigana));
     cells.push_back(StatusLabel(answer));
     return cells;
 }
 
-bool BuildConvertedTable(const table::Table& list, const Layout& layout, const Answers& answers, CodeFormat format,
-                         table::Table& out)
+bool BuildConvertedTable(const table::Table& list, const Layout& layout, const Answers& answers,
+                         const NewColumnOptions& options, table::Table& out)
 {
     out.Clear();
     const std::size_t width = list.ColumnCount();
-    const std::size_t added = NewColumnNames(layout.direction).size();
+    const std::size_t added = NewColumnNames(layout.direction, options.furigana.has_value()).size();
     out.Reserve(list.RowCount(), list.RowCount() * (width + added), list.TextBytes() + list.RowCount() * 32);
     const RowAnswer pending;
     // A code that lost its leading zeros is written back whole where it was read.
@@ -148,13 +162,13 @@ bool BuildConvertedTable(const table::Table& list, const Layout& layout, const A
         for (std::size_t column = 0; column < width; ++column) {
             const bool whole = answer.restoredZeros && column == codeColumn && !answer.writtenCode.empty();
             if (whole) {
-                if (!out.AddCell(FormatCode(answer.writtenCode, format)))
+                if (!out.AddCell(FormatCode(answer.writtenCode, options.codeFormat)))
                     return false;
             } else if (!out.AddCell(list.Cell(row, column))) {
                 return false;
             }
         }
-        for (const std::string& cell : NewCells(answer, layout.direction, format))
+        for (const std::string& cell : NewCells(answer, layout.direction, options))
             if (!out.AddCell(cell))
                 return false;
     }

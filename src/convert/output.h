@@ -5,9 +5,11 @@
 #include "table/table.h"
 #include "table/table_error.h"
 #include "table/write.h"
+#include "text/kana.h"
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +27,28 @@ enum class CodeFormat
 // The code in the form asked for.
 std::string FormatCode(std::string_view code, CodeFormat format);
 
+// How the new columns are written.
+struct NewColumnOptions
+{
+    CodeFormat codeFormat = CodeFormat::Dash;
+    // A フリガナ column before 状態, in this form: of an address (ToCode) the furigana of the
+    // address as written, of a code (ToAddress) that of its place (Place::furigana). None without.
+    std::optional<text::KanaForm> furigana;
+};
+
+// The choices of the フリガナ column, as the list window offers them and convert's --furigana
+// names them: なし (none, no word), カタカナ (katakana), ひらがな (hiragana), 半角カナ (half-width).
+struct FuriganaChoice
+{
+    std::string_view caption;
+    std::string_view word;
+    std::optional<text::KanaForm> form;
+};
+std::span<const FuriganaChoice> FuriganaChoices();
+
 // The texts of the columns the direction adds (NewColumnNames, in the same order) for one row:
 // the names for the header row, empty texts for a row not answered.
-std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, CodeFormat format);
+std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, const NewColumnOptions& options);
 
 // The column of the layout that holds a written code: ToAddress's one column, Check's codes.
 std::optional<std::size_t> WrittenCodeColumn(const Layout& layout);
@@ -36,7 +57,7 @@ std::optional<std::size_t> WrittenCodeColumn(const Layout& layout);
 // leading zeros, written back whole in the form asked for), filled with empty cells up to the
 // widest row, then its new cells. False when the text outgrows a table (table::kMaxTableBytes).
 [[nodiscard]] bool BuildConvertedTable(const table::Table& list, const Layout& layout, const Answers& answers,
-                                       CodeFormat format, table::Table& out);
+                                       const NewColumnOptions& options, table::Table& out);
 
 enum class ListFormat
 {

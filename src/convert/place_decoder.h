@@ -30,18 +30,23 @@ public:
     void Decode(const store::FoundRow& row, Place& place);
 
 private:
+    // The text of the last bytes it was given, made again only for other bytes.
     class LastDecoded
     {
     public:
         const std::string& ToUtf8(std::string_view cp932);
+        const std::string& ToKatakana(std::string_view cp932Reading);
 
     private:
+        template <typename Make> const std::string& Text(std::string_view cp932, Make make);
         std::string bytes;
         std::string utf8;
     };
 
     LastDecoded prefecture;
     LastDecoded city;
+    LastDecoded prefectureKana;
+    LastDecoded cityKana;
 };
 
 } // namespace convert

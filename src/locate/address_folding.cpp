@@ -200,11 +200,45 @@ bool IsNameCharacter(char16_t c)
 
 namespace {
 
-// The folding of FoldAddress into `out`; where blanks stood goes to `blanks` when given.
-void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* blanks, bool readKanjiNumbers = true)
+// Marks that NFKC joins to the character before them.
+bool JoinsTheCharacterBefore(char16_t c)
+{
+    return c == u'\u3099' || c == u'\u309A' || c == u'\uFF9E' || c == u'\uFF9F' || (c >= 0x0300 && c <= 0x036F);
+}
+
+// NFKC of the text a character (with the marks it joins) at a time, and where in the text each
+// character of the result comes from.
+std::u16string NfkcCasefoldPlaced(std::u16string_view text, std::vector<uint32_t>& sourceOf)
+{
+    std::u16string out;
+    std::u16string folded;
+    sourceOf.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i + 1;
+        while (end < text.size() && JoinsTheCharacterBefore(text[end]))
+            ++end;
+        const std::u16string_view part = text.substr(i, end - i);
+        const std::u16string_view normal = NfkcCasefold(part, folded) ? std::u16string_view(folded) : part;
+        out += normal;
+        sourceOf.insert(sourceOf.end(), normal.size(), static_cast<uint32_t>(i));
+        i = end;
+    }
+    return out;
+}
+
+// The folding of FoldAddress into `out`; where blanks stood goes to `blanks` when given, and
+// where in the input each character of `out` comes from to `places`.
+void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* blanks, bool readKanjiNumbers = true,
+          std::vector<uint32_t>* places = nullptr)
 {
     std::u16string normalized;
-    const std::u16string_view s = NfkcCasefold(input, normalized) ? std::u16string_view(normalized) : input;
+    std::vector<uint32_t> sourceOf;
+    const std::u16string_view s = places != nullptr                      ? (normalized = NfkcCasefoldPlaced(input, sourceOf))
+                                  : NfkcCasefold(input, normalized) ? std::u16string_view(normalized)
+                                                                    : input;
+    if (places != nullptr)
+        places->clear();
+    std::size_t at = 0; // the character of s being folded
     out.clear();
     out.reserve(s.size());
     if (blanks) {
@@ -216,6 +250,8 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
         out.push_back(c);
         if (blanks)
             blanks->push_back(blank);
+        if (places != nullptr)
+            places->push_back(sourceOf[at]);
         blank = false;
     };
     // A digit just written, with no blank since.
@@ -224,6 +260,7 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
 
     for (std::size_t i = 0; i < s.size();) {
         const char16_t c = s[i];
+        at = i;
         if (c < 0x80 && c != u'-' && c > u' ') {
             push(c);
             ++i;
@@ -284,10 +321,10 @@ void Fold(std::u16string_view input, std::u16string& out, std::vector<bool>* bla
 
 } // namespace
 
-FoldedText FoldAddress(std::u16string_view input)
+FoldedText FoldAddress(std::u16string_view input, bool withPlaces)
 {
     FoldedText folded;
-    Fold(input, folded.text, &folded.blankBefore);
+    Fold(input, folded.text, &folded.blankBefore, true, withPlaces ? &folded.places : nullptr);
     return folded;
 }
 

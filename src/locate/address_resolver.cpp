@@ -3,11 +3,13 @@
 #include "locate/address_folding.h"
 #include "locate/candidate.h"
 #include "locate/city_table.h"
+#include "locate/furigana.h"
 #include "locate/load_towns.h"
 #include "locate/match_city.h"
 #include "locate/note_fit.h"
 #include "locate/office_names.h"
 #include "store/office_records.h"
+#include "store/row_readings.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -18,31 +20,6 @@ namespace locate {
 namespace {
 
 using store::DataFile;
-
-// Past a code written before the address: 〒106-0032 東京都港区…, or the code alone in one of its
-// whole forms (106-0032, 1060032), which `code` gets. Blanks are gone from the folded text.
-std::size_t SkipWrittenCode(std::u16string_view text, std::u16string& code)
-{
-    code.clear();
-    const bool mark = text.starts_with(u"〒");
-    std::size_t at = mark ? 1 : 0;
-    const std::size_t first = at;
-    std::u16string digits;
-    while (at < text.size() && (IsAsciiDigit(text[at]) || text[at] == u'-')) {
-        if (text[at] != u'-')
-            digits.push_back(text[at]);
-        ++at;
-    }
-    const std::u16string_view written = text.substr(first, at - first);
-    const bool whole = digits.size() == 7 &&
-                       (written.size() == 7 || (written.size() == 8 && written[3] == u'-' && written.find(u'-', 4) ==
-                                                                                                  std::u16string::npos));
-    if (whole)
-        code = std::move(digits);
-    if (mark)
-        return at;
-    return whole && at < text.size() ? at : 0;
-}
 
 // The prefecture written at `at` (moving past it), or -1: its whole name, else its name without
 // 都, 府 or 県 (東京千代田区), which sets `shortened`.
@@ -175,6 +152,7 @@ struct AddressResolver::Impl
     CityTable table;
     RecordBuffer buffer; // a city's records as read
     OfficeNames officeNames;
+    store::RowReadings readings;
 
     store::Fault Start();
     store::Fault LoadTowns(City& city) { return locate::LoadTowns(city, files.File(DataFile::Postcode), buffer); }
@@ -202,7 +180,7 @@ store::Fault AddressResolver::Impl::Start()
     if ((startFault = files.OpenDataFile(store::PrefectureFile)) ||
         (startFault = files.OpenDataFile(store::CityFile)) || (startFault = files.OpenDataFile(store::PostcodeFile)))
         return startFault;
-    if ((startFault = ReadCityTable(files, table)))
+    if ((startFault = ReadCityTable(files, table)) || (startFault = readings.Open(folder)))
         return startFault;
     // A folder without offices is no fault: its addresses are read as before.
     if (const store::Fault fault = files.OpenFile(DataFile::Office))
@@ -333,6 +311,7 @@ store::Fault AddressResolver::Impl::ListBest(std::vector<Candidate>& candidates,
             }
         }
         store::SetAreaRow(records.emplace_back(), record, candidate.record);
+        readings.Fill(records.back());
     }
     const bool several = std::any_of(records.begin(), records.end(),
                                      [&](const store::FoundRow& r) { return !SameCode(r, records.front()); });
@@ -528,7 +507,7 @@ store::Fault AddressResolver::Impl::NameOffices(const FoldedText& folded, std::s
     for (const auto& [number, office] : offices) {
         if (answer.records.size() >= static_cast<std::size_t>(kMaxLocatedRecords))
             break;
-        answer.records.push_back(store::OfficeRow(office, number));
+        readings.Fill(answer.records.emplace_back(store::OfficeRow(office, number)));
     }
     const bool several = std::any_of(answer.records.begin(), answer.records.end(),
                                      [&](const store::FoundRow& r) { return !SameCode(r, answer.records.front()); });
@@ -636,7 +615,7 @@ store::Fault AddressResolver::Impl::NameGiven(std::u16string_view name, const Fo
     LocateResult answer;
     answer.reached = several ? store::Reached::Several : store::Reached::OfficeName;
     for (std::size_t i = 0; i < bestCount; ++i)
-        answer.records.push_back(store::OfficeRow(fits[i].office, fits[i].number));
+        readings.Fill(answer.records.emplace_back(store::OfficeRow(fits[i].office, fits[i].number)));
     for (const store::FoundRow& row : result.records)
         if (answer.records.size() < static_cast<std::size_t>(kMaxLocatedRecords) &&
             !(row.kind == store::RowKind::Office && SameCode(row, answer.records.front())))
@@ -644,6 +623,22 @@ store::Fault AddressResolver::Impl::NameGiven(std::u16string_view name, const Fo
     answer.oldCity = std::move(result.oldCity);
     result = std::move(answer);
     return {};
+}
+
+std::string AddressResolver::Furigana(std::u16string_view address, const std::vector<store::FoundRow>& records,
+                                      std::size_t chosen) const
+{
+    if (chosen >= records.size())
+        return {};
+    store::FoundRow row = records[chosen];
+    if (row.kind == store::RowKind::Area) {
+        const std::string_view town = store::RowReadings::TownName(store::Text(row.record.town));
+        for (const store::FoundRow& other : records)
+            if (other.kind == store::RowKind::Area && SameCode(other, row) &&
+                store::RowReadings::TownName(store::Text(other.record.town)) == town)
+                store::RowReadings::AddTownReading(row.reading, store::Text(other.reading.town));
+    }
+    return locate::Furigana(address, row, impl->readings);
 }
 
 LocateResult AddressResolver::Locate(std::u16string_view address)

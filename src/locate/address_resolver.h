@@ -90,6 +90,13 @@ public:
     // The address of an institution of this name (empty: none given).
     LocateResult Locate(std::u16string_view address, std::u16string_view name);
 
+    // The furigana of the address as written, read as records[chosen] of its LocateResult
+    // (Furigana); where the other records are of the same code and town and read the town
+    // otherwise, with both readings. Empty when there is no such record or the folder has no
+    // readings.
+    std::string Furigana(std::u16string_view address, const std::vector<store::FoundRow>& records,
+                         std::size_t chosen = 0) const;
+
     // Reads the prefecture and city tables now, as the first Locate would; the fault of a data
     // file that fails (for a batch that must not start without its files).
     store::Fault Open();

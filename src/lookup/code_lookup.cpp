@@ -20,6 +20,8 @@ store::Fault CodeLookup::Open(const store::DataFolder& folder)
         return fault;
     if (store::Fault fault = index.HoldAll())
         return fault;
+    if (store::Fault fault = readings.Open(folder))
+        return fault;
     // The offices and the history are optional: a folder without them answers area codes alone.
     if (store::Fault fault = officeIndex.OpenOffices(folder))
         return fault;
@@ -67,6 +69,7 @@ store::Fault CodeLookup::ReadRecord(int32_t entry, store::FoundRow& row) const
     store::PostcodeRecord record;
     store::Decode(postcodes.Record(number), record);
     store::SetAreaRow(row, record, number);
+    readings.Fill(row);
     return {};
 }
 
@@ -87,6 +90,7 @@ bool CodeLookup::FindOffice(std::u16string_view code, CodeAnswer& answer, store:
     store::Decode(offices.Record(entry.postcodeRecord), office);
     answer.found = true;
     answer.row = store::OfficeRow(office, entry.postcodeRecord);
+    readings.Fill(answer.row);
     char next[store::kIndexRecordSize];
     answer.count = 1;
     while (first + answer.count <= officeIndex.Count() && !officeIndex.ReadRange(first + answer.count, 1, next) &&
@@ -139,6 +143,18 @@ store::Fault CodeLookup::Find(std::u16string_view code, CodeAnswer& answer) cons
         return fault;
     answer.found = true;
     answer.count = count;
+    // The code's other rows of the same town, where they read it otherwise.
+    const std::string_view town = store::RowReadings::TownName(store::Text(answer.row.record.town));
+    for (int32_t i = 1; i < count; ++i) {
+        store::IndexRecord entry;
+        index.Entry(first + i, entry);
+        const int32_t number = entry.postcodeRecord;
+        if (number < 1 || number > postcodes.Count() ||
+            store::RowReadings::TownName(store::Text(store::FieldBytes(postcodes.Record(number), store::kPostcodeTown))) !=
+                town)
+            continue;
+        store::RowReadings::AddTownReading(answer.row.reading, readings.TownReading(number));
+    }
     return {};
 }
 

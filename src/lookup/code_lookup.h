@@ -6,6 +6,7 @@
 #include "store/found_row.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "store/row_readings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,8 @@ struct CodeAnswer
 {
     bool found = false; // else no such code
     // Area: the code's first record in index order. Office: its first office in jigyosyo.dat.
-    // Retired: the code's last address.
+    // Retired: the code's last address. Its readings: of an area code whose rows read the first
+    // row's town in more than one way, each of them (RowReadings::AddTownReading).
     store::FoundRow row;
     // The area records that share the code (Area) or the offices (Office); 1 for Retired.
     int32_t count = 0;
@@ -56,6 +58,7 @@ private:
     IndexEntries officeIndex;   // empty without jigyoind.dat
     store::HeldRecords offices; // jigyosyo.dat
     store::HeldRecords retired; // haishi.dat, sorted by code
+    store::RowReadings readings;
 };
 
 } // namespace lookup

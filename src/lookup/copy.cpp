@@ -1,7 +1,9 @@
 #include "lookup/copy.h"
 
 #include "store/history.h"
+#include "store/row_readings.h"
 #include "text/codec.h"
+#include "text/kana.h"
 #include "text/width_mapping.h"
 
 #include <algorithm>
@@ -145,6 +147,72 @@ CopyOutcome CopyChosenRow(const store::DataFolder& folder, bool listHoldsSearchR
         return outcome;
     }
     outcome.text = CopyText(record, options);
+    return outcome;
+}
+
+std::string JoinFurigana(std::string_view prefecture, std::string_view city, std::string_view town,
+                         std::string_view street, std::string_view officeName)
+{
+    std::string furigana;
+    const auto add = [&furigana](std::string_view part) {
+        if (part.empty())
+            return;
+        if (!furigana.empty())
+            furigana += ' ';
+        furigana += part;
+    };
+    add(prefecture);
+    add(city);
+    add(town);
+    if (!furigana.empty())
+        add(street);
+    add(officeName);
+    return furigana;
+}
+
+std::string PlaceFurigana(const store::FoundRow& row)
+{
+    const store::Reading& reading = row.reading;
+    const auto katakana = [](const auto& field) {
+        return text::ReadingText(store::Text(field), text::KanaForm::Katakana);
+    };
+    if (row.kind == store::RowKind::Area)
+        return JoinFurigana(katakana(reading.prefecture), katakana(reading.city), katakana(reading.town));
+    return JoinFurigana(katakana(reading.prefecture), katakana(reading.city), katakana(reading.town),
+                        text::ToUtf8(store::Text(row.record.street)), katakana(reading.name));
+}
+
+CopyOutcome CopyChosenFurigana(const store::DataFolder& folder, bool listHoldsSearchRows, std::string_view cp932Row,
+                               int32_t rowIndex, int32_t firstPostcode)
+{
+    CopyOutcome outcome;
+    const std::optional<RowReference> row = ChosenRow(listHoldsSearchRows, cp932Row, rowIndex, firstPostcode);
+    if (!row) {
+        outcome.message = kChooseRowMessage;
+        return outcome;
+    }
+    if (row->kind == store::RowKind::Retired) {
+        outcome.message = kRetiredFuriganaMessage;
+        return outcome;
+    }
+    store::FoundRow found;
+    found.kind = row->kind;
+    found.recordNumber = row->recordNumber;
+    store::RowReadings readings;
+    store::Fault fault = ReadRowRecord(folder, *row, found.record);
+    if (!fault)
+        fault = readings.Open(folder);
+    if (fault) {
+        outcome.message = store::Describe(fault);
+        return outcome;
+    }
+    readings.Fill(found);
+    std::string furigana = PlaceFurigana(found);
+    if (furigana.empty()) {
+        outcome.message = kNoFuriganaMessage;
+        return outcome;
+    }
+    outcome.text = std::move(furigana);
     return outcome;
 }
 

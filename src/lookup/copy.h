@@ -3,6 +3,7 @@
 #include "lookup/search.h"
 #include "store/data_files.h"
 #include "store/fault.h"
+#include "store/found_row.h"
 #include "store/office_records.h"
 #include "store/records.h"
 
@@ -66,5 +67,27 @@ struct CopyOutcome
 };
 CopyOutcome CopyChosenRow(const store::DataFolder& folder, bool listHoldsSearchRows, std::string_view cp932Row,
                           int32_t rowIndex, int32_t firstPostcode, const CopyOptions& options);
+
+// The furigana of a place from the readings of its names (UTF-8): the prefecture's, the city's and
+// the town's, each after a blank; of an office, its street as written and its name's reading
+// after them. Empty where the names have no readings (the street alone is no furigana).
+std::string JoinFurigana(std::string_view prefecture, std::string_view city, std::string_view town,
+                         std::string_view street = {}, std::string_view officeName = {});
+
+// JoinFurigana of a found row's readings, in full-width katakana.
+std::string PlaceFurigana(const store::FoundRow& row);
+
+// A row whose data has no readings (data built before there were readings gets them at its next
+// update).
+inline constexpr std::string_view kNoFuriganaMessage =
+    "この行のフリガナはありません（フリガナのないデータは、次のデータ更新で読みが入ります）。";
+// A retired code: the data keeps no reading of its last address.
+inline constexpr std::string_view kRetiredFuriganaMessage = "廃止された郵便番号の行にフリガナはありません。";
+
+// フリガナをコピー: the furigana of a row of List3 (PlaceFurigana), full-width katakana as forms ask
+// for it; or the message instead (no such row, a summary row, a retired code, no readings, a file
+// that failed).
+CopyOutcome CopyChosenFurigana(const store::DataFolder& folder, bool listHoldsSearchRows, std::string_view cp932Row,
+                               int32_t rowIndex, int32_t firstPostcode);
 
 } // namespace lookup

@@ -1,7 +1,9 @@
 #include "lookup/address_pattern.h"
 #include "lookup/find_bytes.h"
+#include "lookup/reading_search.h"
 #include "lookup/search.h"
 #include "store/office_records.h"
+#include "store/row_readings.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -165,32 +167,54 @@ void OfficeAddressSearch(const store::DataFolder& folder, std::u16string_view se
         return;
     }
     const store::RecordFile& file = files.File(store::DataFile::Office);
-    const AddressPattern pattern = MakePattern(searchText, kLongestSearched);
-    if (pattern.kind == AddressPattern::Kind::Nothing)
+    store::RowReadings readings;
+    const bool read = sink.WantsReadings();
+    if (read && (result.fault = readings.Open(folder)))
         return;
+    // Hands on one office found, after the summary of the area rows; false once the list is full.
+    const auto add = [&](const char* bytes, int32_t number) {
+        if (std::find(listed.begin(), listed.end(), number) != listed.end())
+            return true;
+        if (result.officeRowCount == 0)
+            sink.AddSummaryRow(areaSummary);
+        store::OfficeRecord record;
+        store::Decode(bytes, record);
+        store::FoundRow row = store::OfficeRow(record, number);
+        if (read)
+            readings.Fill(row);
+        ++result.officeRowCount;
+        result.found = true;
+        return AddFoundRow(sink, row, result);
+    };
 
+    // A reading finds the offices whose name reads so, with those whose texts hold it as written.
+    std::vector<int32_t> byReading;
+    if (const std::string key = ReadingKey(searchText);
+        !key.empty() && (result.fault = FindOfficeReadings(folder, key, kMaxSearchRows, byReading)))
+        return;
+    const AddressPattern pattern = MakePattern(searchText, kLongestSearched);
     std::vector<char> slice(static_cast<std::size_t>(kSliceRecords) * kRecordSize);
     std::vector<char> matched;
     const int32_t officeCount = file.RecordCount();
+    auto reading = byReading.begin();
     for (int32_t first = 1; first <= officeCount;) {
         const int32_t count = std::min(kSliceRecords, officeCount - first + 1);
+        if (pattern.kind == AddressPattern::Kind::Nothing && (reading == byReading.end() || *reading >= first + count)) {
+            first += count;
+            continue;
+        }
         if ((result.fault = file.ReadRange(first, count, slice.data())))
             return;
-        ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), matched);
-        for (int32_t r = 0; r < count; ++r) {
-            const int32_t number = first + r;
-            if (!matched[static_cast<std::size_t>(r)] ||
-                std::find(listed.begin(), listed.end(), number) != listed.end())
-                continue;
-            if (result.officeRowCount == 0)
-                sink.AddSummaryRow(areaSummary);
-            store::OfficeRecord record;
-            store::Decode(slice.data() + static_cast<std::size_t>(r) * kRecordSize, record);
-            ++result.officeRowCount;
-            result.found = true;
-            if (!AddFoundRow(sink, store::OfficeRow(record, number), result))
+        if (pattern.kind != AddressPattern::Kind::Nothing)
+            ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), matched);
+        else
+            matched.assign(static_cast<std::size_t>(count), 0);
+        for (; reading != byReading.end() && *reading < first + count; ++reading)
+            matched[static_cast<std::size_t>(*reading - first)] = 1;
+        for (int32_t r = 0; r < count; ++r)
+            if (matched[static_cast<std::size_t>(r)] &&
+                !add(slice.data() + static_cast<std::size_t>(r) * kRecordSize, first + r))
                 return;
-        }
         first += count;
     }
 }

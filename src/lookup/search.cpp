@@ -3,13 +3,16 @@
 #include "lookup/address_pattern.h"
 #include "lookup/find_bytes.h"
 #include "lookup/index_entries.h"
+#include "lookup/reading_search.h"
 #include "store/history.h"
 #include "store/records.h"
+#include "store/row_readings.h"
 #include "text/codec.h"
 #include "text/fixed_width.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace lookup {
@@ -168,6 +171,10 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
     if ((result.fault = areas.Start(folder, areaStart, searchText)) ||
         (result.fault = offices.Start(folder, officeStart, searchText)))
         return result;
+    store::RowReadings readings;
+    const bool read = sink.WantsReadings();
+    if (read && (result.fault = readings.Open(folder)))
+        return result;
 
     char bytes[store::kOfficeRecordSize];
     while (areas.More() || offices.More()) {
@@ -193,6 +200,8 @@ SearchResult NumberSearch(const store::DataFolder& folder, std::u16string_view s
             from.End();
             continue;
         }
+        if (read)
+            readings.Fill(row);
         if (!AddFoundRow(sink, row, result))
             break;
     }
@@ -291,6 +300,64 @@ bool ScanSlice(const AddressPattern& pattern, const char* slice, std::size_t rec
 
 } // namespace
 
+namespace {
+
+// Calls found(record number, record bytes) for each of the first postcodeCount records whose city
+// and town contain the pattern, in record order, until it returns false. False when stopped so.
+template <typename Found>
+store::Fault ScanNames(const store::RecordFile& file, const AddressPattern& pattern, int32_t postcodeCount,
+                       Found found)
+{
+    std::vector<char> slice(static_cast<std::size_t>(kSliceRecords) * kRecordSize);
+    for (int64_t first = 1; first <= postcodeCount;) {
+        const auto count = static_cast<int32_t>(std::min<int64_t>(kSliceRecords, postcodeCount - first + 1));
+        if (store::Fault fault = file.ReadRange(static_cast<int32_t>(first), count, slice.data()))
+            return fault;
+        const bool goOn = ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), [&](std::size_t r) {
+            return found(static_cast<int32_t>(first + static_cast<int64_t>(r)), slice.data() + r * kRecordSize);
+        });
+        if (!goOn)
+            break;
+        first += count;
+    }
+    return {};
+}
+
+// A search by reading: the records whose readings hold the text and those whose names as written
+// hold it (as every text finds them), together in record order.
+void SearchByReading(const store::DataFolder& folder, const store::RecordFile& file, const AddressPattern& pattern,
+                     std::string_view key, int32_t postcodeCount, const store::RowReadings* readings,
+                     SearchSink& sink, SearchResult& result)
+{
+    std::vector<int32_t> numbers;
+    bool more = false;
+    if ((result.fault = FindAreaReadings(folder, key, postcodeCount, kMaxSearchRows, numbers, more)))
+        return;
+    std::vector<int32_t> written;
+    if (pattern.kind != AddressPattern::Kind::Nothing &&
+        (result.fault = ScanNames(file, pattern, postcodeCount, [&](int32_t number, const char*) {
+             written.push_back(number);
+             return written.size() < static_cast<std::size_t>(kMaxSearchRows);
+         })))
+        return;
+    std::vector<int32_t> both;
+    std::set_union(numbers.begin(), numbers.end(), written.begin(), written.end(), std::back_inserter(both));
+    char bytes[kRecordSize];
+    for (int32_t number : both) {
+        if ((result.fault = file.ReadBytes(number, bytes)))
+            return;
+        store::PostcodeRecord record;
+        store::Decode(bytes, record);
+        store::FoundRow row = store::AreaRow(record, number);
+        if (readings != nullptr)
+            readings->Fill(row);
+        if (!AddFoundRow(sink, row, result))
+            return;
+    }
+}
+
+} // namespace
+
 SearchResult AreaAddressSearch(const store::DataFolder& folder, std::u16string_view searchText, int32_t postcodeCount,
                                SearchSink& sink)
 {
@@ -304,25 +371,25 @@ SearchResult AreaAddressSearch(const store::DataFolder& folder, std::u16string_v
         result.fault = DamagedFault(DataFile::Postcode);
         return result;
     }
+    store::RowReadings readings;
+    const bool read = sink.WantsReadings();
+    if (read && (result.fault = readings.Open(folder)))
+        return result;
     const AddressPattern pattern = MakePattern(searchText, kTownEnd - kCityStart);
+    if (const std::string key = ReadingKey(searchText); !key.empty()) {
+        SearchByReading(folder, file, pattern, key, postcodeCount, read ? &readings : nullptr, sink, result);
+        return result;
+    }
     if (pattern.kind == AddressPattern::Kind::Nothing)
         return result;
-
-    std::vector<char> slice(static_cast<std::size_t>(kSliceRecords) * kRecordSize);
-    for (int64_t first = 1; first <= postcodeCount;) {
-        const auto count = static_cast<int32_t>(std::min<int64_t>(kSliceRecords, postcodeCount - first + 1));
-        if ((result.fault = file.ReadRange(static_cast<int32_t>(first), count, slice.data())))
-            return result;
-        const bool goOn = ScanSlice(pattern, slice.data(), static_cast<std::size_t>(count), [&](std::size_t r) {
-            store::PostcodeRecord record;
-            store::Decode(slice.data() + r * kRecordSize, record);
-            return AddFoundRow(sink, store::AreaRow(record, static_cast<int32_t>(first + static_cast<int64_t>(r))),
-                               result);
-        });
-        if (!goOn)
-            break;
-        first += count;
-    }
+    result.fault = ScanNames(file, pattern, postcodeCount, [&](int32_t number, const char* bytes) {
+        store::PostcodeRecord record;
+        store::Decode(bytes, record);
+        store::FoundRow row = store::AreaRow(record, number);
+        if (read)
+            readings.Fill(row);
+        return AddFoundRow(sink, row, result);
+    });
     return result;
 }
 

@@ -83,6 +83,9 @@ public:
     // A summary row that closes the area rows when the offices follow them (the caller adds the
     // last summary row). A list that shows no summaries ignores it.
     virtual void AddSummaryRow(std::string_view cp932Row) { (void)cp932Row; }
+    // Whether the rows it takes need their readings (FoundRow::reading); a sink that shows none
+    // spares the search reading them.
+    virtual bool WantsReadings() const { return true; }
 };
 
 struct SearchResult

@@ -41,8 +41,13 @@ NewDataFiles::NewDataFiles(const store::DataFolder& dataFolder, const std::vecto
         case store::DataFile::Postcode:
             slot->thread = &areaWriteBehind;
             break;
+        case store::DataFile::TownReading:
+        case store::DataFile::CityReading:
+            slot->thread = &readingWriteBehind;
+            break;
         case store::DataFile::Office:
         case store::DataFile::OfficeIndex:
+        case store::DataFile::OfficeReading:
             slot->thread = &officeWriteBehind;
             break;
         case store::DataFile::Index:

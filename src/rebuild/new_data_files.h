@@ -80,9 +80,11 @@ private:
     // These outlive the files that use them. The big files each have one, so that a file's
     // writes never wait behind the sync of another; the small ones share the index's. The
     // office files have theirs to themselves, since they are written on a thread of their own:
-    // a WriteBehind takes its jobs from one thread.
+    // a WriteBehind takes its jobs from one thread. The towns' readings are written beside the
+    // area rows, on a thread of their own.
     store::DataFolder folder;
     WriteBehind areaWriteBehind;
+    WriteBehind readingWriteBehind;
     WriteBehind officeWriteBehind;
     WriteBehind indexWriteBehind;
     std::array<std::unique_ptr<Slot>, store::kDataFileKinds> slots; // by DataFile; null when not written

@@ -3,12 +3,14 @@
 #include "rebuild/new_data_files.h"
 #include "rebuild/number_index.h"
 #include "rebuild/output_file.h"
+#include "rebuild/readings.h"
 #include "rebuild/set_comparison.h"
 #include "rebuild/source_reader.h"
 #include "rebuild/sources.h"
 #include "rebuild/update_records.h"
 #include "store/folder_lock.h"
 #include "store/office_records.h"
+#include "store/reading_records.h"
 #include "store/records.h"
 
 #include <cstring>
@@ -80,6 +82,12 @@ public:
             openCity = store::CityRecord{};
             store::SetText(openCity.name, row.city);
             openCity.firstPostcode = rowNumber;
+            // A city's records share its readings: those of its first row are kept.
+            store::CityReadingRecord cityReading;
+            store::SetText(cityReading.prefecture, KeptReading(row.prefectureReading, scratch));
+            store::SetText(cityReading.city, KeptReading(row.cityReading, scratch));
+            if (!Write(store::DataFile::CityReading, cityReading))
+                return Failed(store::DataFile::CityReading);
         }
 
         char* out = files.Out(store::DataFile::Postcode).Reserve(store::kPostcodeRecordSize);
@@ -92,11 +100,15 @@ public:
         store::SetText(out + kPostcodeCode.at, kPostcodeCode.width, row.code);
         index.Add(store::FieldBytes(out, kPostcodeCode), rowNumber);
         changes.Add(out);
+        townReadings.Add(row.code, row.city, row.town, row.townReading, [this](std::string_view reading) { WriteTownReading(reading); });
         return {};
     }
 
     RebuildError Finish()
     {
+        townReadings.Flush([this](std::string_view reading) { WriteTownReading(reading); });
+        if (files.Out(store::DataFile::TownReading).Failed())
+            return Failed(store::DataFile::TownReading);
         openPrefecture.lastCity = cityNumber;
         if (!Write(store::DataFile::Prefecture, openPrefecture))
             return Failed(store::DataFile::Prefecture);
@@ -128,6 +140,13 @@ private:
 
     RebuildError Failed(store::DataFile file) { return WriteError(file, files.Out(file).OsError()); }
 
+    // A reading that cannot be written now shows as the file's failure at the end.
+    void WriteTownReading(std::string_view reading)
+    {
+        if (char* record = files.Out(store::DataFile::TownReading).Reserve(store::kTownReadingRecordSize))
+            store::SetText(record, store::kTownReading, reading);
+    }
+
     RebuildError RowError(RebuildErrorKind kind, int32_t lineNumber, int32_t field) const
     {
         return rebuild::RowError(kind, origin, SourceKind::Area, lineNumber, field);
@@ -144,15 +163,17 @@ private:
     std::string previousCityName;
     store::PrefectureRecord openPrefecture;
     store::CityRecord openCity;
+    TownReadings townReadings;
+    std::string scratch;
 };
 
 // One office record per row, in the source's order.
 class OfficeWriter
 {
 public:
-    OfficeWriter(OutputFile& records, NumberIndex& numberIndex, SetComparison& comparison,
+    OfficeWriter(OutputFile& records, OutputFile& nameReadings, NumberIndex& numberIndex, SetComparison& comparison,
                  const SourceOrigin& sourceOrigin)
-        : out(records), index(numberIndex), changes(comparison), origin(sourceOrigin)
+        : out(records), readings(nameReadings), index(numberIndex), changes(comparison), origin(sourceOrigin)
     {}
 
     RebuildError AddRow(const SourceRow& row, int32_t lineNumber)
@@ -171,6 +192,10 @@ public:
         store::SetText(record, store::kOfficeName, row.name);
         index.Add(store::FieldBytes(record, store::kOfficeCode), rowNumber);
         changes.Add(record);
+        char* reading = readings.Reserve(store::kOfficeReadingRecordSize);
+        if (reading == nullptr)
+            return WriteError(store::DataFile::OfficeReading, readings.OsError());
+        store::SetText(reading, store::kOfficeNameReading, KeptReading(row.nameReading, scratch));
         return {};
     }
 
@@ -178,6 +203,8 @@ public:
 
 private:
     OutputFile& out;
+    OutputFile& readings;
+    std::string scratch;
     NumberIndex& index;
     SetComparison& changes;
     const SourceOrigin& origin;
@@ -272,10 +299,12 @@ void BuildOffices(SourceReader& offices, const store::DataFolder& old, bool comp
     if (compare)
         comparison.Begin(old, store::DataFile::Office, store::DataFile::OfficeIndex);
     NumberIndex index;
-    OfficeWriter writer(files.Out(store::DataFile::Office), index, comparison, offices.Origin());
+    OfficeWriter writer(files.Out(store::DataFile::Office), files.Out(store::DataFile::OfficeReading), index,
+                        comparison, offices.Origin());
     if ((build.error = ReadRows(offices, writer)))
         return;
     files.StartFinish(store::DataFile::Office, sync, date);
+    files.StartFinish(store::DataFile::OfficeReading, sync, date);
     if ((build.error = BuildNumberIndex(index, files.Out(store::DataFile::OfficeIndex), store::DataFile::OfficeIndex)))
         return;
     files.StartFinish(store::DataFile::OfficeIndex, sync, date);
@@ -378,8 +407,10 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
 
     const bool sync = !options.skipSync;
     std::vector<store::DataFile> written(store::kAllDataFiles.begin(), store::kAllDataFiles.end());
+    written.insert(written.end(), {store::DataFile::TownReading, store::DataFile::CityReading});
     if (withOffices)
-        written.insert(written.end(), {store::DataFile::Office, store::DataFile::OfficeIndex});
+        written.insert(written.end(),
+                       {store::DataFile::Office, store::DataFile::OfficeIndex, store::DataFile::OfficeReading});
     written.insert(written.end(), {store::DataFile::Retired, store::DataFile::Changes});
     NewDataFiles files(folder, written);
     if (RebuildError error = files.Create(sync))
@@ -404,9 +435,10 @@ RebuildResult RebuildDataFiles(const store::DataFolder& folder, platform::Trash&
         return Failed(std::move(error));
     if (RebuildError error = writer.Finish())
         return Failed(std::move(error));
-    // Three files go to the disk while the index is sorted and written.
+    // These go to the disk while the index is sorted and written.
     const int64_t date = area.Origin().modifiedNs;
-    for (store::DataFile file : {store::DataFile::Prefecture, store::DataFile::City, store::DataFile::Postcode})
+    for (store::DataFile file : {store::DataFile::Prefecture, store::DataFile::City, store::DataFile::Postcode,
+                                 store::DataFile::TownReading, store::DataFile::CityReading})
         files.StartFinish(file, sync, date);
     if (RebuildError error = BuildNumberIndex(index, files.Out(store::DataFile::Index), store::DataFile::Index))
         return Failed(std::move(error));

@@ -355,8 +355,13 @@ bool SourceReader::FinishRow(SourceRow& row)
     row.prefecture = Field(layout.prefectureField);
     row.city = Field(layout.cityField);
     row.town = Field(layout.townField);
-    row.street = layout.streetField > 0 ? Field(layout.streetField) : std::string_view();
-    row.name = layout.nameField > 0 ? Field(layout.nameField) : std::string_view();
+    const auto optional = [this](int32_t field) { return field > 0 ? Field(field) : std::string_view(); };
+    row.street = optional(layout.streetField);
+    row.name = optional(layout.nameField);
+    row.prefectureReading = optional(layout.prefectureReadingField);
+    row.cityReading = optional(layout.cityReadingField);
+    row.townReading = optional(layout.townReadingField);
+    row.nameReading = optional(layout.nameReadingField);
     return true;
 }
 

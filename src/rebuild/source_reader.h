@@ -32,15 +32,20 @@ struct SourceLayout
     // Field 1 is a 32-bit whole number, these a run of 16-bit ones.
     int32_t firstShortNumberField;
     int32_t lastShortNumberField;
+    // The half-width katakana readings.
+    int32_t prefectureReadingField;
+    int32_t cityReadingField;
+    int32_t townReadingField;
+    int32_t nameReadingField;
 };
 
 // KEN_ALL.CSV: local code, old code, code, three readings, prefecture, city, town, six flags.
 inline constexpr SourceLayout kAreaLayout = {
-    SourceKind::Area, kSourceFileName, kSourceFieldCount, 3, 7, 8, 9, 0, 0, 10, 15};
+    SourceKind::Area, kSourceFileName, kSourceFieldCount, 3, 7, 8, 9, 0, 0, 10, 15, 4, 5, 6, 0};
 // JIGYOSYO.CSV: local code, name's reading, name, prefecture, city, town, street, code, old
 // code, post office, kind, multiple codes, change.
 inline constexpr SourceLayout kOfficeLayout = {
-    SourceKind::Office, kOfficeSourceFileName, kOfficeSourceFieldCount, 8, 4, 5, 6, 7, 3, 11, 13};
+    SourceKind::Office, kOfficeSourceFileName, kOfficeSourceFieldCount, 8, 4, 5, 6, 7, 3, 11, 13, 0, 0, 0, 2};
 static_assert(kOfficeSourceFieldCount <= kSourceFieldCount);
 // The longest line the reader holds: far longer than any row, short enough that a file without
 // line feeds (a disk image, a file of another program) cannot take the memory with it.
@@ -56,6 +61,11 @@ struct SourceRow
     std::string_view town;       // 9, 6
     std::string_view street;     // -, 7
     std::string_view name;       // -, 3
+    // Readings, half-width katakana.
+    std::string_view prefectureReading; // 4, -
+    std::string_view cityReading;       // 5, -
+    std::string_view townReading;       // 6, -
+    std::string_view nameReading;       // -, 2
 };
 
 // Reads KEN_ALL.CSV or JIGYOSYO.CSV (as its layout says) row by row through a fixed buffer, so

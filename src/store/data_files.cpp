@@ -5,6 +5,7 @@
 #include "platform/places.h"
 #include "store/folder_lock.h"
 #include "store/office_records.h"
+#include "store/reading_records.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,12 @@ std::string_view FileName(DataFile file)
         return "haishi.dat";
     case DataFile::Changes:
         return "henko.dat";
+    case DataFile::TownReading:
+        return "yomi.dat";
+    case DataFile::CityReading:
+        return "cityyomi.dat";
+    case DataFile::OfficeReading:
+        return "jigyoyomi.dat";
     }
     return {};
 }
@@ -54,6 +61,12 @@ int32_t RecordSize(DataFile file)
         return kRetiredRecordSize;
     case DataFile::Changes:
         return kChangeRecordSize;
+    case DataFile::TownReading:
+        return kTownReadingRecordSize;
+    case DataFile::CityReading:
+        return kCityReadingRecordSize;
+    case DataFile::OfficeReading:
+        return kOfficeReadingRecordSize;
     }
     return 1;
 }

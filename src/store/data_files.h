@@ -22,6 +22,9 @@ enum class DataFile
     OfficeIndex, // jigyoind.dat: IndexRecords over jigyosyo.dat, in the order of ubinind.dat
     Retired,     // haishi.dat: RetiredRecords, the history of retired codes
     Changes,     // henko.dat: ChangeRecords, what the last update added, retired and changed
+    TownReading,   // yomi.dat: TownReadingRecords, one per record of ubinno.dat
+    CityReading,   // cityyomi.dat: CityReadingRecords, one per record of city.dat
+    OfficeReading, // jigyoyomi.dat: OfficeReadingRecords, one per record of jigyosyo.dat
 };
 
 // The four files of the area codes, which every rebuild writes.
@@ -31,10 +34,15 @@ inline constexpr std::array<DataFile, 4> kAllDataFiles = {DataFile::Prefecture, 
 // from before there were such files); readers take a missing one as empty.
 inline constexpr std::array<DataFile, 4> kExtraDataFiles = {DataFile::Office, DataFile::OfficeIndex, DataFile::Retired,
                                                             DataFile::Changes};
-inline constexpr std::size_t kDataFileKinds = 8;
+// The readings of the names, beside the files they read: every rebuild writes the first two with
+// the four, and the third with the office files. A folder without them (data from before there
+// were readings) answers with empty readings.
+inline constexpr std::array<DataFile, 3> kReadingDataFiles = {DataFile::TownReading, DataFile::CityReading,
+                                                              DataFile::OfficeReading};
+inline constexpr std::size_t kDataFileKinds = 11;
 
 // "fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat", "jigyosyo.dat", "jigyoind.dat",
-// "haishi.dat", "henko.dat"
+// "haishi.dat", "henko.dat", "yomi.dat", "cityyomi.dat", "jigyoyomi.dat"
 std::string_view FileName(DataFile file);
 int32_t RecordSize(DataFile file);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/office_records.h"
+#include "store/reading_records.h"
 #include "store/records.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct FoundRow
     // code's last record under the retired code.
     OfficeRecord record;
     TextField<10> retiredOn{}; // Retired: the date of the first edition without the code
+    Reading reading;           // the readings of its names, where the folder has them
 };
 
 FoundRow AreaRow(const PostcodeRecord& record, int32_t recordNumber);

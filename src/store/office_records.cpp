@@ -1,24 +1,8 @@
 #include "store/office_records.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace store {
-namespace {
-
-template <std::size_t N> void Put(char* record, FieldSpan span, const TextField<N>& field)
-{
-    assert(span.width == N);
-    std::memcpy(record + span.at, field.data(), N);
-}
-
-template <std::size_t N> void Get(const char* record, FieldSpan span, TextField<N>& field)
-{
-    assert(span.width == N);
-    std::memcpy(field.data(), record + span.at, N);
-}
-
-} // namespace
 
 OfficeRecord BlankOfficeRecord()
 {
@@ -54,41 +38,41 @@ PostcodeRecord AreaPart(const OfficeRecord& office)
 
 void Encode(const OfficeRecord& r, char* out)
 {
-    Put(out, kOfficePrefecture, r.prefecture);
-    Put(out, kOfficeCity, r.city);
-    Put(out, kOfficeTown, r.town);
-    Put(out, kOfficeCode, r.code);
-    Put(out, kOfficeStreet, r.street);
-    Put(out, kOfficeName, r.name);
+    PutField(out, kOfficePrefecture, r.prefecture);
+    PutField(out, kOfficeCity, r.city);
+    PutField(out, kOfficeTown, r.town);
+    PutField(out, kOfficeCode, r.code);
+    PutField(out, kOfficeStreet, r.street);
+    PutField(out, kOfficeName, r.name);
 }
 
 void Decode(const char* in, OfficeRecord& r)
 {
-    Get(in, kOfficePrefecture, r.prefecture);
-    Get(in, kOfficeCity, r.city);
-    Get(in, kOfficeTown, r.town);
-    Get(in, kOfficeCode, r.code);
-    Get(in, kOfficeStreet, r.street);
-    Get(in, kOfficeName, r.name);
+    GetField(in, kOfficePrefecture, r.prefecture);
+    GetField(in, kOfficeCity, r.city);
+    GetField(in, kOfficeTown, r.town);
+    GetField(in, kOfficeCode, r.code);
+    GetField(in, kOfficeStreet, r.street);
+    GetField(in, kOfficeName, r.name);
 }
 
 void Encode(const RetiredRecord& r, char* out)
 {
-    Put(out, kRetiredCode, r.code);
-    Put(out, kRetiredDate, r.retiredOn);
+    PutField(out, kRetiredCode, r.code);
+    PutField(out, kRetiredDate, r.retiredOn);
     Encode(r.last, out + kRetiredLast.at);
 }
 
 void Decode(const char* in, RetiredRecord& r)
 {
-    Get(in, kRetiredCode, r.code);
-    Get(in, kRetiredDate, r.retiredOn);
+    GetField(in, kRetiredCode, r.code);
+    GetField(in, kRetiredDate, r.retiredOn);
     Decode(in + kRetiredLast.at, r.last);
 }
 
 void Encode(const ChangeRecord& r, char* out)
 {
-    Put(out, kChangeCode, r.code);
+    PutField(out, kChangeCode, r.code);
     out[kChangeKind.at] = r.change;
     out[kChangeSource.at] = r.source;
     PutInt32(out + kChangeRowsBefore.at, r.rowsBefore);
@@ -99,7 +83,7 @@ void Encode(const ChangeRecord& r, char* out)
 
 void Decode(const char* in, ChangeRecord& r)
 {
-    Get(in, kChangeCode, r.code);
+    GetField(in, kChangeCode, r.code);
     r.change = in[kChangeKind.at];
     r.source = in[kChangeSource.at];
     r.rowsBefore = GetInt32(in + kChangeRowsBefore.at);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -120,6 +122,18 @@ static_assert(kIndexPostcodeRecord.width == sizeof(IndexRecord::postcodeRecord))
 inline std::string_view FieldBytes(const char* record, FieldSpan field)
 {
     return std::string_view(record + field.at, field.width);
+}
+
+// A text field copied into or out of its place in a record as stored.
+template <std::size_t N> void PutField(char* record, FieldSpan span, const TextField<N>& field)
+{
+    assert(span.width == N);
+    std::memcpy(record + span.at, field.data(), N);
+}
+template <std::size_t N> void GetField(const char* record, FieldSpan span, TextField<N>& field)
+{
+    assert(span.width == N);
+    std::memcpy(field.data(), record + span.at, N);
 }
 
 // Writing rule: left-aligned, blank-filled, cut to the field without splitting a

@@ -286,4 +286,15 @@ bool LooksLikeUtf8(std::string_view bytes)
     return multiByte;
 }
 
+std::size_t FindText(std::string_view cp932, std::string_view word, std::size_t from)
+{
+    // The bytes first: the usual text holds no such word and is not walked.
+    if (cp932.find(word, from) == std::string_view::npos)
+        return std::string_view::npos;
+    for (std::size_t i = 0; i < cp932.size(); i += CharLength(cp932, i))
+        if (i >= from && cp932.substr(i).starts_with(word))
+            return i;
+    return std::string_view::npos;
+}
+
 } // namespace text

@@ -29,6 +29,10 @@ inline std::size_t CharLength(std::string_view cp932, std::size_t pos)
     return 1;
 }
 
+// Where `word` first stands in `cp932` from `from` on, at the start of a character (never from
+// the second byte of one); npos when nowhere.
+std::size_t FindText(std::string_view cp932, std::string_view word, std::size_t from = 0);
+
 // Decoding never fails: a byte sequence without a character becomes U+FFFD.
 std::u16string ToUtf16(std::string_view cp932);
 std::string ToUtf8(std::string_view cp932);

@@ -83,13 +83,15 @@ std::string UsageText()
 {
     return R"(Usage: tovane [--folder DIR] [--maintenance] [--self-test] [FILE]
 Look up Japanese postcodes in a window: browse by prefecture and city, search by the first
-digits of a code or by part of an address, and copy the code or the address to the clipboard.
+digits of a code or by part of an address (or its reading in kana: ろっぽんぎ), and copy the
+code, the address or its furigana (the rows' menu: フリガナをコピー) to the clipboard.
 
 FILE, a list (.xlsx, .csv, .tsv or .txt), opens in the list window 一括変換 (Alt+B), which
 adds the codes to a column of addresses or the addresses to a column of codes: it guesses
 the column, the direction and whether the first row is a header, converts on a worker
 thread with 中止, and copies or saves the list with the new columns (郵便番号, 候補数, 状態;
-or 都道府県, 市区町村, 町域, 事業所名, 状態) as .xlsx or CSV (UTF-8 or code page 932).
+or 都道府県, 市区町村, 町域, 事業所名, 状態; フリガナ before 状態 where chosen) as .xlsx or
+CSV (UTF-8 or code page 932).
 Lists can also be pasted there (Ctrl+V) or dropped on it. The desktop's "Open with" passes
 the file the same way.
 

@@ -118,8 +118,7 @@ ListChoices ChoicesOf(const table::Table& list, const convert::Layout& layout)
     choices.lastColumn = at(2);
     choices.codeColumn = ItemOf(layout.codeColumn);
     choices.nameColumn = ItemOf(layout.nameColumn);
-    choices.direction =
-        layout.direction == convert::Direction::None ? convert::Direction::ToCode : layout.direction;
+    choices.direction = layout.direction == convert::Direction::None ? convert::Direction::ToCode : layout.direction;
     return choices;
 }
 
@@ -287,7 +286,9 @@ void ListLogic::ReadEnded(unsigned started, const std::string& path, table::Read
     look = std::move(result.look);
     answers.reset();
     unsaved = false;
-    converter = std::make_shared<convert::Converter>(store::DataFolder(options.dataFolder).Pin());
+    // Addresses get their furigana as written, so that the フリガナ column can be chosen at any time.
+    converter = std::make_shared<convert::Converter>(store::DataFolder(options.dataFolder).Pin(),
+                                                     convert::ConvertOptions{.addressFurigana = true});
     face.ShowList(list);
     const convert::Layout guessed = convert::GuessLayout(*list);
     face.ShowChoices(ChoicesOf(*list, guessed));
@@ -325,6 +326,15 @@ void ListLogic::CodeFormatChosen(convert::CodeFormat format)
 {
     codeFormat = format;
     face.ShowCodeFormat(format);
+}
+
+void ListLogic::FuriganaChosen(int choice)
+{
+    const auto choices = convert::FuriganaChoices();
+    furigana = choice >= 0 && static_cast<std::size_t>(choice) < choices.size()
+                   ? choices[static_cast<std::size_t>(choice)].form
+                   : std::nullopt;
+    face.ShowFurigana(furigana);
 }
 
 void ListLogic::StartConvert(const convert::Layout& runLayout)
@@ -393,7 +403,7 @@ void ListLogic::Copy()
     const convert::Answers& given = answers ? *answers : none;
     const convert::Layout copied = answers ? layout : convert::Layout{};
     table::Table converted;
-    if (!convert::BuildConvertedTable(*list, copied, given, codeFormat, converted)) {
+    if (!convert::BuildConvertedTable(*list, copied, given, ColumnOptions(), converted)) {
         services.feedback.Beep();
         return;
     }
@@ -445,11 +455,11 @@ void ListLogic::Save()
         answers = std::make_shared<convert::Answers>(list->RowCount());
     StartJob(Job::Save);
     const unsigned started = generation;
-    worker.Start([this, started, target, saved = layout, runList = list, runAnswers = answers, format = codeFormat,
-                  sheet = look](const std::atomic<bool>& cancel) {
+    worker.Start([this, started, target, saved = layout, runList = list, runAnswers = answers,
+                  columns = ColumnOptions(), sheet = look](const std::atomic<bool>& cancel) {
         table::TableError error;
         table::Table converted;
-        if (!convert::BuildConvertedTable(*runList, saved, *runAnswers, format, converted)) {
+        if (!convert::BuildConvertedTable(*runList, saved, *runAnswers, columns, converted)) {
             error.kind = table::TableErrorKind::TooManyCells;
             error.fileName = convert::FileNameOf(target.path);
         } else {

@@ -127,6 +127,8 @@ public:
     // The row's answer changed on this thread (a candidate picked, a cell edited).
     virtual void ShowRowChanged(std::size_t row) = 0;
     virtual void ShowCodeFormat(convert::CodeFormat format) = 0;
+    // The フリガナ column in this form, or none.
+    virtual void ShowFurigana(std::optional<text::KanaForm> form) = 0;
     virtual void ShowChoices(const ListChoices& choices) = 0;
     virtual void ShowState(const std::string& text) = 0;
     virtual void ShowProgress(int permille) = 0;
@@ -161,6 +163,9 @@ public:
     // first reading proposed them, unless none reads that way; the list is converted again.
     void DirectionChosen(const ListChoices& choices);
     void CodeFormatChosen(convert::CodeFormat format);
+    // An item of convert::FuriganaChoices (from 0): the フリガナ column comes, changes or goes,
+    // without converting again.
+    void FuriganaChosen(int choice);
     // The selected rows, or every row the filter shows, with their new cells, on the clipboard
     // as tab-separated text.
     void Copy();
@@ -186,6 +191,7 @@ public:
     const convert::Answers* Answers() const { return answers.get(); }
     const convert::Layout& Layout() const { return layout; }
     convert::CodeFormat CodeFormat() const { return codeFormat; }
+    convert::NewColumnOptions ColumnOptions() const { return {codeFormat, furigana}; }
 
 private:
     enum class Job
@@ -216,6 +222,7 @@ private:
     std::shared_ptr<convert::Answers> answers;
     convert::Layout layout;
     convert::CodeFormat codeFormat = convert::CodeFormat::Dash;
+    std::optional<text::KanaForm> furigana;
     std::string listPath; // the file the list came from; empty for a pasted list
     bool unsaved = false; // converted rows (or a candidate picked, a cell edited) not saved since
     Job job = Job::None;

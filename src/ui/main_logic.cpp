@@ -52,7 +52,17 @@ private:
     platform::EventPump& pump;
 };
 
+constexpr TownMenuEntry kTownMenu[] = {
+    {TownMenuItem::Copy, "コピー(&C)"},
+    {TownMenuItem::CopyFurigana, "フリガナをコピー(&F)"},
+};
+
 } // namespace
+
+std::span<const TownMenuEntry> TownListMenu()
+{
+    return kTownMenu;
+}
 
 MainLogic::MainLogic(LaunchOptions launchOptions, Services desktop, MainFace& window)
     : options(std::move(launchOptions)), services(desktop), face(window), folder(options.programFolder),
@@ -179,21 +189,53 @@ void MainLogic::TownClicked()
     Copy();
 }
 
-void MainLogic::Copy()
+template <typename CopyOf> void MainLogic::CopyRow(int row, CopyOf copyOf)
 {
     const CommandScope command(commands);
     if (command.Start() != CommandStart::Runs)
         return; // busy, or the pick belongs to the set the window has just left
-    const int row = face.SelectedRow(List::Towns);
-    const lookup::CopyOutcome copied =
-        lookup::CopyChosenRow(command.Data(), listHoldsSearchRows, face.RowBytes(List::Towns, row), row,
-                              state.firstPostcode, face.CopyForm());
+    const lookup::CopyOutcome copied = copyOf(command.Data(), listHoldsSearchRows, face.RowBytes(List::Towns, row), row,
+                                              state.firstPostcode, face.CopyForm());
     if (!copied.text) {
         services.feedback.ShowMessage(copied.message);
         return;
     }
     services.clipboard.Clear();
     services.clipboard.SetText(*copied.text);
+}
+
+void MainLogic::Copy()
+{
+    CopyRow(face.SelectedRow(List::Towns), &lookup::CopyChosenRow);
+}
+
+void MainLogic::TownMenuChosen(TownMenuItem item, int row)
+{
+    if (row < 0)
+        row = face.SelectedRow(List::Towns);
+    switch (item) {
+    case TownMenuItem::Copy:
+        CopyRow(row, &lookup::CopyChosenRow);
+        return;
+    case TownMenuItem::CopyFurigana:
+        CopyRow(row, [](const store::DataFolder& data, bool searchRows, std::string_view bytes, int32_t index,
+                        int32_t firstPostcode, const lookup::CopyOptions&) {
+            return lookup::CopyChosenFurigana(data, searchRows, bytes, index, firstPostcode);
+        });
+        return;
+    }
+}
+
+std::string MainLogic::TownRowFurigana(int row)
+{
+    if (commands.Busy() || !dataPresent || row < 0)
+        return {};
+    const store::DataFolder pinned = folder.Pin();
+    if (pinned.Identity() != startUpIdentity)
+        return {};
+    return lookup::CopyChosenFurigana(pinned, listHoldsSearchRows, face.RowBytes(List::Towns, row), row,
+                                      state.firstPostcode)
+        .text.value_or(std::string());
 }
 
 void MainLogic::Search(lookup::SearchAsked asked)

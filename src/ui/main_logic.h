@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,20 @@ public:
     virtual void ShowChanges(const ChangeList& changes) = 0;
 };
 
+// The town list's context menu, as every face shows it: its items in order, with their captions
+// (UTF-8). The menu acts on the chosen row.
+enum class TownMenuItem
+{
+    Copy,         // コピー: as the button does
+    CopyFurigana, // フリガナをコピー: the row's furigana
+};
+struct TownMenuEntry
+{
+    TownMenuItem item;
+    std::string_view caption;
+};
+std::span<const TownMenuEntry> TownListMenu();
+
 class MainLogic
 {
 public:
@@ -123,6 +138,14 @@ public:
     void TownClicked();
     // コピー, or Ctrl+C in the town list: the chosen row in the copy form, on the clipboard.
     void Copy();
+    // An item of the town list's context menu, for the row the menu was opened on (-1: the chosen
+    // row). フリガナをコピー puts the furigana of the row's place on the clipboard, in full-width
+    // katakana, or says why the row has none.
+    void TownMenuChosen(TownMenuItem item, int row);
+    // The furigana of a row of the town list (UTF-8, full-width katakana), which a face shows with
+    // the row (its tooltip); empty for a row without one, and while a command runs or once another
+    // process has put a new set in place (the rows are of the old one).
+    std::string TownRowFurigana(int row);
     // 番号検索, 住所検索 or Enter in the input box: reads the box once and runs the search it asks
     // for into the town list.
     void Search(lookup::SearchAsked asked);
@@ -164,6 +187,9 @@ private:
     store::Fault BrowseStep(const store::DataFolder& data, int step);
     template <typename Run> void RunSearch(const CommandScope& command, Run search);
     void FinishSearch(const lookup::SearchResult& result);
+    // Copies the text copyOf gives for a row of the town list (as lookup::CopyChosenRow takes
+    // its row), or shows its message.
+    template <typename CopyOf> void CopyRow(int row, CopyOf copyOf);
     Update MakeUpdate();
     // Writes what changed since the start into tovane.ini.
     void KeepSettings();

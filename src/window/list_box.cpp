@@ -2,6 +2,7 @@
 
 #include "text/codec.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -77,11 +78,31 @@ void ListBox::SetSelectedRow(int row)
 
 void ListBox::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
     const int before = SelectedRow();
     QListWidget::mousePressEvent(event);
     const QModelIndex pressed = indexAt(event->position().toPoint());
     if (before >= 0 && pressed.isValid() && pressed.row() == before && SelectedRow() == before)
         emit ClickedAgain();
+}
+
+void ListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint at = event->globalPos();
+    int row = -1;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex under = indexAt(event->pos());
+        row = under.isValid() ? under.row() : -1;
+    } else {
+        row = SelectedRow();
+        if (row >= 0)
+            at = viewport()->mapToGlobal(visualRect(model()->index(row, 0)).center());
+    }
+    event->accept();
+    emit MenuAsked(row, at);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
@@ -130,7 +151,7 @@ bool ListBox::viewportEvent(QEvent* event)
         return QListWidget::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
-    const QString text = index.isValid() ? CutRowText(index.row()) : QString();
+    const QString text = index.isValid() ? RowToolTip(index.row()) : QString();
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
@@ -138,6 +159,14 @@ bool ListBox::viewportEvent(QEvent* event)
     }
     QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
     return true;
+}
+
+QString ListBox::RowToolTip(int row) const
+{
+    QString text = CutRowText(row);
+    if (const QString note = rowNote ? rowNote(row) : QString(); !note.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + note;
+    return text;
 }
 
 std::string ListBox::RowBytes(int row) const

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,15 +35,25 @@ public:
     // The whole text of a row that the list shows cut (its start scrolled out of sight, or its
     // end beyond the right edge); empty for a row shown whole. A cut row shows it as its tooltip.
     QString CutRowText(int row) const;
+    // What a row's tooltip shows under its cut text (the town list: the row's furigana); none by
+    // default.
+    void SetRowNote(std::function<QString(int row)> note) { rowNote = std::move(note); }
+    // The row's tooltip: its cut text and its note, a line each; empty when it has neither.
+    QString RowToolTip(int row) const;
 
 signals:
     // The selected row changed, by the user or by SetSelectedRow.
     void Click();
     // The user pressed the row that was already selected.
     void ClickedAgain();
+    // The context menu is asked for at `globalPos`, on a row (the one under the pointer; from the
+    // keyboard, the chosen one) or on none (-1).
+    void MenuAsked(int row, QPoint globalPos);
 
 protected:
+    // A right press chooses no row (a click copies it): the menu it opens acts on the row under it.
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // A click or a key can change the chosen row but never clear it: Ctrl+click and Ctrl+Space
     // on the chosen row, and a click below the last row, leave it chosen.
@@ -52,6 +63,7 @@ protected:
 private:
     class ExtentDelegate;
     ExtentDelegate* delegate;
+    std::function<QString(int row)> rowNote;
     int extent = 0;
     bool clearing = false;
 };

@@ -1,5 +1,7 @@
 #include "window/list_controls.h"
 
+#include "convert/output.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -61,6 +63,11 @@ ListControls CreateListControls(QWidget& window)
         "会社・学校・病院などの名称の列。名称と住所が大口事業所に合えば、その事業所の個別番号を答えます"));
     ui.CodeFormatBox = Named(new QComboBox(&window), "CodeFormatBox");
     ui.CodeFormatBox->addItems({QStringLiteral("123-4567"), QStringLiteral("1234567")});
+    ui.FuriganaBox = Named(new QComboBox(&window), "FuriganaBox");
+    for (const convert::FuriganaChoice& choice : convert::FuriganaChoices())
+        ui.FuriganaBox->addItem(
+            QString::fromUtf8(choice.caption.data(), static_cast<qsizetype>(choice.caption.size())));
+    ui.FuriganaBox->setToolTip(QStringLiteral("住所や郵便番号の場所のフリガナの列を、状態の前に加えます"));
     ui.ConvertButton = Named(new QPushButton(QStringLiteral("変換(&R)"), &window), "ConvertButton");
     for (QComboBox* box : {ui.ColumnBox, ui.NextColumnBox, ui.LastColumnBox, ui.CodeColumnBox, ui.NameColumnBox})
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -99,6 +106,9 @@ ListControls CreateListControls(QWidget& window)
     choices->addWidget(Caption(QStringLiteral("続く列:"), ui.NextColumnBox, &window));
     choices->addWidget(ui.NextColumnBox);
     choices->addWidget(ui.LastColumnBox);
+    choices->addSpacing(12);
+    choices->addWidget(Caption(QStringLiteral("フリガナの列(&K):"), ui.FuriganaBox, &window));
+    choices->addWidget(ui.FuriganaBox);
     choices->addStretch(1);
 
     // The way, and the columns that go with it: the codes to check, the institutions' names.

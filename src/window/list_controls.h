@@ -27,6 +27,7 @@ struct ListControls
     QComboBox* CodeColumnBox = nullptr;   // the column of the codes checked
     QComboBox* NameColumnBox = nullptr;   // 名称の列: the institutions' names, or none
     QComboBox* CodeFormatBox = nullptr;   // 123-4567 / 1234567
+    QComboBox* FuriganaBox = nullptr;     // フリガナ: convert::FuriganaChoices
     QPushButton* ConvertButton = nullptr; // 変換: runs the layout as chosen
     QTableView* Table = nullptr;
     QProgressBar* Progress = nullptr;

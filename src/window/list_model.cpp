@@ -113,7 +113,20 @@ void ListModel::ShowAnswered(std::size_t rows)
 
 void ListModel::SetCodeFormat(convert::CodeFormat format)
 {
-    codeFormat = format;
+    columnOptions.codeFormat = format;
+    if (answered > 0)
+        NewCellsChanged(0, static_cast<int>(answered) - 1);
+}
+
+void ListModel::SetFurigana(std::optional<text::KanaForm> form)
+{
+    if (form.has_value() != columnOptions.furigana.has_value()) {
+        beginResetModel();
+        columnOptions.furigana = form;
+        endResetModel();
+        return;
+    }
+    columnOptions.furigana = form;
     if (answered > 0)
         NewCellsChanged(0, static_cast<int>(answered) - 1);
 }
@@ -156,7 +169,8 @@ int ListModel::columnCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !list)
         return 0;
-    return static_cast<int>(InputColumns() + convert::NewColumnNames(layout.direction).size());
+    return static_cast<int>(InputColumns() +
+                            convert::NewColumnNames(layout.direction, columnOptions.furigana.has_value()).size());
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const
@@ -174,7 +188,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         const convert::RowAnswer* answer = Answer(index.row());
         if (answer == nullptr)
             return {};
-        const std::vector<std::string> cells = convert::NewCells(*answer, layout.direction, codeFormat);
+        const std::vector<std::string> cells = convert::NewCells(*answer, layout.direction, columnOptions);
         const std::size_t at = column - inputColumns;
         return at < cells.size() ? FromUtf8(cells[at]) : QVariant();
     }
@@ -200,7 +214,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     const auto column = static_cast<std::size_t>(section);
     if (column < InputColumns())
         return FromUtf8(table::ColumnLetters(column));
-    const auto names = convert::NewColumnNames(layout.direction);
+    const auto names = convert::NewColumnNames(layout.direction, columnOptions.furigana.has_value());
     const std::size_t at = column - InputColumns();
     return at < names.size() ? FromUtf8(names[at]) : QVariant();
 }

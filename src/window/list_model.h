@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The list window's table: the input's rows and columns as they were read, and after them the
 // columns the conversion adds, filled as the rows are answered.
@@ -38,12 +39,14 @@ public:
     // Rows 0 .. rows - 1 are answered (rows never passes answers->Done()): their new cells show.
     void ShowAnswered(std::size_t rows);
     void SetCodeFormat(convert::CodeFormat format);
+    // The フリガナ column in this form, or none: the columns change where it comes or goes.
+    void SetFurigana(std::optional<text::KanaForm> form);
     // The row's answer changed on this thread (a candidate picked).
     void AnswerChanged(int row);
 
     const table::Table* List() const { return list.get(); }
     const convert::Layout& Layout() const { return layout; }
-    convert::CodeFormat CodeFormat() const { return codeFormat; }
+    const convert::NewColumnOptions& ColumnOptions() const { return columnOptions; }
     std::size_t Answered() const { return answered; }
     std::size_t InputColumns() const { return list ? list->ColumnCount() : 0; }
     // The row's answer once answered; null before.
@@ -65,7 +68,7 @@ private:
     std::shared_ptr<const table::Table> list;
     std::shared_ptr<convert::Answers> answers;
     convert::Layout layout;
-    convert::CodeFormat codeFormat = convert::CodeFormat::Dash;
+    convert::NewColumnOptions columnOptions;
     std::size_t answered = 0;
 };
 

@@ -127,6 +127,7 @@ ListWindow::ListWindow(ListOptions listOptions, ListServices services, QWidget* 
     connect(ui.CodeFormatBox, &QComboBox::currentIndexChanged, this, [this](int item) {
         logic.CodeFormatChosen(item == kPlainItem ? convert::CodeFormat::Plain : convert::CodeFormat::Dash);
     });
+    connect(ui.FuriganaBox, &QComboBox::currentIndexChanged, this, [this](int item) { logic.FuriganaChosen(item); });
     connect(ui.FilterBox, &QComboBox::currentIndexChanged, this,
             [this](int item) { filter->SetFilter(FilterOfItem(item)); });
     connect(ui.Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -200,10 +201,15 @@ void ListWindow::ShowAnswered(std::size_t rows)
     // The new columns as wide as the first rows answered need (状態 is long), once a run.
     if (!newColumnsFitted && rows > 0) {
         newColumnsFitted = true;
-        for (int column = static_cast<int>(model->InputColumns()); column < model->columnCount(); ++column) {
-            ui.Table->resizeColumnToContents(column);
-            ui.Table->setColumnWidth(column, std::min(ui.Table->columnWidth(column), kMaxColumnWidth));
-        }
+        FitNewColumns();
+    }
+}
+
+void ListWindow::FitNewColumns()
+{
+    for (int column = static_cast<int>(model->InputColumns()); column < model->columnCount(); ++column) {
+        ui.Table->resizeColumnToContents(column);
+        ui.Table->setColumnWidth(column, std::min(ui.Table->columnWidth(column), kMaxColumnWidth));
     }
 }
 
@@ -215,6 +221,14 @@ void ListWindow::ShowRowChanged(std::size_t row)
 void ListWindow::ShowCodeFormat(convert::CodeFormat format)
 {
     model->SetCodeFormat(format);
+}
+
+void ListWindow::ShowFurigana(std::optional<text::KanaForm> form)
+{
+    model->SetFurigana(form);
+    // The columns come again at their first width: they are fitted again to the rows answered.
+    if (newColumnsFitted)
+        FitNewColumns();
 }
 
 void ListWindow::ShowChoices(const ui::ListChoices& choices)

@@ -83,6 +83,7 @@ private:
     void ShowAnswered(std::size_t rows) override;
     void ShowRowChanged(std::size_t row) override;
     void ShowCodeFormat(convert::CodeFormat format) override;
+    void ShowFurigana(std::optional<text::KanaForm> form) override;
     void ShowChoices(const ui::ListChoices& choices) override;
     void ShowState(const std::string& text) override;
     void ShowProgress(int permille) override;
@@ -98,6 +99,8 @@ private:
     void LayoutChosen();
     void RestorePlace();
     void StorePlace();
+    // The new columns as wide as the rows answered need, within reason.
+    void FitNewColumns();
 
     ListOptions options;
     ListControls ui;

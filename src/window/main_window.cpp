@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -111,6 +112,19 @@ void MainWindow::ConnectHandlers()
         connect(list, &ListBox::ClickedAgain, this, [run, picked] { (run->*picked)(); });
     }
     connect(controls.Command1, &QPushButton::clicked, this, [run] { run->Copy(); });
+    // The town list: each row's furigana in its tooltip, and a menu of what copies the chosen row.
+    controls.List3->SetRowNote([run](int row) { return QString::fromStdString(run->TownRowFurigana(row)); });
+    connect(controls.List3, &ListBox::MenuAsked, this, [this, run](int row, QPoint at) {
+        QMenu menu(controls.List3);
+        menu.setObjectName(QStringLiteral("List3Menu"));
+        for (const ui::TownMenuEntry& entry : ui::TownListMenu()) {
+            QAction* action =
+                menu.addAction(QString::fromUtf8(entry.caption.data(), static_cast<qsizetype>(entry.caption.size())));
+            connect(action, &QAction::triggered, this,
+                    [run, item = entry.item, row] { run->TownMenuChosen(item, row); });
+        }
+        menu.exec(at);
+    });
     connect(controls.Command2, &QPushButton::clicked, this, [run] { run->Search(lookup::SearchAsked::NumberButton); });
     connect(controls.Command3, &QPushButton::clicked, this, [run] { run->UpdateFromDataFolder(); });
     connect(controls.Command4, &QPushButton::clicked, this, [run] { run->Search(lookup::SearchAsked::AddressButton); });

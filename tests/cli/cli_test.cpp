@@ -396,9 +396,10 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
 
     const CliRun json = RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "1050011");
     EXPECT_EQ(json.status, 0);
+    // JSON gives the readings always: here the data has none.
     EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"office\":null,"
-                        "\"retired\":null,\"input\":"
-                        "\"1050011\"}\n");
+                        "\"retired\":null,\"kana\":{\"prefecture\":\"\",\"city\":\"\",\"town\":\"\",\"office\":null},"
+                        "\"input\":\"1050011\"}\n");
 }
 
 TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirstAndHowItWasFound)
@@ -421,8 +422,9 @@ TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirstAndHowItWasFound)
     const CliRun json =
         RunCli(scratch, {"locate", "--folder", data.Path(), "--batch", "--format", "json"}, "港区芝公園4-2-8\n大阪\n");
     EXPECT_EQ(json.status, 0);
-    EXPECT_EQ(json.out, "{\"code\":\"1050011\",\"reached\":\"町域・番地まで一致\",\"input\":\"港区芝公園4-2-8\"}\n"
-                        "{\"code\":null,\"reached\":null,\"input\":\"大阪\"}\n");
+    EXPECT_EQ(json.out, "{\"code\":\"1050011\",\"reached\":\"町域・番地まで一致\",\"kana\":\"\","
+                        "\"input\":\"港区芝公園4-2-8\"}\n"
+                        "{\"code\":null,\"reached\":null,\"kana\":null,\"input\":\"大阪\"}\n");
 }
 
 #ifndef _WIN32
@@ -879,7 +881,8 @@ TEST_F(CliOfficesTest, RetiredCodeGetsItsLastAddressInARowAndAFieldOfItsOwn)
               "\"office\":\"日本郵便　株式会社\",");
     EXPECT_NE(retiredOffice.find("\"input\":\"1008792\""), std::string::npos);
     EXPECT_EQ(office2, "{\"prefecture\":\"東京都\",\"city\":\"千代田区\",\"town\":\"大手町１丁目３－２\",\"count\":1,"
-                       "\"office\":\"経団連\",\"retired\":null,\"input\":\"1008118\"}");
+                       "\"office\":\"経団連\",\"retired\":null,\"kana\":{\"prefecture\":\"\",\"city\":\"\",\"town\":\"\","
+                       "\"office\":\"カブシキガイシヤ\"},\"input\":\"1008118\"}");
     EXPECT_EQ(retiredArea.substr(0, retiredArea.find("\"retired\":\"")),
               "{\"prefecture\":\"東京都\",\"city\":\"千代田区\",\"town\":\"丸の内\",\"count\":1,\"office\":null,");
 }

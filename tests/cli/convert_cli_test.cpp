@@ -36,10 +36,10 @@ CliRun RunConvert(const TempFolder& data, const TempFolder& work, const std::vec
 std::vector<Row> Country()
 {
     return {
-        {"北海道", "札幌市中央区", "大通西（１～１９丁目）", "0600042"},
-        {"青森県", "青森市", "以下に掲載がない場合", "0300000"},
-        {"東京都", "千代田区", "千代田", "1000001"},
-        {"東京都", "港区", "六本木（次のビルを除く）", "1060032"},
+        {"北海道", "札幌市中央区", "大通西（１～１９丁目）", "0600042", "ﾎｯｶｲﾄﾞｳ", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｵｵﾄﾞｵﾘﾆｼ"},
+        {"青森県", "青森市", "以下に掲載がない場合", "0300000", "ｱｵﾓﾘｹﾝ", "ｱｵﾓﾘｼ", ""},
+        {"東京都", "千代田区", "千代田", "1000001", "ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ", "ﾁﾖﾀﾞ"},
+        {"東京都", "港区", "六本木（次のビルを除く）", "1060032", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ﾛｯﾎﾟﾝｷﾞ"},
     };
 }
 
@@ -98,6 +98,60 @@ TEST_F(ConvertCliTest, WorkbookOfCodesGetsItsAddressesInTheColumnNamed)
             EXPECT_EQ(out.table.Cell(r, c), expected[r][c]) << "row " << r << ", column " << c;
 }
 
+struct FuriganaCase
+{
+    std::string name;
+    std::string word;
+    std::vector<std::string> column;             // the input's column, its header first
+    std::vector<std::vector<std::string>> added; // the new cells of each row
+};
+
+class ConvertFuriganaTest : public ConvertCliTest, public testing::WithParamInterface<FuriganaCase>
+{
+};
+
+// A workbook gets the フリガナ column before 状態, in the form asked for: of an address the
+// furigana of the address as written, of a code that of its place; none for a row not found.
+TEST_P(ConvertFuriganaTest, WorkbookGetsTheColumnInTheFormAskedFor)
+{
+    const FuriganaCase& c = GetParam();
+    table::Table list;
+    for (const std::string& cell : c.column)
+        ASSERT_TRUE(list.AddRow({cell}));
+    ASSERT_FALSE(table::WriteXlsxFile(list, work.PathOf("in.xlsx")));
+    const CliRun run = RunConvert(data, work, {"in.xlsx", "out.xlsx", "--furigana", c.word});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const table::ReadResult out = table::ReadTableFile(work.PathOf("out.xlsx"));
+    ASSERT_FALSE(out.error) << table::Describe(out.error);
+    ASSERT_EQ(out.table.RowCount(), c.added.size());
+    for (std::size_t r = 0; r < c.added.size(); ++r)
+        for (std::size_t i = 0; i < c.added[r].size(); ++i)
+            EXPECT_EQ(out.table.Cell(r, 1 + i), c.added[r][i]) << "row " << r << ", new column " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ConvertFuriganaTest,
+    testing::Values(FuriganaCase{"CodesInKatakana",
+                                 "katakana",
+                                 {"郵便番号", "1060032", "9999999"},
+                                 {{"都道府県", "市区町村", "町域", "注記", "事業所名", "フリガナ", "状態"},
+                                  {"東京都", "港区", "六本木", "（次のビルを除く）", "", "トウキョウト ミナトク ロッポンギ",
+                                   "見つかりました"},
+                                  {"", "", "", "", "", "", "見つかりません（この郵便番号はありません）"}}},
+                    FuriganaCase{
+                        "AddressesInHiragana",
+                        "hiragana",
+                        {"住所", "東京都港区六本木3-7-1", "札幌市中央区大通西5丁目"},
+                        {{"郵便番号", "候補数", "フリガナ", "状態"},
+                         {"106-0032", "1", "とうきょうと みなとく ろっぽんぎ 3-7-1", "町域・番地まで一致"},
+                         {"060-0042", "1", "さっぽろしちゅうおうく おおどおりにし 5丁目", "町域・番地まで一致"}}},
+                    FuriganaCase{"AddressesInHalfWidth",
+                                 "half-width",
+                                 {"住所", "東京都港区六本木３－７－１"},
+                                 {{"郵便番号", "候補数", "フリガナ", "状態"},
+                                  {"106-0032", "1", "ﾄｳｷｮｳﾄ ﾐﾅﾄｸ ﾛｯﾎﾟﾝｷﾞ 3-7-1", "町域・番地まで一致"}}}),
+    testsupport::CaseName());
+
 TEST_F(ConvertCliTest, SplitAddressInCodePage932GivesCodePage932)
 {
     WriteFile(work.PathOf("in.csv"), Sjis("東京都,港区,六本木3-7-1\r\n北海道,札幌市中央区,大通西5丁目\r\n"));
@@ -151,6 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"CheckWithoutCodes", {"in.csv", "out.csv", "--direction", "check"}, 2, "--code-column"},
                     RefusalCase{"NameColumnNotThere", {"in.csv", "out.csv", "--name-column", "会社名"}, 2,
                                 "「会社名」という列"},
+                    RefusalCase{"FuriganaMisspelt", {"in.csv", "out.csv", "--furigana", "kana"}, 2,
+                                "katakana、hiragana か half-width"},
                     RefusalCase{"BothHeaderFlags", {"in.csv", "out.csv", "--header", "--no-header"}, 2, "一緒に"},
                     RefusalCase{"InputMissing", {"missing.csv", "out.csv"}, 1, "missing.csv"},
                     RefusalCase{"InputOfUnknownFormat", {"list.ods", "out.csv"}, 2, "list.ods"}),

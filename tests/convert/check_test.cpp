@@ -118,7 +118,7 @@ TEST_P(WrittenCodeTest, IsComparedWithTheAddresssCode)
     ASSERT_FALSE(Converter().AnswerCheck(c.address, c.code, {}, answer));
     EXPECT_EQ(convert::StatusLabel(answer), c.label);
     EXPECT_EQ(answer.check, c.check);
-    EXPECT_EQ(convert::NewCells(answer, convert::Direction::Check, convert::CodeFormat::Dash).front(), c.right);
+    EXPECT_EQ(convert::NewCells(answer, convert::Direction::Check, convert::NewColumnOptions{}).front(), c.right);
     EXPECT_EQ(convert::AttentionOf(answer), c.attention);
 }
 

@@ -40,7 +40,7 @@ TEST(ConvertedTableTest, KeepsEveryRowAndCellAndAddsTheColumnsAfterTheWidestRow)
     answers.Publish(3);
 
     table::Table converted;
-    ASSERT_TRUE(convert::BuildConvertedTable(list, {true, {0}, Direction::ToCode}, answers, convert::CodeFormat::Dash,
+    ASSERT_TRUE(convert::BuildConvertedTable(list, {true, {0}, Direction::ToCode}, answers, convert::NewColumnOptions{},
                                              converted));
     const Rows expected = {{"住所", "メモ", "", "郵便番号", "候補数", "状態"},
                            {"港区六本木3-7-1", "", "", "106-0032", "1", "見つかりました"},
@@ -48,8 +48,8 @@ TEST(ConvertedTableTest, KeepsEveryRowAndCellAndAddsTheColumnsAfterTheWidestRow)
                            {"", "", "x", "", "", ""}};
     EXPECT_EQ(tabletest::RowsOf(converted), expected) << tabletest::Show(tabletest::RowsOf(converted));
 
-    ASSERT_TRUE(convert::BuildConvertedTable(list, {true, {0}, Direction::ToCode}, answers, convert::CodeFormat::Plain,
-                                             converted));
+    ASSERT_TRUE(convert::BuildConvertedTable(list, {true, {0}, Direction::ToCode}, answers,
+                                             {convert::CodeFormat::Plain, std::nullopt}, converted));
     EXPECT_EQ(converted.Cell(1, 3), "1060032");
 }
 
@@ -64,7 +64,7 @@ TEST(ConvertedTableTest, CodesGetTheAddressColumns)
     answers.Publish(1);
     table::Table converted;
     ASSERT_TRUE(convert::BuildConvertedTable(list, {false, {0}, Direction::ToAddress}, answers,
-                                             convert::CodeFormat::Dash, converted));
+                                             convert::NewColumnOptions{}, converted));
     EXPECT_EQ(tabletest::RowsOf(converted),
               (Rows{{"1000001", "東京都", "千代田区", "千代田", "", "", "見つかりました"}}));
 }
@@ -88,7 +88,7 @@ TEST(ConvertedTableTest, CheckedCodesGetTheRightCodeWhereTheyAreWrong)
     convert::Layout layout{true, {2}, Direction::Check};
     layout.codeColumn = 1;
     table::Table converted;
-    ASSERT_TRUE(convert::BuildConvertedTable(list, layout, answers, convert::CodeFormat::Dash, converted));
+    ASSERT_TRUE(convert::BuildConvertedTable(list, layout, answers, convert::NewColumnOptions{}, converted));
     // The code a spreadsheet kept as a number is written back whole where it stood.
     const Rows expected = {{"名称", "〒", "住所", "正しい郵便番号", "候補数", "状態"},
                            {"a", "1000001", "千代田1", "", "1", "一致"},
@@ -136,7 +136,7 @@ protected:
         convert::Answers answers(list.RowCount());
         EXPECT_EQ(converter.Run(list, layout, answers).end, convert::RunEnd::Finished);
         table::Table converted;
-        EXPECT_TRUE(convert::BuildConvertedTable(list, layout, answers, convert::CodeFormat::Dash, converted));
+        EXPECT_TRUE(convert::BuildConvertedTable(list, layout, answers, convert::NewColumnOptions{}, converted));
         return converted;
     }
 

@@ -34,7 +34,8 @@ std::vector<Row> ManyRows(int count)
     std::vector<Row> rows;
     for (int i = 0; i < count; ++i)
         rows.push_back({i < count / 2 ? "東京都" : "大阪府", "区" + std::to_string(i / 100), "町" + std::to_string(i),
-                        std::to_string(1000000 + i)});
+                        std::to_string(1000000 + i), i < count / 2 ? "ﾄｳｷｮｳﾄ" : "ｵｵｻｶﾌ",
+                        "ｸ" + std::to_string(i / 100), "ﾏﾁ" + std::to_string(i)});
     return rows;
 }
 

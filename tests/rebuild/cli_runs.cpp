@@ -212,9 +212,9 @@ DataSet ReadNamedSet(const std::string& folder)
 {
     const store::DataFolder data(folder);
     DataSet set;
-    for (store::DataFile file : store::kAllDataFiles)
-        if (testsupport::FileExists(data.PathOf(file)))
-            set[static_cast<std::size_t>(file)] = testsupport::ReadFile(data.PathOf(file));
+    for (std::size_t i = 0; i < kSetFiles.size(); ++i)
+        if (testsupport::FileExists(data.PathOf(kSetFiles[i])))
+            set[i] = testsupport::ReadFile(data.PathOf(kSetFiles[i]));
     return set;
 }
 
@@ -222,8 +222,8 @@ DataSet ReadPinnedSet(const std::string& folder)
 {
     const store::DataFolder pinned = store::DataFolder(folder).Pin();
     DataSet set;
-    for (store::DataFile file : store::kAllDataFiles) {
-        const int fd = pinned.PinnedAt(file).fd;
+    for (std::size_t i = 0; i < kSetFiles.size(); ++i) {
+        const int fd = pinned.PinnedAt(kSetFiles[i]).fd;
         struct stat st
         {
         };
@@ -238,7 +238,7 @@ DataSet ReadPinnedSet(const std::string& folder)
             done += static_cast<std::size_t>(got);
         }
         bytes.resize(done);
-        set[static_cast<std::size_t>(file)] = std::move(bytes);
+        set[i] = std::move(bytes);
     }
     return set;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/data_files.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -37,8 +39,13 @@ CliRun RunCli(const std::string& scratch, const std::vector<std::string>& args);
 // false when the system refuses the tracing.
 CliRun RunCliKilledBeforeNameChange(const std::string& scratch, const std::vector<std::string>& args, int n);
 
-// The four data files' bytes in the order of store::kAllDataFiles; nullopt for a missing one.
-using DataSet = std::array<std::optional<std::string>, 4>;
+// The files every rebuild writes: the four and the readings of their names.
+inline constexpr std::array<store::DataFile, 6> kSetFiles = {
+    store::DataFile::Prefecture, store::DataFile::City,        store::DataFile::Postcode,
+    store::DataFile::Index,      store::DataFile::TownReading, store::DataFile::CityReading};
+
+// Their bytes in the order of kSetFiles; nullopt for a missing one.
+using DataSet = std::array<std::optional<std::string>, kSetFiles.size()>;
 
 // The files under the data files' names.
 DataSet ReadNamedSet(const std::string& folder);

@@ -83,9 +83,8 @@ protected:
     std::string Describe(const DataSet& files) const
     {
         std::string out;
-        for (store::DataFile file : store::kAllDataFiles) {
-            const auto i = static_cast<std::size_t>(file);
-            out += std::string(store::FileName(file)) + ": ";
+        for (std::size_t i = 0; i < processtest::kSetFiles.size(); ++i) {
+            out += std::string(store::FileName(processtest::kSetFiles[i])) + ": ";
             if (!files[i])
                 out += "missing";
             else if (files[i] == sets[0][i])
@@ -107,11 +106,9 @@ protected:
         const int set = WhichSet(read);
         EXPECT_NE(set, -1) << "a search reads " << Describe(read);
         const DataSet named = processtest::ReadNamedSet(folder.Path());
-        for (store::DataFile file : store::kAllDataFiles) {
-            const auto i = static_cast<std::size_t>(file);
+        for (std::size_t i = 0; i < processtest::kSetFiles.size(); ++i)
             EXPECT_TRUE(named[i] == sets[0][i] || named[i] == sets[1][i])
-                << store::FileName(file) << " is half-written: " << Describe(named);
-        }
+                << store::FileName(processtest::kSetFiles[i]) << " is half-written: " << Describe(named);
         if (set != -1) {
             const CliRun found = processtest::RunCli(scratch.Path(), {"number", "--folder", folder.Path(), code});
             EXPECT_EQ(found.status, 0) << found.err;
@@ -125,8 +122,9 @@ protected:
     bool Clean() const
     {
         const std::string listed = testsupport::ListFolder(folder.Path());
-        return (listed == "city.dat fuken.dat tovane.lock ubinind.dat ubinno.dat" ||
-                listed == "city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat") &&
+        return (listed == "city.dat cityyomi.dat fuken.dat tovane.lock ubinind.dat ubinno.dat yomi.dat" ||
+                listed ==
+                    "city.dat cityyomi.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat yomi.dat") &&
                testsupport::ReadFile(folder.PathOf("tovane.lock")).empty();
     }
 

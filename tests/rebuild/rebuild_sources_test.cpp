@@ -135,7 +135,7 @@ TEST_P(RebuildFromZip, BuildsItsEntryOrKeepsTheOldData)
         EXPECT_EQ(testsupport::SnapshotDifference(Expected(kRows), DataFiles(folder.Path())), "");
         EXPECT_EQ(OtherDates(folder.Path(), int64_t{ZipEntry{}.modified} * 1'000'000'000), "");
         EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-                  "city.dat fuken.dat haishi.dat henko.dat ken_all.zip tovane.lock ubinind.dat ubinno.dat");
+                  "city.dat cityyomi.dat fuken.dat haishi.dat henko.dat ken_all.zip tovane.lock ubinind.dat ubinno.dat yomi.dat");
         return;
     }
     EXPECT_FALSE(result.ok);

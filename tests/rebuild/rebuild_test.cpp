@@ -216,7 +216,7 @@ TEST_F(Rebuild, OldFilesGoToTheTrashOnceTheNewOnesAreComplete)
               "");
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat cityyomi.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat yomi.dat");
 }
 
 TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
@@ -231,7 +231,7 @@ TEST_F(Rebuild, FilesTheTrashRefusesAreReplaced)
     EXPECT_EQ(trash.paths.size(), 4u);
     EXPECT_EQ(testsupport::SnapshotDifference(Expected(rows), DataFiles()), "");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat cityyomi.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat yomi.dat");
 }
 
 TEST_F(Rebuild, FirstRebuildHasNothingForTheTrash)
@@ -479,7 +479,7 @@ TEST_F(Rebuild, LeftoversOfACutOffRebuildAreCleanedUp)
     const rebuild::RebuildResult result = Run();
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat cityyomi.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat yomi.dat");
 }
 
 TEST_F(Rebuild, FolderUnderADataFileNameStopsTheRebuild)
@@ -535,10 +535,12 @@ TEST(RebuildsAtOnce, EndWithOneWholeSet)
     testsupport::TempFolder sources;
     std::vector<std::vector<Row>> sets(2);
     for (int i = 0; i < 3000; ++i) { // enough that each rebuild takes a while
-        sets[0].push_back(
-            {"沖縄県", "市" + std::to_string(i / 50), "町" + std::to_string(i), std::to_string(9000000 + i)});
-        sets[1].push_back(
-            {"北海道", "区" + std::to_string(i / 70), "丁目" + std::to_string(i), std::to_string(1000000 + i)});
+        sets[0].push_back({"沖縄県", "市" + std::to_string(i / 50), "町" + std::to_string(i),
+                           std::to_string(9000000 + i), "ｵｷﾅﾜｹﾝ", "ｼ" + std::to_string(i / 50),
+                           "ﾏﾁ" + std::to_string(i)});
+        sets[1].push_back({"北海道", "区" + std::to_string(i / 70), "丁目" + std::to_string(i),
+                           std::to_string(1000000 + i), "ﾎｯｶｲﾄﾞｳ", "ｸ" + std::to_string(i / 70),
+                           "ﾁｮｳﾒ" + std::to_string(i)});
     }
     std::vector<Snapshot> expected;
     for (std::size_t i = 0; i < sets.size(); ++i) {

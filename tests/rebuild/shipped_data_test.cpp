@@ -91,7 +91,7 @@ TEST(ShippedData, RebuildsConsistentFiles)
         previousEntry = entry;
     }
     EXPECT_EQ(testsupport::ListFolder(folder.Path()),
-              "KEN_ALL.CSV city.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat");
+              "KEN_ALL.CSV city.dat cityyomi.dat fuken.dat haishi.dat henko.dat tovane.lock ubinind.dat ubinno.dat yomi.dat");
 }
 
 // The shipped zip read in place gives the very files of its unpacked KEN_ALL.CSV, dated the
@@ -122,7 +122,7 @@ TEST(ShippedData, ZipBuildsTheFilesOfItsCsvWithThePostOfficesDate)
         EXPECT_STREQ(date, "2026-04-27") << name;
     }
     EXPECT_EQ(testsupport::ListFolder(fromZip.Path()),
-              "city.dat fuken.dat haishi.dat henko.dat ken_all.zip tovane.lock ubinind.dat ubinno.dat");
+              "city.dat cityyomi.dat fuken.dat haishi.dat henko.dat ken_all.zip tovane.lock ubinind.dat ubinno.dat yomi.dat");
 }
 
 } // namespace

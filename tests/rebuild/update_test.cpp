@@ -379,7 +379,7 @@ TEST(UpdateWithoutOffices, KeepsTheOfficeFiles)
     EXPECT_EQ(after.inode, before.inode);
     EXPECT_EQ(testsupport::ReadFile(folder.PathOf("jigyosyo.dat")), officeBytes);
     EXPECT_EQ(testsupport::ReadFile(folder.PathOf("jigyoind.dat")), indexBytes);
-    EXPECT_EQ(trash.trashed.size(), 6u) << "the four area files, the history and the changes";
+    EXPECT_EQ(trash.trashed.size(), 8u) << "the four area files, their readings, the history and the changes";
 }
 
 // An edition older than the data it would replace is refused unless asked for, before anything
@@ -443,7 +443,7 @@ TEST_P(OlderEdition, IsRefusedWithBothEditionsNamedAndEveryFileAsItWas)
     EXPECT_NE(message.find("データファイルは元のままです。"), std::string::npos) << message;
     EXPECT_EQ(eventPasses, 0);
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
-    EXPECT_EQ(trash.trashed.size(), 8u) << "only the second rebuild's, of the first one's files";
+    EXPECT_EQ(trash.trashed.size(), 11u) << "only the second rebuild's, of the first one's files";
 
     // Asked for, the same files are read, and what replaced what is told.
     options.allowOlder = true;

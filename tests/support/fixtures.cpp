@@ -71,6 +71,8 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
     std::vector<store::PrefectureRecord> prefectures;
     std::vector<store::CityRecord> cities;
     std::vector<store::PostcodeRecord> postcodes;
+    std::vector<store::TownReadingRecord> townReadings;
+    std::vector<store::CityReadingRecord> cityReadings;
     std::vector<std::pair<std::string, int32_t>> entries;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -81,6 +83,9 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
             if (!cities.empty())
                 cities.back().lastPostcode = number - 1;
             cities.push_back(City(row.city, number, number));
+            store::CityReadingRecord& reading = cityReadings.emplace_back();
+            store::SetText(reading.prefecture, Sjis(row.prefectureReading));
+            store::SetText(reading.city, Sjis(row.cityReading));
         }
         if (newPrefecture) {
             if (!prefectures.empty())
@@ -88,6 +93,7 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
             prefectures.push_back(Prefecture(row.prefecture, static_cast<int32_t>(cities.size()), 0));
         }
         postcodes.push_back(Postcode(row.code, row.prefecture, row.city, row.town));
+        store::SetText(townReadings.emplace_back().town, Sjis(row.townReading));
         entries.emplace_back(row.code.substr(0, 7) + "     " + std::to_string(number), number);
     }
     if (!cities.empty())
@@ -108,6 +114,15 @@ void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32
     WriteRecords(data.PathOf(store::DataFile::Index), index);
     // As a rebuild dates its files: by the day the post office made the data.
     for (store::DataFile file : store::kAllDataFiles)
+        DateFile(data.PathOf(file), 2020, 1, 31);
+    const bool read = std::any_of(rows.begin(), rows.end(), [](const Row& row) {
+        return !row.prefectureReading.empty() || !row.cityReading.empty() || !row.townReading.empty();
+    });
+    if (!read)
+        return;
+    WriteRecords(data.PathOf(store::DataFile::TownReading), townReadings);
+    WriteRecords(data.PathOf(store::DataFile::CityReading), cityReadings);
+    for (store::DataFile file : {store::DataFile::TownReading, store::DataFile::CityReading})
         DateFile(data.PathOf(file), 2020, 1, 31);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/reading_records.h"
 #include "store/records.h"
 #include "support/temp_folder.h"
 
@@ -43,19 +44,24 @@ template <typename Record> std::vector<Record> ReadRecords(const std::string& pa
     return records;
 }
 
-// One source row, in UTF-8.
+// One source row, in UTF-8; the readings in half-width katakana (of the town, its own reading as
+// yomi.dat keeps it).
 struct Row
 {
     std::string prefecture;
     std::string city;
     std::string town;
     std::string code;
+    std::string prefectureReading = {};
+    std::string cityReading = {};
+    std::string townReading = {};
 };
 
 // Writes the four data files for the rows, grouped into runs of equal names and with a sorted
 // index, as a finished rebuild leaves them, the closing record holding the given positions, and
-// dated as the edition of 31 January 2020, older than any source the tests write. Written here
-// independently of the rebuild so tests of the readers do not depend on it.
+// dated as the edition of 31 January 2020, older than any source the tests write; where a row
+// has a reading, yomi.dat and cityyomi.dat with the rows' readings (a city's from its first row).
+// Written here independently of the rebuild so tests of the readers do not depend on it.
 void WriteDataSet(const std::string& folder, const std::vector<Row>& rows, int32_t savedPrefectureIndex = 0,
                   int32_t savedCityIndex = 0);
 

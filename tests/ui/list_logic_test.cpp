@@ -43,6 +43,7 @@ public:
     void ShowAnswered(std::size_t rows) override { answered = rows; }
     void ShowRowChanged(std::size_t row) override { changedRows.push_back(row); }
     void ShowCodeFormat(convert::CodeFormat) override {}
+    void ShowFurigana(std::optional<text::KanaForm>) override {}
     void ShowChoices(const ui::ListChoices& shown) override { choices = shown; }
     void ShowState(const std::string& text) override { state = text; }
     void ShowProgress(int permille) override { progress = permille; }

@@ -1,5 +1,6 @@
 #include "ui/main_logic.h"
 
+#include "lookup/copy.h"
 #include "rebuild/source_text.h"
 #include "support/fakes.h"
 #include "support/fixtures.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,51 @@ TEST_F(MainLogicTest, UpdateInformationOffersTheLastChanges)
     EXPECT_TRUE(feedback.messages.back().plain);
     ASSERT_EQ(face.shownChanges.size(), 2u);
     EXPECT_EQ(face.shownChanges[1].rows.size(), 2u);
+}
+
+// Kana finds a town by its sound; each row's tooltip and the menu's フリガナをコピー give the
+// furigana of the row the menu opened on, leaving the chosen row and its copy alone; a row without
+// one says why.
+TEST_F(MainLogicTest, TownsAreFoundAndCopiedByTheirReadings)
+{
+    testsupport::WriteDataSet(folder.Path(), {{"東京都", "港区", "芝公園", "1050011", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ｼﾊﾞｺｳｴﾝ"},
+                                              {"東京都", "港区", "六本木", "1060032", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ﾛｯﾎﾟﾝｷﾞ"}});
+    Start();
+    EXPECT_EQ(logic->TownRowFurigana(1), "トウキョウト ミナトク ロッポンギ") << "a browse row";
+
+    face.input = u"ろっぽんぎ";
+    logic->Search(lookup::SearchAsked::Enter);
+    const Strings rows = face.Rows(ui::List::Towns);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].starts_with("1060032  東京都　港区　六本木")) << rows[0];
+    EXPECT_EQ(logic->TownRowFurigana(0), "トウキョウト ミナトク ロッポンギ");
+    EXPECT_EQ(logic->TownRowFurigana(1), "") << "the summary row";
+
+    logic->TownMenuChosen(ui::TownMenuItem::CopyFurigana, 0);
+    EXPECT_EQ(clipboard.text, "トウキョウト ミナトク ロッポンギ");
+    EXPECT_EQ(face.SelectedRow(ui::List::Towns), -1) << "the menu's row is not chosen (a pick copies)";
+    logic->TownMenuChosen(ui::TownMenuItem::Copy, 0);
+    EXPECT_EQ(clipboard.text, "106-0032");
+
+    logic->TownMenuChosen(ui::TownMenuItem::CopyFurigana, 1);
+    logic->TownMenuChosen(ui::TownMenuItem::CopyFurigana, -1);
+    EXPECT_EQ(feedback.messages.size(), 2u);
+    for (const auto& message : feedback.messages)
+        EXPECT_EQ(message.text, lookup::kChooseRowMessage) << "the summary row, and no row chosen";
+    EXPECT_EQ(clipboard.text, "106-0032");
+
+    // Data built before there were readings.
+    std::filesystem::remove(folder.PathOf("yomi.dat"));
+    std::filesystem::remove(folder.PathOf("cityyomi.dat"));
+    logic->ShutDown();
+    face = FakeFace();
+    clipboard = testsupport::FakeClipboard();
+    Start();
+    EXPECT_EQ(logic->TownRowFurigana(1), "");
+    face.Pick(ui::List::Towns, 1);
+    logic->TownMenuChosen(ui::TownMenuItem::CopyFurigana, -1);
+    EXPECT_EQ(feedback.messages.back().text, lookup::kNoFuriganaMessage);
+    EXPECT_EQ(clipboard.text, "106-0032") << "the pick's copy stays";
 }
 
 } // namespace

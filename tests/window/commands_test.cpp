@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -26,6 +28,7 @@ using Strings = std::vector<std::string>;
 namespace {
 
 const std::string kSummaryTwo = "＊＊＊＊  2 件 見つかりました　＊＊＊＊";
+const std::string kSummaryOne = "＊＊＊＊  1 件 見つかりました　＊＊＊＊";
 const std::string kSummaryNone = "＊＊＊＊  0 件 見つかりました　＊＊＊＊";
 
 // A search row as the list shows it: the row text fitted to 140 bytes, then the record number.
@@ -61,6 +64,7 @@ private slots:
     void clickingARowCopiesItsCode_data();
     void clickingARowCopiesItsCode();
     void copyRefusesRowsWithoutARecord();
+    void townListShowsAndCopiesTheFuriganaOfARow();
     void maintenanceModeCopiesOnlyThroughTheCopyButton();
     void enterChoosesTheSearch_data();
     void enterChoosesTheSearch();
@@ -267,6 +271,39 @@ void CommandsTest::copyRefusesRowsWithoutARecord()
     QCOMPARE(feedback.messages.size(), size_t{3});
     QVERIFY(feedback.messages[2].text.find("ubinno.dat") != std::string::npos);
     QCOMPARE(clipboard.clears, 0);
+}
+
+// Kana finds 六本木; the row's tooltip shows its furigana, and the context menu opened on it
+// copies it without choosing the row (a pick copies the code).
+void CommandsTest::townListShowsAndCopiesTheFuriganaOfARow()
+{
+    WriteDataSet(folder->Path(), {{"東京都", "港区", "芝公園", "1050011", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ｼﾊﾞｺｳｴﾝ"},
+                                  {"東京都", "港区", "六本木", "1060032", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ﾛｯﾎﾟﾝｷﾞ"}});
+    Start();
+    Type(QStringLiteral("ろっぽんぎ"));
+    QCOMPARE(Rows(List3()), (Strings{SearchRowUtf8("1060032  東京都　港区　六本木", 2), kSummaryOne}));
+    const QString furigana = QStringLiteral("トウキョウト ミナトク ロッポンギ");
+    QVERIFY2(List3()->RowToolTip(0).endsWith(furigana), qPrintable(List3()->RowToolTip(0)));
+
+    const QPoint row = List3()->visualItemRect(List3()->item(0)).center();
+    QTest::mouseClick(List3()->viewport(), Qt::RightButton, Qt::NoModifier, row);
+    QCOMPARE(List3()->SelectedRow(), -1);
+    QStringList captions;
+    QTimer::singleShot(0, this, [&captions] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        menu->actions().at(1)->trigger();
+        menu->close();
+    });
+    QContextMenuEvent asked(QContextMenuEvent::Mouse, row, List3()->viewport()->mapToGlobal(row));
+    QApplication::sendEvent(List3()->viewport(), &asked);
+    QCOMPARE(captions, (QStringList{QStringLiteral("コピー(&C)"), QStringLiteral("フリガナをコピー(&F)")}));
+    QCOMPARE(QString::fromStdString(clipboard.text.value_or("")), furigana);
+    QCOMPARE(List3()->SelectedRow(), -1);
+    QVERIFY(feedback.messages.empty());
 }
 
 void CommandsTest::maintenanceModeCopiesOnlyThroughTheCopyButton()

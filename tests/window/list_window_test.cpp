@@ -121,6 +121,7 @@ private slots:
     void PastedListIsConvertedAndCopiedBack_data();
     void PastedListIsConvertedAndCopiedBack();
     void ChosenColumnAndDirectionRunAgain();
+    void FuriganaColumnFollowsTheChoice();
     void LongCellIsShownCutAndCopiedWhole();
     void CancelKeepsTheRowsAnsweredSoFar();
     void FiltersShowTheRowsThatNeedAPerson();
@@ -288,6 +289,41 @@ void ListWindowTest::ChosenColumnAndDirectionRunAgain()
     WaitForTheJob();
     QCOMPARE(Shown(0, 3), QStringLiteral("郵便番号"));
     QCOMPARE(Shown(0, 0), QStringLiteral("1000005"));
+}
+
+// The フリガナ column comes and goes with the choice, without converting again, in the form
+// chosen: of a code its place's, of an address the address's as written. Copy takes it.
+void ListWindowTest::FuriganaColumnFollowsTheChoice()
+{
+    testsupport::WriteDataSet(data->Path(),
+                              {{"東京都", "千代田区", "千代田", "1000001", "ﾄｳｷｮｳﾄ", "ﾁﾖﾀﾞｸ", "ﾁﾖﾀﾞ"},
+                               {"東京都", "港区", "六本木（次のビルを除く）", "1060032", "ﾄｳｷｮｳﾄ", "ﾐﾅﾄｸ", "ﾛｯﾎﾟﾝｷﾞ"}});
+    Make();
+    PasteAndWait("1060032\n1000001\n");
+    QCOMPARE(list->Model().columnCount(), 7);
+    auto* furigana = Find<QComboBox>("FuriganaBox");
+    QCOMPARE(furigana->currentText(), QStringLiteral("なし"));
+    furigana->setCurrentText(QStringLiteral("ひらがな"));
+    QVERIFY(!list->Busy());
+    QCOMPARE(list->Model().columnCount(), 8);
+    QCOMPARE(list->Model().headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("フリガナ"));
+    QCOMPARE(Shown(0, 6), QStringLiteral("とうきょうと みなとく ろっぽんぎ"));
+    const auto* table = list->findChild<QTableView*>(QStringLiteral("Table"));
+    QVERIFY2(table->columnWidth(6) > table->fontMetrics().horizontalAdvance(Shown(0, 6)),
+             "the column that comes after the run is as wide as its rows need");
+    QCOMPARE(Shown(1, 6), QStringLiteral("とうきょうと ちよだく ちよだ"));
+    furigana->setCurrentText(QStringLiteral("カタカナ"));
+    QCOMPARE(Shown(1, 6), QStringLiteral("トウキョウト チヨダク チヨダ"));
+    Click("CopyButton");
+    QVERIFY2(clipboard.Text().find("\tトウキョウト チヨダク チヨダ\t見つかりました") != std::string::npos,
+             clipboard.Text().c_str());
+    furigana->setCurrentText(QStringLiteral("なし"));
+    QCOMPARE(list->Model().columnCount(), 7);
+
+    furigana->setCurrentText(QStringLiteral("半角カナ"));
+    PasteAndWait("東京都港区六本木３－７－１\n");
+    QCOMPARE(Shown(0, 1), QStringLiteral("106-0032"));
+    QCOMPARE(Shown(0, 3), QStringLiteral("ﾄｳｷｮｳﾄ ﾐﾅﾄｸ ﾛｯﾎﾟﾝｷﾞ 3-7-1"));
 }
 
 void ListWindowTest::LongCellIsShownCutAndCopiedWhole()

@@ -40,7 +40,8 @@ rebuild_both() {
     "$wine" "$exe" rebuild --folder 'C:\データ\郵便' >"$work/out/rebuild.windows" 2>&1
     "$linux" rebuild --folder "$work/linux" >"$work/out/rebuild.linux" 2>&1
     cmp -s "$work/out/rebuild.windows" "$work/out/rebuild.linux" || fail "rebuild's output from $edition"
-    for file in fuken.dat city.dat ubinno.dat ubinind.dat jigyosyo.dat jigyoind.dat haishi.dat henko.dat; do
+    for file in fuken.dat city.dat ubinno.dat ubinind.dat jigyosyo.dat jigyoind.dat haishi.dat henko.dat yomi.dat \
+        cityyomi.dat jigyoyomi.dat; do
         cmp -s "$windows_data/$file" "$work/linux/$file" || fail "$file rebuilt from $edition"
     done
 }
