@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -34,10 +38,12 @@ class ScratchFolder
 public:
     explicit ScratchFolder(bool zip)
     {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/tovane-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
+        std::random_device seed;
+        const std::filesystem::path made =
+            std::filesystem::temp_directory_path() / ("tovane-bench-" + std::to_string(seed()));
+        if (!std::filesystem::create_directory(made))
             std::abort();
-        path = pattern + "/";
+        path = made.string() + "/";
         if (zip)
             std::filesystem::copy_file(kZip, path + "ken_all.zip");
         else
@@ -122,8 +128,10 @@ void RebuildWithOffices(benchmark::State& state)
                                            std::filesystem::copy_options::overwrite_existing, ignored);
         }
         // The files put back reach the disk first, so that the rebuild's sync does not wait for them.
+#ifndef _WIN32
         if (earlier == 2)
             ::sync();
+#endif
         state.ResumeTiming();
         const rebuild::RebuildResult result =
             rebuild::RebuildDataFiles(store::DataFolder(folder.path), trash, [] {}, {});

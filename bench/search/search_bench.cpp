@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -86,7 +87,18 @@ void MemmemOverUbinno(benchmark::State& state, std::u16string searchText)
         hits = 0;
         const char* p = bytes.data();
         std::size_t left = bytes.size();
-        while (const void* hit = ::memmem(p, left, needle.data(), needle.size())) {
+#ifdef _WIN32
+        // Windows' C library has no memmem: the standard library's search stands in.
+        const auto find = [&](const char* from, std::size_t size) -> const void* {
+            const std::size_t at = std::string_view(from, size).find(needle);
+            return at == std::string_view::npos ? nullptr : from + at;
+        };
+#else
+        const auto find = [&](const char* from, std::size_t size) -> const void* {
+            return ::memmem(from, size, needle.data(), needle.size());
+        };
+#endif
+        while (const void* hit = find(p, left)) {
             ++hits;
             const auto skipped = static_cast<std::size_t>(static_cast<const char*>(hit) - p) + 1;
             p += skipped;

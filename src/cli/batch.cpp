@@ -2,13 +2,13 @@
 
 #include "cli/messages.h"
 #include "cli/progress_line.h"
+#include "platform/console.h"
+#include "platform/error_text.h"
+#include "platform/files.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cstring>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -30,11 +30,9 @@ class Progress
 public:
     explicit Progress(const BatchStreams& streams) : line(streams.progress, streams.progressAfter), in(streams.in)
     {
-        struct stat st
-        {
-        };
-        if (streams.progress != nullptr && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode))
-            inputSize = static_cast<int64_t>(st.st_size);
+        platform::FileStatus status;
+        if (streams.progress != nullptr && platform::StatusOf(in, status) && status.Regular())
+            inputSize = status.size;
     }
 
     void Update(int64_t lines)
@@ -42,9 +40,9 @@ public:
         if (!line.Due())
             return;
         std::string text = GroupThousands(lines) + " 行";
-        const off_t at = inputSize > 0 ? ::lseek(in, 0, SEEK_CUR) : -1;
+        const int64_t at = inputSize > 0 ? platform::ReadPosition(in) : -1;
         if (at >= 0)
-            text += "（" + std::to_string(static_cast<int64_t>(at) * 100 / inputSize) + "%）";
+            text += "（" + std::to_string(at * 100 / inputSize) + "%）";
         line.Show(text);
     }
 
@@ -86,7 +84,7 @@ public:
             return WriteFailed();
         progress.Done();
         if (reader.Error() != 0) {
-            Say(streams.err, std::string("入力を読めません（") + std::strerror(reader.Error()) + "）。");
+            Say(streams.err, std::string("入力を読めません（") + platform::ErrorText(reader.Error()) + "）。");
             return 1;
         }
         if (refused > 0)
@@ -122,7 +120,7 @@ private:
 
     bool Flush()
     {
-        if (!out.empty() && std::fwrite(out.data(), 1, out.size(), streams.out) != out.size())
+        if (!out.empty() && !platform::WriteText(streams.out, out))
             writeFailed = true;
         out.clear();
         if (std::fflush(streams.out) != 0)
@@ -134,7 +132,7 @@ private:
     {
         const int error = errno;
         progress.Done();
-        Say(streams.err, std::string("答えを書き出せません（") + std::strerror(error) + "）。");
+        Say(streams.err, std::string("答えを書き出せません（") + platform::ErrorText(error) + "）。");
         return 1;
     }
 
@@ -169,8 +167,8 @@ private:
 BatchStreams ProcessStreams()
 {
     BatchStreams streams;
-    streams.in = STDIN_FILENO;
-    streams.progress = ::isatty(STDERR_FILENO) == 1 ? stderr : nullptr;
+    streams.in = fileno(stdin);
+    streams.progress = platform::IsTerminal(stderr) ? stderr : nullptr;
     return streams;
 }
 

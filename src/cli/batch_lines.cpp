@@ -1,11 +1,11 @@
 #include "cli/batch_lines.h"
 
+#include "platform/files.h"
 #include "text/codec.h"
 #include "text/utf8.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -92,19 +92,15 @@ LineReader::LineReader(int fd) : in(fd), buffer(kReadSize) {}
 
 bool LineReader::Fill()
 {
-    while (true) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            return false;
-        }
-        at = 0;
-        filled = static_cast<std::size_t>(n);
-        ended = n == 0;
-        return true;
+    const int64_t n = platform::ReadSome(in, buffer.data(), buffer.size());
+    if (n < 0) {
+        error = errno;
+        return false;
     }
+    at = 0;
+    filled = static_cast<std::size_t>(n);
+    ended = n == 0;
+    return true;
 }
 
 void LineReader::Hold(std::string_view part)

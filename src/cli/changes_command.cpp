@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
+#include "platform/console.h"
 #include "store/history.h"
 #include "store/office_records.h"
 #include "text/codec.h"
@@ -128,7 +129,7 @@ int RunChanges(const store::DataFolder& folder, BatchFormat format, std::FILE* o
     }
     for (const store::ChangeRecord& change : changes) {
         const std::string line = ChangeLine(change, format);
-        std::fwrite(line.data(), 1, line.size(), out);
+        platform::WriteText(out, line);
     }
     if (std::fflush(out) != 0) {
         Say(err, "出力を書き込めませんでした");

@@ -2,13 +2,14 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
-#include "platform/freedesktop_trash.h"
+#include "platform/console.h"
+#include "platform/desktop_trash.h"
+#include "platform/error_text.h"
+#include "platform/files.h"
 #include "rebuild/first_start.h"
 #include "store/program_folders.h"
 
 #include <CLI/CLI.hpp>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace cli {
 namespace {
@@ -39,7 +40,7 @@ void Refuse(std::FILE* err, const std::string& message, const std::string& helpO
 {
     Say(err, message);
     const std::string pointer = "使い方は「" + helpOf + " --help」で見られます。\n";
-    std::fputs(pointer.c_str(), err);
+    platform::WriteText(err, pointer);
 }
 
 // The part of text before suffix, when text is that part and suffix, both not empty.
@@ -161,7 +162,7 @@ int CommandLine::Run(int argc, const char* const* argv, std::FILE* out, std::FIL
         app->parse(argc, argv);
     } catch (const CLI::Success& e) { // --help, --version
         std::string text = e.get_name() == "CallForVersion" ? std::string(e.what()) + "\n" : app->help();
-        std::fwrite(text.data(), 1, text.size(), out);
+        platform::WriteText(out, text);
         return kExitOk;
     } catch (const CLI::ParseError& e) {
         Refuse(err, Translated(*app, e), CommandPath(*app));
@@ -183,12 +184,10 @@ void AddFolderOption(CLI::App& command, std::string& folder)
         ->option_text("DIR")
         ->check(CLI::Validator(
             [](std::string& path) -> std::string {
-                struct stat st
-                {
-                };
-                if (::stat(path.c_str(), &st) != 0)
+                platform::FileStatus status;
+                if (!platform::StatusOfPath(path, status))
                     return "フォルダー「" + path + "」はありません";
-                if (!S_ISDIR(st.st_mode))
+                if (!status.Folder())
                     return "「" + path + "」はフォルダーではありません";
                 return {};
             },
@@ -207,7 +206,7 @@ std::optional<store::ProgramFolders> MadeFolders(const std::string& folder, std:
         return std::nullopt;
     }
     if (const int error = store::MakeDataFolder(folders)) {
-        Say(err, "データフォルダー「" + folders.dataFolder + "」を作れません（" + std::strerror(error) + "）。");
+        Say(err, "データフォルダー「" + folders.dataFolder + "」を作れません（" + platform::ErrorText(error) + "）。");
         return std::nullopt;
     }
     return folders;
@@ -228,7 +227,7 @@ std::optional<store::DataFolder> SearchedFolder(const std::string& folder, std::
     const std::optional<store::ProgramFolders> folders = MadeFolders(folder, err);
     if (!folders)
         return std::nullopt;
-    platform::FreedesktopTrash trash;
+    platform::DesktopTrash trash;
     const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(*folders, trash);
     if (first.ran && !first.result.ok) {
         Say(err, rebuild::Describe(first.result.error));

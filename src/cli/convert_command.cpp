@@ -6,6 +6,7 @@
 #include "convert/labels.h"
 #include "convert/output.h"
 #include "convert/tally.h"
+#include "platform/console.h"
 #include "table/read.h"
 #include "table/write.h"
 
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -266,7 +266,7 @@ int RunConvert(const ConvertRequest& request, std::FILE* err)
     }
     convert::Answers answers(list.RowCount());
     // "変換中 N / M 行" once the run takes longer than a second.
-    ProgressLine progress(::isatty(STDERR_FILENO) == 1 ? err : nullptr, std::chrono::seconds(1));
+    ProgressLine progress(platform::IsTerminal(err) ? err : nullptr, std::chrono::seconds(1));
     convert::RunOptions run;
     run.progress = [&progress](std::size_t done, std::size_t total) {
         if (progress.Due())

@@ -2,11 +2,19 @@
 #include "cli/commands.h"
 #include "cli/icu_data.h"
 #include "cli/messages.h"
+#include "platform/console.h"
 
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    const platform::StandardStreams streams;
+    const std::vector<std::string> arguments = platform::Utf8Arguments(argc, argv);
+    std::vector<const char*> argumentPointers;
+    for (const std::string& argument : arguments)
+        argumentPointers.push_back(argument.c_str());
+
     cli::CommandLine commandLine;
     cli::AddRebuildCommand(commandLine);
     cli::AddNumberCommand(commandLine);
@@ -22,5 +30,5 @@ int main(int argc, char** argv)
         cli::Say(stderr, error);
         return cli::kExitFailure;
     });
-    return commandLine.Run(argc, argv, stdout, stderr);
+    return commandLine.Run(static_cast<int>(argumentPointers.size()), argumentPointers.data(), stdout, stderr);
 }

@@ -1,5 +1,7 @@
 #include "cli/messages.h"
 
+#include "platform/console.h"
+
 namespace cli {
 
 void Say(std::FILE* err, std::string_view message)
@@ -7,7 +9,7 @@ void Say(std::FILE* err, std::string_view message)
     std::string line = "tovane-cli: ";
     line += message;
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), err);
+    platform::WriteText(err, line);
 }
 
 std::string GroupThousands(int64_t n)

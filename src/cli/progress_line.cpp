@@ -1,5 +1,7 @@
 #include "cli/progress_line.h"
 
+#include "platform/console.h"
+
 namespace cli {
 
 bool ProgressLine::Due()
@@ -16,14 +18,14 @@ bool ProgressLine::Due()
 void ProgressLine::Show(const std::string& text)
 {
     shown = true;
-    std::fputs(("\r" + text).c_str(), to);
+    platform::WriteText(to, "\r" + text);
     std::fflush(to);
 }
 
 void ProgressLine::Done()
 {
     if (shown) {
-        std::fputs("\r\x1B[K", to);
+        platform::WriteText(to, "\r\x1B[K");
         std::fflush(to);
     }
 }

@@ -1,14 +1,15 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/messages.h"
-#include "platform/freedesktop_trash.h"
+#include "platform/console.h"
+#include "platform/desktop_trash.h"
+#include "platform/files.h"
 #include "rebuild/rebuild.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace cli {
@@ -66,12 +67,10 @@ void AddRebuildCommand(CommandLine& commandLine)
                 ->option_text("FILE")
                 ->check(CLI::Validator(
                     [](std::string& path) -> std::string {
-                        struct stat st
-                        {
-                        };
-                        if (::stat(path.c_str(), &st) != 0)
+                        platform::FileStatus status;
+                        if (!platform::StatusOfPath(path, status))
                             return "ファイル「" + path + "」はありません";
-                        if (S_ISDIR(st.st_mode))
+                        if (status.Folder())
                             return "「" + path + "」はファイルではなくフォルダーです";
                         return {};
                     },
@@ -95,7 +94,7 @@ void AddRebuildCommand(CommandLine& commandLine)
 int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& sourcePaths, bool allowOlder,
                std::FILE* out, std::FILE* err)
 {
-    platform::FreedesktopTrash trash;
+    platform::DesktopTrash trash;
     rebuild::RebuildOptions options;
     options.allowOlder = allowOlder;
     if (!sourcePaths.empty())
@@ -116,17 +115,15 @@ int RunRebuild(const store::DataFolder& folder, const std::vector<std::string>& 
     const std::string counts = "都道府県データ数＝" + GroupThousands(std::max(c.prefectureCount - 1, 0)) +
                                "、市郡町村データ数＝" + GroupThousands(c.cityCount) + "、全郵便番号データ＝" +
                                GroupThousands(c.indexCount) + "\n";
-    std::fputs(counts.c_str(), out);
+    platform::WriteText(out, counts);
     const store::ChangeSummary& changes = result.changes;
     if (changes.officesRebuilt)
-        std::fputs(("事業所データ数＝" + GroupThousands(result.offices.rowCount) + "（郵便番号 " +
-                    GroupThousands(result.offices.codeCount) + " 件）\n")
-                       .c_str(),
-                   out);
+        platform::WriteText(out, "事業所データ数＝" + GroupThousands(result.offices.rowCount) + "（郵便番号 " +
+                                     GroupThousands(result.offices.codeCount) + " 件）\n");
     if (changes.compared)
-        std::fputs(ChangeLine("住所の郵便番号", "町域の変更", changes.area).c_str(), out);
+        platform::WriteText(out, ChangeLine("住所の郵便番号", "町域の変更", changes.area));
     if (changes.officesCompared)
-        std::fputs(ChangeLine("事業所の郵便番号", "事業所の変更", changes.offices).c_str(), out);
+        platform::WriteText(out, ChangeLine("事業所の郵便番号", "事業所の変更", changes.offices));
     for (const std::string& note : rebuild::EditionNotes(result))
         Say(err, note);
     return kExitOk;

@@ -1,5 +1,6 @@
 #include "cli/rows.h"
 
+#include "platform/console.h"
 #include "text/codec.h"
 
 namespace cli {
@@ -50,7 +51,7 @@ void RowPrinter::Print(const store::FoundRow& row, std::string_view more)
         line += text::ToUtf8(store::Text(row.retiredOn));
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
+    platform::WriteText(out, line);
 }
 
 } // namespace cli

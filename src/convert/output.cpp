@@ -1,7 +1,8 @@
 #include "convert/output.h"
 
 #include "convert/labels.h"
-#include "table/replace_file.h"
+#include "platform/files.h"
+#include "platform/replace_file.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -12,6 +13,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// As UTF-8 on every system: Windows would read a plain string in its ANSI code page.
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string LastComponent(const std::string& path)
 {
     return FileNameOf(path);
@@ -20,12 +27,12 @@ std::string LastComponent(const std::string& path)
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
-    if (std::filesystem::equivalent(a, b, error))
+    if (std::filesystem::equivalent(PathOf(a), PathOf(b), error))
         return true;
-    const auto left = std::filesystem::weakly_canonical(a, error);
+    const auto left = std::filesystem::weakly_canonical(PathOf(a), error);
     if (error)
         return false;
-    const auto right = std::filesystem::weakly_canonical(b, error);
+    const auto right = std::filesystem::weakly_canonical(PathOf(b), error);
     return !error && left == right;
 }
 
@@ -73,7 +80,7 @@ table::TableError WriteTabSeparated(const table::Table& converted, const std::st
     } else {
         bytes.insert(0, kByteOrderMark);
     }
-    table::detail::ReplaceFile file(path);
+    platform::ReplaceFile file(path);
     table::TableError error;
     if (!file.Create() || !file.Write(bytes) || !file.Commit()) {
         error.kind = table::TableErrorKind::CannotWrite;
@@ -161,8 +168,10 @@ bool BuildConvertedTable(const table::Table& list, const Layout& layout, const A
 
 std::string FileNameOf(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t start = path.size();
+    while (start > 0 && !platform::IsSeparator(path[start - 1]))
+        --start;
+    return path.substr(start);
 }
 
 SaveTarget ChooseSaveTarget(const SaveRequest& request)

@@ -12,9 +12,14 @@ namespace {
 // Plain search from `from`; also finishes the blocks' tail.
 std::size_t FindPlain(std::string_view haystack, std::string_view needle, std::size_t from)
 {
+#ifdef _WIN32
+    // Windows' C library has no memmem.
+    return haystack.find(needle, from);
+#else
     const void* hit = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
     return hit == nullptr ? std::string_view::npos
                           : static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+#endif
 }
 
 #if defined(__x86_64__)

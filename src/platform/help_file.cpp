@@ -1,10 +1,9 @@
 #include "platform/help_file.h"
 
+#include "platform/files.h"
+
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -129,23 +128,21 @@ HelpFile ReadHelpFile(const std::string& path)
 {
     HelpFile result;
     // Non-blocking, so that a pipe or device put in the file's place cannot hang the window.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = OpenFile(path, OpenFor::ReadingNoWait);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             result.status = HelpFileStatus::Missing;
         return result;
     }
     std::string bytes;
-    struct stat info = {};
-    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-                    static_cast<std::uint64_t>(info.st_size) <= kMaxHelpFileSize;
+    FileStatus info;
+    bool readable = StatusOf(fd, info) && info.Regular() && info.size >= 0 &&
+                    static_cast<std::uint64_t>(info.size) <= kMaxHelpFileSize;
     if (readable) {
         // Read one byte past the limit so that a file that grew since fstat is still refused.
         char buffer[16384];
         while (true) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const int64_t n = ReadSome(fd, buffer, sizeof buffer);
             if (n < 0) {
                 readable = false;
                 break;
@@ -159,7 +156,7 @@ HelpFile ReadHelpFile(const std::string& path)
             }
         }
     }
-    ::close(fd);
+    CloseFile(fd);
     if (!readable)
         return result;
     auto topics = ParseHelpText(bytes);

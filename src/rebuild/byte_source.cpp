@@ -1,16 +1,15 @@
 #include "rebuild/byte_source.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace rebuild {
@@ -30,23 +29,19 @@ class FileSource final : public ByteSource
 {
 public:
     FileSource(int openFd, SourceOrigin from) : fd(openFd) { origin = std::move(from); }
-    ~FileSource() override { ::close(fd); }
+    ~FileSource() override { platform::CloseFile(fd); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
     bool Read(char* to, std::size_t n, std::size_t& count, RebuildError& error) override
     {
-        for (;;) {
-            const ssize_t got = ::read(fd, to, n);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                error = SourceError(RebuildErrorKind::SourceUnreadable, origin, errno);
-                return false;
-            }
-            count = static_cast<std::size_t>(got);
-            return true;
+        const int64_t got = platform::ReadSome(fd, to, n);
+        if (got < 0) {
+            error = SourceError(RebuildErrorKind::SourceUnreadable, origin, errno);
+            return false;
         }
+        count = static_cast<std::size_t>(got);
+        return true;
     }
 
 private:
@@ -185,7 +180,7 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, const std::s
 {
     SourceOrigin origin;
     origin.fileName = fileName;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenFile(path, platform::OpenFor::Reading);
     if (fd < 0) {
         const int openError = errno;
         error = SourceError(openError == ENOENT || openError == ENOTDIR ? RebuildErrorKind::SourceMissing
@@ -193,17 +188,15 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, const std::s
                             origin, openError);
         return nullptr;
     }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int statError = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
+    platform::FileStatus status;
+    if (!platform::StatusOf(fd, status) || !status.Regular()) {
+        const int statError = status.Folder() ? EISDIR : errno;
+        platform::CloseFile(fd);
         error = SourceError(RebuildErrorKind::SourceUnreadable, origin, statError);
         return nullptr;
     }
-    origin.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    origin.size = static_cast<uint64_t>(st.st_size);
+    origin.modifiedNs = status.modifiedNs;
+    origin.size = static_cast<uint64_t>(status.size);
     return std::make_unique<FileSource>(fd, std::move(origin));
 }
 

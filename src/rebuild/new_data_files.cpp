@@ -1,28 +1,12 @@
 #include "rebuild/new_data_files.h"
 
+#include "platform/files.h"
 #include "platform/trash.h"
 #include "store/folder_lock.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace rebuild {
-namespace {
-
-// Makes the renames themselves durable. A failure leaves the new set in place; only a cut
-// before the disk has the folder could bring the old set back, which is whole as well.
-void SyncFolder(const std::string& folderPath)
-{
-    const int dir = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-
-} // namespace
 
 RebuildError WriteError(store::DataFile file, int osError)
 {
@@ -82,10 +66,9 @@ RebuildError NewDataFiles::Create(bool startWritingEarly)
     for (Slot* slot : order) {
         // Only a file (or a link) can be replaced; a folder under a data file's name stops
         // the rebuild before anything is written.
-        struct stat st
-        {
-        };
-        if (::lstat(slot->finalPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        platform::FileStatus status;
+        if (platform::StatusOfLink(slot->finalPath, status) && !status.Regular() &&
+            status.type != platform::FileStatus::Type::Link)
             return ReplaceError(*slot, EISDIR);
         if (!slot->out.Create(slot->newPath, startWritingEarly, slot->thread))
             return WriteError(slot->file, slot->out.OsError());
@@ -116,11 +99,13 @@ RebuildError NewDataFiles::Commit(platform::Trash& trash, store::FolderLock& hol
     hold.LetReadersIn();
     if (error)
         return error;
+    // Makes the renames themselves durable. A failure leaves the new set in place; only a cut
+    // before the disk has the folder could bring the old set back, which is whole as well.
     if (sync)
-        SyncFolder(folderPath);
+        platform::SyncFolder(folderPath);
     for (Slot* slot : order)
         if (slot->kept != Kept::Nothing && !trash.MoveToTrashAs(slot->oldPath, slot->finalPath))
-            ::unlink(slot->oldPath.c_str());
+            platform::RemoveFile(slot->oldPath);
     return {};
 }
 
@@ -134,14 +119,14 @@ RebuildError NewDataFiles::Switch(store::FolderLock& hold)
         const auto file = static_cast<store::DataFile>(i);
         const std::string finalPath = folder.PathOf(file);
         const std::string oldPath = finalPath + std::string(store::kOldFileSuffix);
-        if (cutOff && ::rename(oldPath.c_str(), finalPath.c_str()) != 0 && errno != ENOENT) {
+        if (cutOff && platform::RenameFile(oldPath, finalPath) != 0 && errno != ENOENT) {
             RebuildError error;
             error.kind = RebuildErrorKind::CannotReplace;
             error.fileName = std::string(store::FileName(file));
             error.osError = errno;
             return error;
         }
-        ::unlink(oldPath.c_str()); // also left by a rebuild that was cut off before the trash
+        platform::RemoveFile(oldPath); // also left by a rebuild that was cut off before the trash
     }
     // Should this rebuild be cut off before the mark is taken away, readers take the old files
     // under their second names.
@@ -154,23 +139,22 @@ RebuildError NewDataFiles::Switch(store::FolderLock& hold)
         return error;
     };
     // Until every new file stands, each old file keeps a name to go back to: a second name
-    // (hard link) beside it, or where the file system has none, the file moved aside.
+    // (hard link) beside it, or where the file system has none (or, as on Windows, a name whose
+    // file a reader holds open cannot be replaced), the file moved aside.
     for (Slot* slot : order) {
-        struct stat st
-        {
-        };
-        if (::lstat(slot->finalPath.c_str(), &st) != 0)
+        platform::FileStatus status;
+        if (!platform::StatusOfLink(slot->finalPath, status))
             continue;
-        if (::link(slot->finalPath.c_str(), slot->oldPath.c_str()) == 0) {
+        if (platform::AddName(slot->finalPath, slot->oldPath) == 0) {
             slot->kept = Kept::SecondName;
             continue;
         }
-        if (::rename(slot->finalPath.c_str(), slot->oldPath.c_str()) != 0)
+        if (platform::RenameFile(slot->finalPath, slot->oldPath) != 0)
             return abandon(*slot, errno);
         slot->kept = Kept::MovedAside;
     }
     for (Slot* slot : order) {
-        if (::rename(slot->newPath.c_str(), slot->finalPath.c_str()) != 0)
+        if (platform::RenameFile(slot->newPath, slot->finalPath) != 0)
             return abandon(*slot, errno);
         slot->placed = true;
     }
@@ -207,12 +191,12 @@ std::string NewDataFiles::RollBack()
         if (slot->kept != Kept::Nothing) {
             // Before its new file was placed both names are still the same file; rename
             // then does nothing and the unlink drops the second name.
-            if (::rename(slot->oldPath.c_str(), slot->finalPath.c_str()) == 0)
-                ::unlink(slot->oldPath.c_str());
+            if (platform::RenameFile(slot->oldPath, slot->finalPath) == 0)
+                platform::RemoveFile(slot->oldPath);
             else
                 notRestored += (notRestored.empty() ? "" : "、") + std::string(store::FileName(slot->file));
         } else if (slot->placed) {
-            ::unlink(slot->finalPath.c_str());
+            platform::RemoveFile(slot->finalPath);
         }
         if (!slot->placed)
             slot->out.Discard();

@@ -1,11 +1,10 @@
 #include "rebuild/output_file.h"
 
+#include "platform/files.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 
 namespace rebuild {
@@ -73,7 +72,7 @@ OutputFile::~OutputFile()
 {
     WaitForAll();
     if (fd >= 0 && !finishing)
-        ::close(fd);
+        platform::CloseFile(fd);
 }
 
 bool OutputFile::Fail(int error)
@@ -88,8 +87,8 @@ bool OutputFile::Create(const std::string& filePath, bool startWritingEarly, Wri
     path = filePath;
     writeBehind = startWritingEarly;
     writer = writeBehindThread;
-    // O_NOFOLLOW: a link left under this name must not redirect the write elsewhere.
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // A link left under this name must not redirect the write elsewhere (OpenFor::Writing).
+    fd = platform::OpenFile(path, platform::OpenFor::Writing);
     if (fd < 0)
         return Fail(errno);
     created = true;
@@ -117,22 +116,10 @@ bool OutputFile::WriteOut(const char* bytes, std::size_t size, std::size_t offse
 {
     if (osError.load() != 0)
         return false;
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(n < 0 ? errno : ENOSPC);
-        done += static_cast<std::size_t>(n);
-    }
-#ifdef __linux__
-    // A failure here only loses the head start.
+    if (!platform::WriteAll(fd, bytes, size))
+        return Fail(errno);
     if (writeBehind)
-        ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
-#else
-    (void)offset;
-#endif
+        platform::StartWriteBack(fd, static_cast<int64_t>(offset), static_cast<int64_t>(size));
     return true;
 }
 
@@ -195,24 +182,14 @@ void OutputFile::StartFinish(bool sync, std::optional<int64_t> modifiedNs)
     }
     Hand(
         [this, sync, modifiedNs] {
-            if (osError.load() == 0 && modifiedNs) {
-                // After the last write, which would set the time again; before the sync, which
-                // then takes the time to the disk with the data.
-                timespec times[2] = {};
-                times[0].tv_nsec = UTIME_OMIT;
-                times[1].tv_sec = static_cast<time_t>(*modifiedNs / 1'000'000'000);
-                times[1].tv_nsec = static_cast<long>(*modifiedNs % 1'000'000'000);
-                if (times[1].tv_nsec < 0) {
-                    times[1].tv_nsec += 1'000'000'000;
-                    --times[1].tv_sec;
-                }
-                if (::futimens(fd, times) != 0)
-                    Fail(errno);
-            }
-            if (osError.load() == 0 && sync && ::fsync(fd) != 0)
+            // After the last write, which would set the time again; before the sync, which then
+            // takes the time to the disk with the data.
+            if (osError.load() == 0 && modifiedNs && platform::SetModifiedTime(fd, *modifiedNs) != 0)
+                Fail(errno);
+            if (osError.load() == 0 && sync && platform::SyncFile(fd) != 0)
                 Fail(errno);
             // close can be the first to report a failed write on some file systems.
-            if (::close(fd) != 0)
+            if (platform::CloseFile(fd) != 0)
                 Fail(errno);
         },
         false);
@@ -232,10 +209,10 @@ void OutputFile::Discard()
     if (finishing)
         fd = -1;
     if (fd >= 0)
-        ::close(fd);
+        platform::CloseFile(fd);
     fd = -1;
     if (created)
-        ::unlink(path.c_str());
+        platform::RemoveFile(path);
     created = false;
 }
 

@@ -1,8 +1,7 @@
 #include "rebuild/rebuild_error.h"
 
+#include "platform/error_text.h"
 #include "rebuild/update_records.h"
-
-#include <cstring>
 
 namespace rebuild {
 namespace {
@@ -39,13 +38,6 @@ std::string FetchAgain(SourceKind kind)
 const std::string kAreaFile = "住所の郵便番号のファイル（KEN_ALL.CSV）";
 const std::string kOfficeFile = "事業所の個別郵便番号のファイル（JIGYOSYO.CSV）";
 
-std::string Reason(int osError)
-{
-    if (osError == 0)
-        return {};
-    return "（" + std::string(std::strerror(osError)) + "）";
-}
-
 // 「ken_all.zip」の「KEN_ALL.CSV」の 12 行目、3 番目の項目
 std::string Where(const RebuildError& error)
 {
@@ -77,8 +69,10 @@ std::string Describe(const RebuildError& error)
     case RebuildErrorKind::SourceFileMissing:
         return where + "が見つかりません。ファイルの名前と場所を確かめて下さい。" + kKept;
     case RebuildErrorKind::SourceUnreadable:
-        return where + "を読み込めません" + Reason(error.osError) +
-               "。ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。" + kKept;
+        return where + "を読み込めません" + platform::ErrorReason(error.osError) + "。" +
+               platform::Remedy(error.osError,
+                                "ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。") +
+               kKept;
     case RebuildErrorKind::SourceEmpty:
         return where + "が空です。" + fetchAgain + kKept;
     case RebuildErrorKind::Utf8Edition:
@@ -175,17 +169,20 @@ std::string Describe(const RebuildError& error)
                "も必要です。KEN_ALL.CSV か ken_all.zip も指定するか、データのフォルダー" +
                (error.detail.empty() ? "" : "（" + error.detail + "）") + "に入れて下さい。" + kKept;
     case RebuildErrorKind::HistoryUnreadable:
-        return "これまでに廃止された郵便番号の記録" + where + "を読み込めません" + Reason(error.osError) +
-               "。記録を失わないよう、更新を取りやめました。ファイルの読み取り権限を確かめて下さい。" + kKept;
+        return "これまでに廃止された郵便番号の記録" + where + "を読み込めません" +
+               platform::ErrorReason(error.osError) + "。記録を失わないよう、更新を取りやめました。" +
+               platform::Remedy(error.osError, "ファイルの読み取り権限を確かめて下さい。") + kKept;
     case RebuildErrorKind::CannotLock:
-        return "データのフォルダーにロックファイル" + where + "を作れません" + Reason(error.osError) +
+        return "データのフォルダーにロックファイル" + where + "を作れません" + platform::ErrorReason(error.osError) +
                "。データのフォルダーへの書き込み権限と、同じ名前のフォルダーがないかを確かめて下さい。" + kKept;
     case RebuildErrorKind::CannotWrite:
-        return "新しいデータファイル" + where + "を書き込めません" + Reason(error.osError) +
+        return "新しいデータファイル" + where + "を書き込めません" + platform::ErrorReason(error.osError) +
                "。ディスクの空き容量と、データのフォルダーへの書き込み権限を確かめて下さい。" + kKept;
     case RebuildErrorKind::CannotReplace:
-        return "新しいデータファイル" + where + "を古いファイルと置き換えられません" + Reason(error.osError) +
-               "。データのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。" +
+        return "新しいデータファイル" + where + "を古いファイルと置き換えられません" +
+               platform::ErrorReason(error.osError) + "。" +
+               platform::Remedy(error.osError,
+                                "データのフォルダーの権限と、同じ名前のフォルダーがないかを確かめて下さい。") +
                (error.detail.empty() ? kKept
                                      : "古いファイル（" + error.detail +
                                            "）を元の名前に戻せませんでした。データのフォルダーで、名前の後に「.old」"

@@ -1,5 +1,6 @@
 #include "rebuild/update_records.h"
 
+#include "platform/local_time.h"
 #include "store/office_records.h"
 #include "store/record_file.h"
 
@@ -50,11 +51,8 @@ bool CodeBefore(std::string_view a, std::string_view b)
 
 store::Date DateOf(int64_t ns)
 {
-    auto seconds = static_cast<std::time_t>(ns / 1'000'000'000);
-    if (ns % 1'000'000'000 < 0)
-        --seconds;
     std::tm local{};
-    if (::localtime_r(&seconds, &local) == nullptr)
+    if (!platform::LocalTime(ns, local))
         return store::Date{1970, 1, 1};
     return store::Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

@@ -1,14 +1,12 @@
 #include "rebuild/zip_source.h"
 
 #include "loaded/libzip.h"
+#include "platform/files.h"
 #include "rebuild/source_reader.h"
 #include "text/codec.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace rebuild {
@@ -183,12 +181,12 @@ bool IsOfficeEntryName(std::string_view name)
 
 bool StartsLikeZip(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenFile(path, platform::OpenFor::Reading);
     if (fd < 0)
         return false;
     char start[4] = {};
-    const ssize_t got = ::pread(fd, start, sizeof start, 0);
-    ::close(fd);
+    const int64_t got = platform::ReadAt(fd, start, sizeof start, 0);
+    platform::CloseFile(fd);
     const std::string_view bytes(start, got > 0 ? static_cast<std::size_t>(got) : 0);
     return bytes == std::string_view("PK\x03\x04", 4) || bytes == std::string_view("PK\x05\x06", 4);
 }
@@ -200,7 +198,7 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
     origin.fileName = fileName;
     // libzip is loaded only for a zip that is there: a rebuild that merely looks for one (the
     // offices' zip where there is none) costs nothing.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenFile(path, platform::OpenFor::Reading);
     if (fd < 0) {
         const int openError = errno;
         error = ZipError(openError == ENOENT || openError == ENOTDIR ? RebuildErrorKind::SourceMissing
@@ -209,25 +207,23 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
         error.sourceKind = wanted;
         return nullptr;
     }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int statError = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
+    platform::FileStatus status;
+    if (!platform::StatusOf(fd, status) || !status.Regular()) {
+        const int statError = status.Folder() ? EISDIR : errno;
+        platform::CloseFile(fd);
         error = ZipError(RebuildErrorKind::SourceUnreadable, origin, {}, statError);
         error.sourceKind = wanted;
         return nullptr;
     }
-    if (st.st_size == 0) {
-        ::close(fd);
+    if (status.size == 0) {
+        platform::CloseFile(fd);
         error = ZipError(RebuildErrorKind::SourceEmpty, origin);
         error.sourceKind = wanted;
         return nullptr;
     }
     const Libzip* library = LoadLibzip();
     if (library == nullptr) {
-        ::close(fd);
+        platform::CloseFile(fd);
         error = ZipError(RebuildErrorKind::ZipReaderMissing, origin, kLibzipFile);
         error.sourceKind = wanted;
         return nullptr;
@@ -239,7 +235,7 @@ std::unique_ptr<ByteSource> OpenZipEntry(const std::string& path, const std::str
     zip_t* archive = zip.fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &openError);
     if (archive == nullptr) {
         const int systemError = errno;
-        ::close(fd);
+        platform::CloseFile(fd);
         error = FromLibzip(zip, openError, systemError, origin);
         error.sourceKind = wanted;
         return nullptr;

@@ -1,15 +1,15 @@
 #include "store/data_files.h"
 
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/places.h"
 #include "store/folder_lock.h"
 #include "store/office_records.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 
@@ -62,7 +62,7 @@ DataFolder::DataFolder(std::string folder) : path(std::move(folder))
 {
     if (path.empty())
         path = "./";
-    else if (path.back() != '/')
+    else if (!platform::IsSeparator(path.back()))
         path.push_back('/');
 }
 
@@ -70,7 +70,7 @@ DataFolder::PinnedFiles::~PinnedFiles()
 {
     for (const PinnedFile& file : files)
         if (file.fd >= 0)
-            ::close(file.fd);
+            platform::CloseFile(file.fd);
 }
 
 DataFolder DataFolder::Pin() const
@@ -86,9 +86,9 @@ DataFolder DataFolder::Pin() const
             PinnedFile& pinnedFile = files->files[i];
             const std::string filePath = PathOf(static_cast<DataFile>(i));
             if (switchCutOff)
-                pinnedFile.fd = ::open((filePath + std::string(kOldFileSuffix)).c_str(), O_RDONLY | O_CLOEXEC);
+                pinnedFile.fd = platform::OpenFile(filePath + std::string(kOldFileSuffix), platform::OpenFor::Reading);
             if (pinnedFile.fd < 0)
-                pinnedFile.fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+                pinnedFile.fd = platform::OpenFile(filePath, platform::OpenFor::Reading);
             if (pinnedFile.fd < 0)
                 pinnedFile.openError = errno;
         }
@@ -120,32 +120,27 @@ bool IsNewSet(const SetIdentity& earlier, const SetIdentity& now)
 
 std::string ExecutableFolder()
 {
-    std::string buffer(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0)
-        return "./";
-    buffer.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = buffer.rfind('/');
-    if (slash == std::string::npos)
-        return "./";
-    return buffer.substr(0, slash + 1);
+    return platform::ExecutableFolder();
 }
 
 namespace {
 
+// The status of a pinned folder's file, or of the file under its name now.
+bool StatusOfDataFile(const DataFolder& folder, DataFile file, platform::FileStatus& status)
+{
+    if (folder.Pinned()) {
+        const int fd = folder.PinnedAt(file).fd;
+        return fd >= 0 && platform::StatusOf(fd, status);
+    }
+    return platform::StatusOfPath(folder.PathOf(file), status);
+}
+
 int32_t CountRecords(const DataFolder& folder, DataFile file)
 {
-    struct stat st
-    {
-    };
-    if (folder.Pinned()) {
-        const DataFolder::PinnedFile& pinned = folder.PinnedAt(file);
-        if (pinned.fd < 0 || ::fstat(pinned.fd, &st) != 0 || !S_ISREG(st.st_mode))
-            return 0;
-    } else if (::stat(folder.PathOf(file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    platform::FileStatus status;
+    if (!StatusOfDataFile(folder, file, status) || !status.Regular())
         return 0;
-    }
-    const int64_t records = static_cast<int64_t>(st.st_size) / RecordSize(file);
+    const int64_t records = status.size / RecordSize(file);
     return static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
 }
 
@@ -165,18 +160,11 @@ ExtraCounts CountExtraDataFiles(const DataFolder& folder)
 
 std::optional<Date> ModifiedDate(const DataFolder& folder, DataFile file)
 {
-    struct stat st
-    {
-    };
-    if (folder.Pinned()) {
-        const int fd = folder.PinnedAt(file).fd;
-        if (fd < 0 || ::fstat(fd, &st) != 0)
-            return std::nullopt;
-    } else if (::stat(folder.PathOf(file).c_str(), &st) != 0) {
+    platform::FileStatus status;
+    if (!StatusOfDataFile(folder, file, status))
         return std::nullopt;
-    }
     std::tm local{};
-    if (::localtime_r(&st.st_mtime, &local) == nullptr)
+    if (!platform::LocalTime(status.modifiedNs, local))
         return std::nullopt;
     return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

@@ -1,18 +1,8 @@
 #include "store/fault.h"
 
-#include <cstring>
+#include "platform/error_text.h"
 
 namespace store {
-namespace {
-
-std::string Reason(int osError)
-{
-    if (osError == 0)
-        return {};
-    return std::string("（") + std::strerror(osError) + "）";
-}
-
-} // namespace
 
 std::string Describe(const Fault& fault)
 {
@@ -25,12 +15,12 @@ std::string Describe(const Fault& fault)
     case FaultKind::Missing:
         return "データファイル" + name + "が見つかりません。" + rebuild;
     case FaultKind::CannotOpen:
-        return "データファイル" + name + "を開けません" + Reason(fault.osError) +
+        return "データファイル" + name + "を開けません" + platform::ErrorReason(fault.osError) +
                "。フォルダーの権限と、ほかのプログラムが使用していないかを確かめて下さい。";
     case FaultKind::CannotRead:
-        return "データファイル" + name + "を読み込めません" + Reason(fault.osError) + "。";
+        return "データファイル" + name + "を読み込めません" + platform::ErrorReason(fault.osError) + "。";
     case FaultKind::CannotWrite:
-        return "データファイル" + name + "に書き込めません" + Reason(fault.osError) +
+        return "データファイル" + name + "に書き込めません" + platform::ErrorReason(fault.osError) +
                "。フォルダーの書き込み権限と空き容量を確かめて下さい。";
     case FaultKind::Damaged:
         return "データファイル" + name + "が壊れています。" + rebuild;

@@ -1,64 +1,35 @@
 #include "store/folder_lock.h"
 
+#include "platform/file_lock.h"
+#include "platform/files.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace store {
-namespace {
-
-int Flock(int fd, int operation)
-{
-    int result;
-    do
-        result = ::flock(fd, operation);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
-// A write lock on the first byte, owned by the open file description: it meets the same lock
-// of another rebuild, in this process or another, but not the readers' flock. Taken on the
-// descriptor that later takes the flock, so that where flock is emulated with byte-range
-// locks (NFS) the two belong to one owner and never wait for each other.
-int LockOutOtherRebuilds(int fd)
-{
-    struct flock range
-    {
-    };
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = 0;
-    range.l_len = 1;
-    int result;
-    do
-        result = ::fcntl(fd, F_OFD_SETLKW, &range);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
-} // namespace
 
 FolderLock::FolderLock(const std::string& folderPath, Mode mode)
 {
     const std::string path = folderPath + std::string(kLockFileName);
-    // Read access is enough for flock; the rebuild makes the file once and it stays, since
-    // removing a lock file would let two holders lock two different files. The byte-range
-    // lock of a rebuild needs write access.
+    // Read access is enough for the whole-file lock; the rebuild makes the file once and it
+    // stays, since removing a lock file would let two holders lock two different files. The
+    // rebuild's lock apart needs write access.
     if (mode == Mode::Shared)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = platform::OpenFile(path, platform::OpenFor::Reading);
     else if (mode == Mode::Exclusive)
-        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        fd = platform::OpenFile(path, platform::OpenFor::Locking);
     else
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        fd = platform::OpenFile(path, platform::OpenFor::LockingWriting);
     if (fd < 0) {
         osError = mode == Mode::Shared && errno == ENOENT ? 0 : errno;
         return;
     }
-    const int result =
-        mode == Mode::Rebuild ? LockOutOtherRebuilds(fd) : Flock(fd, mode == Mode::Shared ? LOCK_SH : LOCK_EX);
+    // The rebuild's lock of its own meets another rebuild's, in this process or another, but not
+    // the readers' whole-file lock.
+    const int result = mode == Mode::Rebuild
+                           ? platform::LockApart(fd)
+                           : platform::LockWholeFile(fd, mode == Mode::Shared ? platform::WholeFileLock::Shared
+                                                                              : platform::WholeFileLock::Exclusive);
     if (result != 0) {
         osError = errno;
         Release();
@@ -87,7 +58,7 @@ FolderLock::~FolderLock()
 void FolderLock::Release()
 {
     if (fd >= 0)
-        ::close(fd); // closing the last descriptor drops the flock and the byte-range lock
+        platform::CloseFile(fd); // closing the last descriptor drops both locks
     fd = -1;
 }
 
@@ -95,7 +66,7 @@ bool FolderLock::LockReadersOut()
 {
     if (fd < 0)
         return false;
-    if (Flock(fd, LOCK_EX) != 0) {
+    if (platform::LockWholeFile(fd, platform::WholeFileLock::Exclusive) != 0) {
         osError = errno;
         return false;
     }
@@ -105,14 +76,14 @@ bool FolderLock::LockReadersOut()
 void FolderLock::LetReadersIn()
 {
     if (fd >= 0)
-        Flock(fd, LOCK_UN);
+        platform::LockWholeFile(fd, platform::WholeFileLock::None);
 }
 
 bool FolderLock::MarkSwitch(bool underWay)
 {
     if (fd < 0)
         return false;
-    if (::ftruncate(fd, underWay ? 1 : 0) != 0) {
+    if (platform::Resize(fd, underWay ? 1 : 0) != 0) {
         osError = errno;
         return false;
     }
@@ -121,10 +92,8 @@ bool FolderLock::MarkSwitch(bool underWay)
 
 bool FolderLock::SwitchMarked() const
 {
-    struct stat st
-    {
-    };
-    return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0;
+    platform::FileStatus status;
+    return fd >= 0 && platform::StatusOf(fd, status) && status.size > 0;
 }
 
 } // namespace store

@@ -10,7 +10,7 @@ namespace store {
 // always gets the old set or the new set whole, never a mix.
 inline constexpr std::string_view kLockFileName = "tovane.lock";
 
-// An advisory lock (flock) on the lock file of a folder, held until destruction.
+// A lock on the lock file of a folder (flock; LockFileEx on Windows), held until destruction.
 class FolderLock
 {
 public:

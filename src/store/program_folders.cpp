@@ -1,14 +1,12 @@
 #include "store/program_folders.h"
 
+#include "platform/files.h"
+#include "platform/places.h"
 #include "store/data_files.h"
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace store {
@@ -19,7 +17,7 @@ constexpr std::string_view kSourceFileName = "KEN_ALL.CSV";
 
 std::string WithSlash(std::string folder)
 {
-    if (folder.back() != '/')
+    if (!platform::IsSeparator(folder.back()))
         folder.push_back('/');
     return folder;
 }
@@ -49,44 +47,20 @@ std::string UserFolder(const std::string& xdgValue, const std::string& home, std
 
 std::string InstalledSharedFolder(const std::string& executableFolder)
 {
-    const std::filesystem::path shared =
-        std::filesystem::path(executableFolder + std::string(kSharedFromExecutable)).lexically_normal();
-    return WithSlash(shared.string());
+    // As UTF-8 on every system: Windows would read a plain string in its ANSI code page.
+    const std::string joined = executableFolder + std::string(kSharedFromExecutable);
+    const std::u8string shared =
+        std::filesystem::path(std::u8string(joined.begin(), joined.end())).lexically_normal().generic_u8string();
+    return WithSlash(std::string(shared.begin(), shared.end()));
 }
 
-bool IsRegularFile(const std::string& path)
+// Windows' folder of the kind, with the program's folder in it.
+std::string WindowsFolder(const std::string& knownFolder)
 {
-    struct stat st
-    {
-    };
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// HOME is unset under `env -i` and in some service managers; the account still has a home.
-std::string AccountHome()
-{
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
-        found->pw_dir == nullptr)
+    if (knownFolder.empty())
         return {};
-    return found->pw_dir;
+    const bool separated = knownFolder.back() == '\\' || knownFolder.back() == '/'; // a Windows path, wherever read
+    return knownFolder + (separated ? "" : "\\") + "Tovane\\";
 }
 
 } // namespace
@@ -118,12 +92,14 @@ ProgramFolders ChooseProgramFolders(const FolderFacts& facts)
     }
 
     folders.layout = FolderLayout::PerUser;
-    folders.dataFolder = UserFolder(facts.xdgDataHome, facts.home, ".local/share");
+    folders.dataFolder =
+        facts.windows ? WindowsFolder(facts.localAppData) : UserFolder(facts.xdgDataHome, facts.home, ".local/share");
     if (folders.dataFolder.empty()) {
         folders.problem = FolderProblem::NoHome;
         return folders;
     }
-    folders.settingsFolder = UserFolder(facts.xdgConfigHome, facts.home, ".config");
+    folders.settingsFolder = facts.windows ? WindowsFolder(facts.appData.empty() ? facts.localAppData : facts.appData)
+                                           : UserFolder(facts.xdgConfigHome, facts.home, ".config");
     folders.sharedFolder = facts.installedPrefix ? shared : facts.executableFolder;
     return folders;
 }
@@ -133,19 +109,23 @@ FolderFacts GatherFolderFacts(std::optional<std::string> folderOption)
     FolderFacts facts;
     facts.executableFolder = ExecutableFolder();
     facts.folderOption = std::move(folderOption);
-    facts.xdgDataHome = Environment("XDG_DATA_HOME");
-    facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
-    facts.home = Environment("HOME");
+    facts.xdgDataHome = platform::EnvironmentValue("XDG_DATA_HOME");
+    facts.xdgConfigHome = platform::EnvironmentValue("XDG_CONFIG_HOME");
+    facts.home = platform::EnvironmentValue("HOME");
+    // HOME is unset under `env -i` and in some service managers; the account still has a home.
     if (facts.home.empty())
-        facts.home = AccountHome();
+        facts.home = platform::AccountHome();
+    facts.localAppData = platform::LocalAppDataFolder();
+    facts.appData = platform::RoamingAppDataFolder();
+    facts.windows = !facts.localAppData.empty();
 
     for (const DataFile file : kAllDataFiles)
-        facts.executableFolderHoldsData =
-            facts.executableFolderHoldsData || IsRegularFile(facts.executableFolder + std::string(FileName(file)));
-    facts.executableFolderHoldsData =
-        facts.executableFolderHoldsData || IsRegularFile(facts.executableFolder + std::string(kSourceFileName));
-    facts.executableFolderWritable = ::access(facts.executableFolder.c_str(), W_OK) == 0;
-    facts.installedPrefix = IsFolder(facts.executableFolder + std::string(kSharedFromExecutable));
+        facts.executableFolderHoldsData = facts.executableFolderHoldsData ||
+                                          platform::IsRegularFile(facts.executableFolder + std::string(FileName(file)));
+    facts.executableFolderHoldsData = facts.executableFolderHoldsData ||
+                                      platform::IsRegularFile(facts.executableFolder + std::string(kSourceFileName));
+    facts.executableFolderWritable = platform::CanWriteFolder(facts.executableFolder);
+    facts.installedPrefix = platform::IsFolder(facts.executableFolder + std::string(kSharedFromExecutable));
     return facts;
 }
 
@@ -154,13 +134,7 @@ int MakeDataFolder(const ProgramFolders& folders)
     if (folders.layout != FolderLayout::PerUser || folders.dataFolder.empty())
         return 0;
     // Each missing level is made private, as the XDG rules ask of the base folders.
-    const std::string& path = folders.dataFolder;
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string level = path.substr(0, slash);
-        if (::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return IsFolder(path) ? 0 : ENOTDIR;
+    return platform::MakeFolders(folders.dataFolder);
 }
 
 } // namespace store

@@ -29,6 +29,10 @@ struct FolderFacts
     bool executableFolderHoldsData = false;  // a data file or KEN_ALL.CSV stands beside the executable
     bool executableFolderWritable = false;
     bool installedPrefix = false; // the executable's folder has kSharedFromExecutable beside it
+    // Windows keeps a user's program files in folders of its own instead of the XDG ones.
+    bool windows = false;
+    std::string localAppData; // %LOCALAPPDATA%: the data
+    std::string appData;      // %APPDATA%: the settings, which roam with the user
 };
 
 enum class FolderLayout
@@ -42,10 +46,11 @@ enum class FolderProblem
 {
     None,
     EmptyFolderOption, // --folder ""
-    NoHome,            // neither XDG_DATA_HOME nor HOME names a folder, and the user needs one
+    NoHome,            // neither XDG_DATA_HOME nor HOME (on Windows: %LOCALAPPDATA%) names a folder,
+                       // and the user needs one
 };
 
-// Every folder ends in "/".
+// Every folder ends in a separator ("/"; on Windows the user's folders in "\\").
 struct ProgramFolders
 {
     FolderLayout layout = FolderLayout::Portable;
@@ -59,7 +64,8 @@ struct ProgramFolders
 // The executable's folder is the program folder when it holds data or may be written and is no
 // installed prefix (the build tree, portable copies); otherwise the user's folders after the
 // XDG base directory rules ($XDG_DATA_HOME/tovane, $XDG_CONFIG_HOME/tovane, with the defaults
-// under $HOME). --folder DIR is the data and settings folder whatever else holds.
+// under $HOME), on Windows %LOCALAPPDATA%\Tovane and %APPDATA%\Tovane. --folder DIR is the data
+// and settings folder whatever else holds.
 ProgramFolders ChooseProgramFolders(const FolderFacts& facts);
 
 // The facts of this process: its executable, its environment, and the disk beside it.

@@ -1,12 +1,10 @@
 #include "store/record_file.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <limits>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace store {
@@ -23,7 +21,7 @@ HeldRecords& HeldRecords::operator=(HeldRecords&& other) noexcept
         mapping = std::exchange(other.mapping, nullptr);
         mappedSize = std::exchange(other.mappedSize, 0);
         copy = std::move(other.copy);
-        bytes = mapping != nullptr ? static_cast<const char*>(mapping) : copy.data();
+        bytes = mapping != nullptr ? mapping : copy.data();
         other.bytes = nullptr;
         count = std::exchange(other.count, 0);
         recordSize = other.recordSize;
@@ -39,7 +37,7 @@ HeldRecords::~HeldRecords()
 void HeldRecords::Release()
 {
     if (mapping != nullptr)
-        ::munmap(mapping, mappedSize);
+        platform::UnmapFile(mapping, mappedSize);
     mapping = nullptr;
     mappedSize = 0;
     copy = {};
@@ -80,8 +78,8 @@ Fault RecordFile::Open(const std::string& path, std::string name, int32_t size, 
     fileName = std::move(name);
     recordSize = size;
     recordCount = 0;
-    const int flags = (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
-    fd = ::open(path.c_str(), flags);
+    fd = platform::OpenFile(path, access == Access::ReadOnly ? platform::OpenFor::Reading
+                                                             : platform::OpenFor::ReadingWriting);
     if (fd < 0)
         return Make(errno == ENOENT ? FaultKind::Missing : FaultKind::CannotOpen, errno);
     return TakeOpened();
@@ -95,7 +93,7 @@ Fault RecordFile::OpenPinned(int pinnedFd, int openError, std::string name, int3
     recordCount = 0;
     if (pinnedFd < 0)
         return Make(openError == ENOENT ? FaultKind::Missing : FaultKind::CannotOpen, openError);
-    fd = ::fcntl(pinnedFd, F_DUPFD_CLOEXEC, 0);
+    fd = platform::DuplicateFile(pinnedFd);
     if (fd < 0)
         return Make(FaultKind::CannotOpen, errno);
     return TakeOpened();
@@ -103,29 +101,27 @@ Fault RecordFile::OpenPinned(int pinnedFd, int openError, std::string name, int3
 
 Fault RecordFile::TakeOpened()
 {
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISREG(st.st_mode) ? errno : EISDIR;
+    platform::FileStatus status;
+    if (!platform::StatusOf(fd, status) || !status.Regular()) {
+        const int error = status.Regular() ? errno : EISDIR;
         Close();
         return Make(FaultKind::CannotOpen, error);
     }
-    const auto records = static_cast<int64_t>(st.st_size) / recordSize;
+    const auto records = status.size / recordSize;
     recordCount = static_cast<int32_t>(std::min<int64_t>(records, std::numeric_limits<int32_t>::max()));
     return {};
 }
 
 namespace {
 
-FileIdentity IdentityOf(const struct stat& st)
+FileIdentity IdentityOf(const platform::FileStatus& status)
 {
     FileIdentity identity;
     identity.present = true;
-    identity.device = static_cast<uint64_t>(st.st_dev);
-    identity.inode = static_cast<uint64_t>(st.st_ino);
-    identity.size = static_cast<int64_t>(st.st_size);
-    identity.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    identity.device = status.device;
+    identity.inode = status.inode;
+    identity.size = status.size;
+    identity.modifiedNs = status.modifiedNs;
     return identity;
 }
 
@@ -133,22 +129,18 @@ FileIdentity IdentityOf(const struct stat& st)
 
 FileIdentity IdentityOfDescriptor(int descriptor)
 {
-    struct stat st
-    {
-    };
-    if (descriptor < 0 || ::fstat(descriptor, &st) != 0)
+    platform::FileStatus status;
+    if (descriptor < 0 || !platform::StatusOf(descriptor, status))
         return {};
-    return IdentityOf(st);
+    return IdentityOf(status);
 }
 
 FileIdentity IdentityOfPath(const std::string& path)
 {
-    struct stat st
-    {
-    };
-    if (::stat(path.c_str(), &st) != 0)
+    platform::FileStatus status;
+    if (!platform::StatusOfPath(path, status))
         return {};
-    return IdentityOf(st);
+    return IdentityOf(status);
 }
 
 FileIdentity RecordFile::Identity() const
@@ -159,7 +151,7 @@ FileIdentity RecordFile::Identity() const
 void RecordFile::Close()
 {
     if (fd >= 0)
-        ::close(fd);
+        platform::CloseFile(fd);
     fd = -1;
 }
 
@@ -172,15 +164,12 @@ Fault RecordFile::ReadRange(int32_t first, int32_t count, char* out) const
     if (first < 1 || first > recordCount || count > recordCount - first + 1)
         return Make(FaultKind::Damaged);
     const auto total = static_cast<std::size_t>(count) * static_cast<std::size_t>(recordSize);
-    auto offset = static_cast<off_t>(first - 1) * recordSize;
+    auto offset = static_cast<int64_t>(first - 1) * recordSize;
     std::size_t done = 0;
     while (done < total) {
-        const ssize_t n = ::pread(fd, out + done, total - done, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const int64_t n = platform::ReadAt(fd, out + done, total - done, offset);
+        if (n < 0)
             return Make(FaultKind::CannotRead, errno);
-        }
         if (n == 0) // the file shrank since it was opened
             return Make(FaultKind::Damaged);
         done += static_cast<std::size_t>(n);
@@ -203,20 +192,17 @@ Fault RecordFile::Hold(int32_t count, HeldRecords& held) const
         return {};
     }
     // A mapping past the end of the file would fault at the first read of the missing part.
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0)
+    platform::FileStatus status;
+    if (!platform::StatusOf(fd, status))
         return Make(FaultKind::CannotRead, errno);
-    if (static_cast<std::size_t>(st.st_size) < size)
+    if (static_cast<std::size_t>(status.size) < size)
         return Make(FaultKind::Damaged);
     // Mapping costs only the pages a search touches. The data files are replaced by renames,
     // never cut in place, so a mapping of the open file keeps its bytes.
-    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapping != MAP_FAILED) {
+    if (const char* mapping = platform::MapFile(fd, size)) {
         held.mapping = mapping;
         held.mappedSize = size;
-        held.bytes = static_cast<const char*>(mapping);
+        held.bytes = mapping;
         held.count = count;
         return {};
     }
@@ -237,15 +223,12 @@ Fault RecordFile::WriteBytes(int32_t n, const char* in)
     if (n < 1 || n > recordCount + 1 || n == std::numeric_limits<int32_t>::max())
         return Make(FaultKind::Damaged);
     const auto total = static_cast<std::size_t>(recordSize);
-    auto offset = static_cast<off_t>(n - 1) * recordSize;
+    auto offset = static_cast<int64_t>(n - 1) * recordSize;
     std::size_t done = 0;
     while (done < total) {
-        const ssize_t w = ::pwrite(fd, in + done, total - done, offset);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
+        const int64_t w = platform::WriteAt(fd, in + done, total - done, offset);
+        if (w < 0)
             return Make(FaultKind::CannotWrite, errno);
-        }
         if (w == 0)
             return Make(FaultKind::CannotWrite, ENOSPC);
         done += static_cast<std::size_t>(w);

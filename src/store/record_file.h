@@ -48,7 +48,7 @@ private:
     void Release();
 
     const char* bytes = nullptr;
-    void* mapping = nullptr; // what munmap releases, when mapped
+    const char* mapping = nullptr; // what UnmapFile releases, when mapped
     std::size_t mappedSize = 0;
     std::vector<char> copy; // the bytes, when read
     int32_t count = 0;

@@ -1,12 +1,10 @@
+#include "platform/files.h"
 #include "table/read.h"
 #include "table/read_support.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace table {
 namespace {
@@ -20,7 +18,7 @@ public:
     ~Descriptor()
     {
         if (fd >= 0)
-            ::close(fd);
+            platform::CloseFile(fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -75,12 +73,9 @@ bool ReadAt(int fd, char* to, std::size_t n, uint64_t offset, std::size_t& got)
 {
     got = 0;
     while (got < n) {
-        const ssize_t r = ::pread(fd, to + got, n - got, static_cast<off_t>(offset + got));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
+        const int64_t r = platform::ReadAt(fd, to + got, n - got, static_cast<int64_t>(offset + got));
+        if (r < 0)
             return false;
-        }
         if (r == 0)
             break;
         got += static_cast<std::size_t>(r);
@@ -153,9 +148,9 @@ bool ReadWhole(int fd, uint64_t size, const ReadOptions& options, std::string& b
     return true;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool SameFile(const platform::FileStatus& a, const platform::FileStatus& b)
 {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    return a.size == b.size && a.modifiedNs == b.modifiedNs;
 }
 
 ReadResult Failed(TableError error, const std::string& fileName)
@@ -176,23 +171,21 @@ ReadResult ReadTableFile(const std::string& path, const ReadOptions& options)
     TableError error;
 
     // Not blocking: a named pipe would wait for a writer.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor file(platform::OpenFile(path, platform::OpenFor::ReadingNoWait));
     if (file.Get() < 0) {
         error.kind = errno == ENOENT || errno == ENOTDIR ? TableErrorKind::FileMissing : TableErrorKind::FileUnreadable;
         error.osError = errno;
         return Failed(error, fileName);
     }
-    struct stat opened
-    {
-    };
-    if (::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    platform::FileStatus opened;
+    if (!platform::StatusOf(file.Get(), opened) || !opened.Regular()) {
         error.kind = TableErrorKind::FileUnreadable;
-        error.osError = S_ISDIR(opened.st_mode) ? EISDIR : errno;
+        error.osError = opened.Folder() ? EISDIR : errno;
         if (error.osError == 0)
             error.detail = "普通のファイルではありません";
         return Failed(error, fileName);
     }
-    const uint64_t size = static_cast<uint64_t>(opened.st_size);
+    const uint64_t size = static_cast<uint64_t>(opened.size);
     if (size == 0)
         return Failed(detail::Error(TableErrorKind::Empty, fileName), fileName);
 
@@ -235,10 +228,8 @@ ReadResult ReadTableFile(const std::string& path, const ReadOptions& options)
     }
 
     // A file rewritten while it was read may have given a mix of old and new.
-    struct stat after
-    {
-    };
-    if (!result.error && (::fstat(file.Get(), &after) != 0 || !SameFile(opened, after)))
+    platform::FileStatus after;
+    if (!result.error && (!platform::StatusOf(file.Get(), after) || !SameFile(opened, after)))
         return Failed(detail::Error(TableErrorKind::FileChanged, fileName), fileName);
     return result;
 }

@@ -1,8 +1,7 @@
 #include "table/table_error.h"
 
+#include "platform/error_text.h"
 #include "table/table.h"
-
-#include <cstring>
 
 namespace table {
 namespace {
@@ -26,13 +25,6 @@ std::string Bytes(uint64_t bytes)
     if (bytes >= kMegabyte && bytes % kMegabyte == 0)
         return Grouped(bytes / kMegabyte) + " MB";
     return Grouped(bytes) + " バイト";
-}
-
-std::string Reason(int osError)
-{
-    if (osError == 0)
-        return {};
-    return "（" + std::string(std::strerror(osError)) + "）";
 }
 
 bool IsWriting(TableErrorKind kind)
@@ -85,8 +77,9 @@ std::string Describe(const TableError& error)
     case TableErrorKind::FileUnreadable:
         if (!error.detail.empty())
             return source + "を読み込めません（" + error.detail + "）。一覧の入ったファイルを選んで下さい。";
-        return source + "を読み込めません" + Reason(error.osError) +
-               "。ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。";
+        return source + "を読み込めません" + platform::ErrorReason(error.osError) + "。" +
+               platform::Remedy(error.osError,
+                                "ファイルの読み取り権限と、ほかのプログラムが使用していないかを確かめて下さい。");
     case TableErrorKind::FileChanged:
         return source + "が読み込みの途中で変わりました。ほかのプログラムがファイルを保存し終えてから、もう一度読み込ん"
                         "で下さい。";
@@ -158,9 +151,11 @@ std::string Describe(const TableError& error)
     case TableErrorKind::Cancelled:
         return source + "の読み書きを中止しました。";
     case TableErrorKind::CannotWrite:
-        return source + "に書き込めません" + Reason(error.osError) +
-               (error.detail.empty() ? "" : "（" + error.detail + "）") +
-               "。保存先のフォルダーへの書き込み権限と、ディスクの空き容量を確かめて下さい。" + kKept;
+        return source + "に書き込めません" + platform::ErrorReason(error.osError) +
+               (error.detail.empty() ? "" : "（" + error.detail + "）") + "。" +
+               platform::Remedy(error.osError,
+                                "保存先のフォルダーへの書き込み権限と、ディスクの空き容量を確かめて下さい。") +
+               kKept;
     case TableErrorKind::NotInCp932:
         return source + "の " + CellPlace(error) + "の文字「" + error.detail +
                "」は、シフトJIS（コードページ 932）では書けません。UTF-8 で保存するか、その文字を書き換えて下さい。" +

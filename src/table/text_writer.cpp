@@ -1,4 +1,4 @@
-#include "table/replace_file.h"
+#include "platform/replace_file.h"
 #include "table/write.h"
 #include "text/codec.h"
 #include "text/utf8.h"
@@ -168,7 +168,7 @@ TableError EncodeCsv(const Table& table, CsvEncoding encoding, std::string& out)
 
 TableError WriteCsvFile(const Table& table, const std::string& path, CsvEncoding encoding, const WriteOptions& options)
 {
-    detail::ReplaceFile file(path);
+    platform::ReplaceFile file(path);
     TableError error;
     if (!file.Create()) {
         error.kind = TableErrorKind::CannotWrite;

@@ -1,5 +1,6 @@
 #include "loaded/expat.h"
 #include "loaded/libzip.h"
+#include "platform/files.h"
 #include "table/number_text.h"
 #include "table/read.h"
 #include "table/read_support.h"
@@ -10,7 +11,6 @@
 #include <charconv>
 #include <functional>
 #include <map>
-#include <unistd.h>
 #include <vector>
 
 // A workbook is a zip of XML parts (Office Open XML): _rels/.rels names the workbook part,
@@ -595,7 +595,7 @@ public:
     {
         if (!LibraryLoaded(error))
             return false;
-        const int own = ::dup(fd);
+        const int own = platform::DuplicateFile(fd);
         if (own < 0) {
             error = Unreadable(errno);
             return false;
@@ -604,7 +604,7 @@ public:
         archive = lib->fdopen(own, ZIP_RDONLY | ZIP_CHECKCONS, &code);
         if (archive == nullptr) {
             const int systemError = errno;
-            ::close(own);
+            platform::CloseFile(own);
             error = FromLibzip(code, systemError, {});
             return false;
         }

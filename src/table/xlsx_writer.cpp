@@ -1,6 +1,6 @@
 #include "loaded/xlsxwriter.h"
+#include "platform/replace_file.h"
 #include "table/number_text.h"
-#include "table/replace_file.h"
 #include "table/write.h"
 #include "text/utf8.h"
 
@@ -115,7 +115,7 @@ TableError WriteCells(const loaded::Xlsxwriter& lib, const Table& table, lxw_wor
     return {};
 }
 
-TableError Write(const Table& table, detail::ReplaceFile& file, const XlsxWriteOptions& xlsx,
+TableError Write(const Table& table, platform::ReplaceFile& file, const XlsxWriteOptions& xlsx,
                  const WriteOptions& options)
 {
     if (table.RowCount() > kMaxXlsxRows) {
@@ -191,7 +191,7 @@ TableError Write(const Table& table, detail::ReplaceFile& file, const XlsxWriteO
 TableError WriteXlsxFile(const Table& table, const std::string& path, const XlsxWriteOptions& xlsx,
                          const WriteOptions& options)
 {
-    detail::ReplaceFile file(path);
+    platform::ReplaceFile file(path);
     TableError error = Write(table, file, xlsx, options);
     if (error) {
         const std::size_t slash = path.find_last_of('/');

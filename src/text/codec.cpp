@@ -1,5 +1,7 @@
 #include "text/codec.h"
 
+#include "platform/thread_slot.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -47,8 +49,13 @@ ConverterPtr OpenConverter()
 UConverter* Converter()
 {
     // ICU converters are not thread-safe; one per thread keeps tests and tools honest.
-    thread_local ConverterPtr converter = OpenConverter();
-    return converter.get();
+    static platform::ThreadSlot converters([](void* converter) { ucnv_close(static_cast<UConverter*>(converter)); });
+    auto* converter = static_cast<UConverter*>(converters.Get());
+    if (converter == nullptr) {
+        converter = OpenConverter().release();
+        converters.Set(converter);
+    }
+    return converter;
 }
 
 // ICU's windows-31j table follows IBM in swapping three control codes (1A, 1C, 7F); code page

@@ -1,31 +1,34 @@
 #include "text/width_mapping.h"
 
 #include "loaded/icu_transliterator.h"
-
-#include <memory>
+#include "platform/thread_slot.h"
 
 namespace text {
 namespace {
 
-struct Close
+void CloseTransliterator(void* t)
 {
-    void operator()(UTransliterator* t) const { loaded::LoadIcuI18n()->utrans_close(t); }
-};
-using Transliterator = std::unique_ptr<UTransliterator, Close>;
+    loaded::LoadIcuI18n()->utrans_close(static_cast<UTransliterator*>(t));
+}
 
-Transliterator Open(const char16_t* id)
+// The thread's transliterator of the slot: ICU's are not to be shared between threads, and
+// building one costs milliseconds, so each thread keeps the one it built.
+UTransliterator* OfThisThread(platform::ThreadSlot& slot, const char16_t* id)
 {
+    if (void* made = slot.Get())
+        return static_cast<UTransliterator*>(made);
     const loaded::IcuI18n* icu = loaded::LoadIcuI18n();
     if (icu == nullptr)
         return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    Transliterator t(icu->utrans_openU(id, -1, UTRANS_FORWARD, nullptr, 0, nullptr, &status));
+    UTransliterator* t = icu->utrans_openU(id, -1, UTRANS_FORWARD, nullptr, 0, nullptr, &status);
     if (U_FAILURE(status))
         return nullptr;
+    slot.Set(t);
     return t;
 }
 
-std::u16string Apply(const Transliterator& t, std::u16string_view text)
+std::u16string Apply(UTransliterator* t, std::u16string_view text)
 {
     if (t == nullptr)
         return std::u16string(text);
@@ -38,7 +41,7 @@ std::u16string Apply(const Transliterator& t, std::u16string_view text)
         int32_t outLength = length;
         int32_t limit = length;
         UErrorCode status = U_ZERO_ERROR;
-        loaded::LoadIcuI18n()->utrans_transUChars(t.get(), out.data(), &outLength, capacity, 0, &limit, &status);
+        loaded::LoadIcuI18n()->utrans_transUChars(t, out.data(), &outLength, capacity, 0, &limit, &status);
         if (outLength > capacity) {
             capacity = outLength;
             continue;
@@ -65,14 +68,14 @@ std::u16string ToHalfWidth(std::u16string_view text)
     // Building a transliterator costs milliseconds; plain ASCII has nothing to map.
     if (IsAscii(text))
         return std::u16string(text);
-    thread_local const Transliterator t = Open(u"Fullwidth-Halfwidth");
-    return Apply(t, text);
+    static platform::ThreadSlot transliterators(CloseTransliterator);
+    return Apply(OfThisThread(transliterators, u"Fullwidth-Halfwidth"), text);
 }
 
 std::u16string ToFullWidth(std::u16string_view text)
 {
-    thread_local const Transliterator t = Open(u"Halfwidth-Fullwidth");
-    return Apply(t, text);
+    static platform::ThreadSlot transliterators(CloseTransliterator);
+    return Apply(OfThisThread(transliterators, u"Halfwidth-Fullwidth"), text);
 }
 
 } // namespace text

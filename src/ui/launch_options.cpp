@@ -11,9 +11,14 @@ namespace {
 
 std::string Absolute(const std::string& path)
 {
+    // Through UTF-8 both ways: on Windows a narrow path would be read in the ANSI code page.
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.lexically_normal().string();
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    if (error)
+        return path;
+    const std::u8string text = absolute.lexically_normal().u8string();
+    return std::string(text.begin(), text.end());
 }
 
 std::string WithSlash(std::string folder)

@@ -1,9 +1,9 @@
 #include "ui/messages.h"
 
+#include "platform/error_text.h"
 #include "ui/input_rules.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ui {
 
@@ -78,7 +78,7 @@ std::string OlderEditionQuestion(const rebuild::RebuildError& error)
 std::string SettingsNotKeptMessage(const std::string& path, int osError, bool reading)
 {
     return "設定ファイル「" + path + (reading ? "」を読み込めません" : "」に書き込めません") + "（" +
-           std::strerror(osError) +
+           platform::ErrorText(osError) +
            "）。フォルダーとファイルの権限を確かめて下さい。コピーの形とウィンドウの位置は保存されませんでした。";
 }
 

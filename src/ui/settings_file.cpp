@@ -1,20 +1,19 @@
 #include "ui/settings_file.h"
 
+#include "platform/files.h"
+#include "platform/replace_file.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fcntl.h>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ui {
 namespace {
 
 // Larger than any settings file a person writes; a file this large is no settings file.
-constexpr off_t kLargestSettingsFile = 1 << 20;
+constexpr int64_t kLargestSettingsFile = 1 << 20;
 // How much of a window's title bar must lie on a screen to be grabbed.
 constexpr int kTitleBarHeight = 24;
 constexpr int kGrabWidth = 64;
@@ -87,18 +86,13 @@ int Fail(int error)
     return error != 0 ? error : EIO;
 }
 
-// Where the text must go: the file a symbolic link names, or the path itself.
-std::filesystem::path TargetOf(const std::string& path)
+// The folder a file's path names, or empty for a bare name.
+std::string FolderOf(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path given(path);
-    if (!fs::is_symlink(given, error))
-        return given;
-    const fs::path named = fs::read_symlink(given, error);
-    if (error)
-        return given;
-    return named.is_absolute() ? named : given.parent_path() / named;
+    std::size_t end = path.size();
+    while (end > 0 && !platform::IsSeparator(path[end - 1]))
+        --end;
+    return path.substr(0, end);
 }
 
 } // namespace
@@ -258,113 +252,65 @@ std::optional<WindowPlace> PlaceOnScreens(const WindowPlace& kept, std::span<con
 SettingsFileResult ReadSettingsFile(const std::string& path)
 {
     SettingsFileResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenFile(path, platform::OpenFor::Reading);
     if (fd < 0) {
         result.ok = errno == ENOENT;
-        result.osError = result.ok ? 0 : errno;
+        result.osError = result.ok ? 0 : Fail(errno);
         return result;
     }
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || info.st_size > kLargestSettingsFile) {
-        result.osError = info.st_size > kLargestSettingsFile ? EFBIG : Fail(errno);
-        ::close(fd);
+    platform::FileStatus info;
+    if (!platform::StatusOf(fd, info) || info.Folder() || info.size > kLargestSettingsFile) {
+        result.osError = info.Folder() ? EISDIR : info.size > kLargestSettingsFile ? EFBIG : Fail(errno);
+        platform::CloseFile(fd);
         return result;
     }
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const int64_t got = platform::ReadSome(fd, buffer, sizeof buffer);
         if (got < 0) {
             result.osError = Fail(errno);
-            ::close(fd);
+            platform::CloseFile(fd);
             return result;
         }
         if (got == 0)
             break;
         result.text.append(buffer, static_cast<std::size_t>(got));
-        if (static_cast<off_t>(result.text.size()) > kLargestSettingsFile) {
+        if (static_cast<int64_t>(result.text.size()) > kLargestSettingsFile) {
             result.osError = EFBIG;
-            ::close(fd);
+            platform::CloseFile(fd);
             return result;
         }
     }
-    ::close(fd);
+    platform::CloseFile(fd);
     result.ok = true;
     return result;
 }
 
 SettingsFileResult WriteSettingsFile(const std::string& path, std::string_view text)
 {
-    namespace fs = std::filesystem;
     SettingsFileResult result;
-    const fs::path target = TargetOf(path);
-    std::error_code made;
-    if (target.has_parent_path() && !fs::exists(target.parent_path(), made)) {
-        fs::create_directories(target.parent_path(), made);
-        if (made) {
-            result.osError = Fail(made.value());
+    // A link is written where it points, so that a file kept elsewhere stays where it is.
+    const std::string target = platform::ResolveLink(path);
+    if (const std::string folder = FolderOf(target); !folder.empty())
+        if (const int error = platform::MakeFolders(folder)) {
+            result.osError = error;
             return result;
         }
-    }
-    // A file the user made read-only is theirs to keep as it is.
-    mode_t mode = 0644;
-    struct stat old
-    {
-    };
-    if (::stat(target.c_str(), &old) == 0) {
-        // Opened for writing and closed at once, which changes nothing: access() would ask with
-        // the real user's rights, not the ones this process writes with.
-        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // A file the user made read-only is theirs to keep as it is. Opened for writing and closed at
+    // once, which changes nothing: access() would ask with the real user's rights, not the ones
+    // this process writes with.
+    if (platform::FileStatus old; platform::StatusOfPath(target, old)) {
+        const int probe = platform::OpenFile(target, platform::OpenFor::ReadingWriting);
         if (probe < 0) {
             result.osError = Fail(errno);
             return result;
         }
-        ::close(probe);
-        mode = old.st_mode & 07777;
+        platform::CloseFile(probe);
     }
-    std::string temporary = target.string() + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        result.osError = Fail(errno);
+    platform::ReplaceFile file(target);
+    if (!file.Create() || !file.Write(text) || !file.Commit()) {
+        result.osError = Fail(file.OsError());
         return result;
-    }
-    const auto giveUp = [&](int error) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        result.osError = Fail(error);
-        return result;
-    };
-    for (std::string_view rest = text; !rest.empty();) {
-        const ssize_t put = ::write(fd, rest.data(), rest.size());
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return giveUp(errno);
-        rest.remove_prefix(static_cast<std::size_t>(put));
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        return giveUp(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        result.osError = Fail(error);
-        return result;
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        result.osError = Fail(error);
-        return result;
-    }
-    // The rename itself reaches the disk with the folder.
-    if (const int folder =
-            ::open(target.has_parent_path() ? target.parent_path().c_str() : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
     }
     result.ok = true;
     result.text = std::string(text);

@@ -1,12 +1,11 @@
 #include "ui/start.h"
 
+#include "platform/error_text.h"
 #include "platform/feedback.h"
 #include "rebuild/first_start.h"
 #include "store/program_folders.h"
 #include "ui/messages.h"
 #include "ui/settings_file.h"
-
-#include <cstring>
 
 namespace ui {
 namespace {
@@ -61,7 +60,7 @@ std::optional<int> PrepareFolders(LaunchOptions& options, platform::Feedback& fe
     options.settingsFolder = folders.settingsFolder;
     options.sharedFolder = folders.sharedFolder;
     if (const int error = store::MakeDataFolder(folders))
-        ReportEarly(feedback, err, DataFolderNotMadeMessage(folders.dataFolder, std::strerror(error)));
+        ReportEarly(feedback, err, DataFolderNotMadeMessage(folders.dataFolder, platform::ErrorText(error)));
     // A new user's first window already lists the whole country; without a message.
     if (const rebuild::FirstStartResult first = rebuild::BuildDataOnFirstStart(folders, trash);
         first.ran && !first.result.ok)

@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include "platform/files.h"
 #include "support/gtest_names.h"
 #include "support/temp_folder.h"
 
@@ -10,8 +11,13 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -69,20 +75,24 @@ BatchRun RunBatch(const std::string& input, cli::BatchFormat format = cli::Batch
     int fds[2] = {-1, -1};
     std::thread writer;
     if (throughPipe) {
+#ifdef _WIN32
+        EXPECT_EQ(::_pipe(fds, 1 << 16, _O_BINARY), 0);
+#else
         EXPECT_EQ(::pipe(fds), 0);
+#endif
         writer = std::thread([&] {
             for (std::size_t done = 0; done < input.size();) {
-                const ssize_t n =
-                    ::write(fds[1], input.data() + done, std::min<std::size_t>(input.size() - done, 1 << 20));
+                const int64_t n = platform::WriteSome(fds[1], input.data() + done,
+                                                      std::min<std::size_t>(input.size() - done, 1 << 20));
                 if (n <= 0)
                     break;
                 done += static_cast<std::size_t>(n);
             }
-            ::close(fds[1]);
+            platform::CloseFile(fds[1]);
         });
     } else {
         WriteFile(folder.PathOf("in"), input);
-        fds[0] = ::open(folder.PathOf("in").c_str(), O_RDONLY);
+        fds[0] = platform::OpenFile(folder.PathOf("in"), platform::OpenFor::Reading);
     }
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -93,7 +103,7 @@ BatchRun RunBatch(const std::string& input, cli::BatchFormat format = cli::Batch
     run.status = cli::RunBatch(kColumns, format, answers, streams);
     if (writer.joinable())
         writer.join();
-    ::close(fds[0]);
+    platform::CloseFile(fds[0]);
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     run.progress = ReadAll(progress);

@@ -4,6 +4,7 @@
 #include "support/fakes.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
+#include "support/processes.h"
 #include "support/zip_files.h"
 
 #include <gtest/gtest.h>
@@ -13,45 +14,29 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-struct CliRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using CliRun = ProgramRun;
 
-// Runs tovane-cli with the arguments (each quoted for the shell) and collects what it printed.
-// Its standard input is what the shell command feed writes, or nothing; the shell runs setUp
-// first (such as a limit for the whole pipeline). Its data home is in the scratch folder, so
-// that the files a rebuild replaces go to a trash there, never to the user's.
-CliRun RunCli(const TempFolder& scratch, const std::vector<std::string>& args, const std::string& feed = {},
-              const std::string& setUp = {})
+// Runs tovane-cli with the arguments and collects what it printed; its standard input holds
+// input. Its data home is in the scratch folder, so that the files a rebuild replaces go to a
+// trash there, never to the user's.
+CliRun RunCli(const TempFolder& scratch, const std::vector<std::string>& args, std::string_view input = {})
 {
-    std::string command = setUp + (feed.empty() ? std::string() : "(" + feed + ") | ");
-    command += "XDG_DATA_HOME='" + scratch.PathOf("data-home") + "' '" + TOVANE_CLI + "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " >'" + scratch.PathOf("out") + "' 2>'" + scratch.PathOf("err") + "'";
-    if (feed.empty())
-        command += " </dev/null";
-    CliRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = ReadFile(scratch.PathOf("out"));
-    run.err = ReadFile(scratch.PathOf("err"));
-    return run;
+    return RunProgram(scratch.Path(), TOVANE_CLI, args, input, {"XDG_DATA_HOME=" + scratch.PathOf("data-home")});
 }
 
 struct CliCase
@@ -190,9 +175,7 @@ TEST(CliBatchTest, NumberBatchTakesEveryFormOfACodeThatNumberTakes)
         input += std::string(form.text) + "\n";
         expected += std::string("東京都\t千代田区\t千代田\t1\t\t\t") + form.text + "\n";
     }
-    WriteFile(scratch.PathOf("in"), input);
-    const CliRun run =
-        RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
+    const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, input);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(run.err, "");
@@ -396,10 +379,9 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
     WriteDataSet(data.Path(), rows);
     // One line in code page 932, as office files write it: 〒１００－０００５.
     const std::string cp932Line = "\x81\xA7\x82\x50\x82\x4F\x82\x4F\x81\x7C\x82\x4F\x82\x4F\x82\x4F\x82\x54";
-    WriteFile(scratch.PathOf("in"),
-              "105-0011\n〒１００－０００５\r\n100 0001\n 0300000 \n1000002\n100\nabc\n\xFF\n" + cp932Line + "\r\n");
     const CliRun run =
-        RunCli(scratch, {"number", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
+        RunCli(scratch, {"number", "--batch", "--folder", data.Path()},
+               "105-0011\n〒１００－０００５\r\n100 0001\n 0300000 \n1000002\n100\nabc\n\xFF\n" + cp932Line + "\r\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "東京都\t港区\t芝公園\t2\t\t\t105-0011\n"
                        "東京都\t千代田区\t丸の内\t1\t\t\t〒１００－０００５\n"
@@ -412,8 +394,7 @@ TEST(CliBatchTest, NumberAnswersEachLineWithTheFirstRecordInIndexOrderAndTheCoun
                        "東京都\t千代田区\t丸の内\t1\t\t\t〒１００－０００５\n");
     EXPECT_NE(run.err.find("9 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
-    const CliRun json =
-        RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "printf '1050011'");
+    const CliRun json = RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"}, "1050011");
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out, "{\"prefecture\":\"東京都\",\"city\":\"港区\",\"town\":\"芝公園\",\"count\":2,\"office\":null,"
                         "\"retired\":null,\"input\":"
@@ -424,11 +405,9 @@ TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirstAndHowItWasFound)
 {
     TempFolder data, scratch;
     WriteDataSet(data.Path(), SmallCountry());
-    WriteFile(scratch.PathOf("in"),
-              "東京都千代田区丸の内１－２\n札幌市中央区大通西五丁目\r\n青森市夢見台1\n大阪市北区梅田1\n"
-              "\n\xFF港区\n港区芝公園4-2-8");
-    const CliRun run =
-        RunCli(scratch, {"locate", "--batch", "--folder", data.Path()}, "cat '" + scratch.PathOf("in") + "'");
+    const CliRun run = RunCli(scratch, {"locate", "--batch", "--folder", data.Path()},
+                              "東京都千代田区丸の内１－２\n札幌市中央区大通西五丁目\r\n青森市夢見台1\n大阪市北区梅田1\n"
+                              "\n\xFF港区\n港区芝公園4-2-8");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "1000005\t町域・番地まで一致\t東京都千代田区丸の内１－２\n"
                        "0600042\t町域・番地まで一致\t札幌市中央区大通西五丁目\n"
@@ -439,13 +418,16 @@ TEST(CliBatchTest, LocateAnswersEachLineWithTheCodeFoundFirstAndHowItWasFound)
                        "1050011\t町域・番地まで一致\t港区芝公園4-2-8\n");
     EXPECT_NE(run.err.find("7 行のうち 1 行は文字として読めない"), std::string::npos) << run.err;
 
-    const CliRun json = RunCli(scratch, {"locate", "--folder", data.Path(), "--batch", "--format", "json"},
-                               "printf '港区芝公園4-2-8\\n大阪\\n'");
+    const CliRun json =
+        RunCli(scratch, {"locate", "--folder", data.Path(), "--batch", "--format", "json"}, "港区芝公園4-2-8\n大阪\n");
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out, "{\"code\":\"1050011\",\"reached\":\"町域・番地まで一致\",\"input\":\"港区芝公園4-2-8\"}\n"
                         "{\"code\":null,\"reached\":null,\"input\":\"大阪\"}\n");
 }
 
+#ifndef _WIN32
+// POSIX alone: the line comes through a pipe from the shell, under a limit of the process's data
+// (ulimit), which Windows does not have.
 TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
 {
     TempFolder data, scratch;
@@ -457,12 +439,21 @@ TEST(CliBatchTest, HundredMegabyteLineThroughAPipeGetsItsOwnLine)
 #else
         "ulimit -d 65536; ";
 #endif
-    const CliRun run = RunCli(scratch, {"number", "--batch", "--folder", data.Path()},
-                              "head -c 100000000 /dev/zero | tr '\\0' 7; printf '\\n1000001\\n'", limit);
+    const std::string command = limit +
+                                "(head -c 100000000 /dev/zero | tr '\\0' 7; printf '\\n1000001\\n') | "
+                                "XDG_DATA_HOME='" +
+                                scratch.PathOf("data-home") + "' '" + TOVANE_CLI + "' number --batch --folder '" +
+                                data.Path() + "' >'" + scratch.PathOf("out") + "' 2>'" + scratch.PathOf("err") + "'";
+    const int raw = std::system(command.c_str());
+    CliRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(scratch.PathOf("out"));
+    run.err = ReadFile(scratch.PathOf("err"));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "\t\t\t\t\t\t" + std::string(4096, '7') + "…\n東京都\t千代田区\t千代田\t1\t\t\t1000001\n");
     EXPECT_NE(run.err.find("2 行のうち 1 行"), std::string::npos) << run.err;
 }
+#endif
 
 TEST(CliBatchTest, MissingDataFileEndsTheBatchBeforeItStarts)
 {
@@ -470,7 +461,7 @@ TEST(CliBatchTest, MissingDataFileEndsTheBatchBeforeItStarts)
     WriteDataSet(data.Path(), SmallCountry());
     std::remove(data.PathOf("ubinno.dat").c_str());
     for (const char* command : {"number", "locate"}) {
-        const CliRun run = RunCli(scratch, {command, "--batch", "--folder", data.Path()}, "printf '1000001\\n'");
+        const CliRun run = RunCli(scratch, {command, "--batch", "--folder", data.Path()}, "1000001\n");
         EXPECT_EQ(run.status, 1) << command;
         EXPECT_EQ(run.out, "") << command;
         EXPECT_NE(run.err.find("ubinno.dat"), std::string::npos) << run.err;
@@ -512,6 +503,11 @@ TEST(CliTest, CappedSearchPrintsAThousandRowsAndTheMessage)
         EXPECT_NE(run.err.find("件数が多いので絞り込んで再度検索して下さい。"), std::string::npos);
     }
 }
+
+#ifndef _WIN32
+// POSIX alone, as written: the rebuilding process is this one forked, and the rebuild's calls are
+// seen through strace. The Windows tests run searches in one process while another rebuilds
+// with processes of their own (tests/windows).
 
 // The other set the concurrent rebuilds switch to: other rows, other order, other lengths.
 std::vector<Row> OtherCountry()
@@ -700,6 +696,7 @@ TEST(CliTest, RebuildSyncsTheNewFilesBeforeTheSwitchAndTheFolderAfter)
     const auto folderSync = std::find(calls.begin() + lastRename, calls.end(), "sync folder");
     EXPECT_NE(folderSync, calls.end()) << shown;
 }
+#endif
 
 // Two editions of both sources, each given with --source twice: the second drops an area code
 // and an office's, adds one of each and moves an office.
@@ -870,7 +867,7 @@ TEST_F(CliOfficesTest, RetiredCodeGetsItsLastAddressInARowAndAFieldOfItsOwn)
     EXPECT_EQ(area.out.substr(0, area.out.find(date)), "R\t1000005\t東京都\t千代田区\t丸の内\t\t");
 
     const CliRun json = RunCli(scratch, {"number", "--folder", data.Path(), "--batch", "--format", "json"},
-                               "printf '1008792\\n1008118\\n1000005\\n'");
+                               "1008792\n1008118\n1000005\n");
     EXPECT_EQ(json.status, 0) << json.err;
     std::istringstream lines(json.out);
     std::string retiredOffice, office2, retiredArea;

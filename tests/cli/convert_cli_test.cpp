@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 #include "table/read.h"
 #include "table/write.h"
@@ -9,36 +10,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 using namespace testsupport;
 
-struct CliRun
-{
-    int status = -1;
-    std::string err;
-};
+using CliRun = ProgramRun;
 
-// Runs tovane-cli convert in `work` with the data folder and the arguments (each quoted for the
-// shell), libraries looked up first in libraryFolder when one is given.
+// Runs tovane-cli convert in `work` with the data folder and the arguments, libraries looked up
+// first in libraryFolder when one is given.
 CliRun RunConvert(const TempFolder& data, const TempFolder& work, const std::vector<std::string>& args,
                   const std::string& libraryFolder = {})
 {
-    const std::string libraries = libraryFolder.empty() ? "" : "LD_LIBRARY_PATH='" + libraryFolder + "' ";
-    std::string command = "cd '" + work.Path() + "' && XDG_DATA_HOME='" + work.PathOf("home") + "' " + libraries + "'" +
-                          TOVANE_CLI + "' convert --folder '" + data.Path() + "'";
-    for (const std::string& arg : args)
-        command += " '" + arg + "'";
-    command += " 2>'" + work.PathOf("err") + "' </dev/null";
-    CliRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = ReadFile(work.PathOf("err"));
-    std::filesystem::remove(work.PathOf("err"));
-    return run;
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + work.PathOf("home")};
+    if (!libraryFolder.empty())
+        environment.push_back("LD_LIBRARY_PATH=" + libraryFolder);
+    std::vector<std::string> command = {"convert", "--folder", data.Path()};
+    command.insert(command.end(), args.begin(), args.end());
+    // The run's streams go to a folder apart: the test looks at what `work` holds.
+    const TempFolder streams;
+    return RunProgram(streams.Path(), TOVANE_CLI, command, {}, environment, work.Path());
 }
 
 std::vector<Row> Country()

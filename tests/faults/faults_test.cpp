@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "rebuild/rebuild.h"
 #include "rebuild/source_text.h"
 #include "support/fakes.h"
@@ -9,16 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -90,13 +91,15 @@ TEST_P(SourceChangedAfterItsChecks, BuildsWhatWasCheckedOrKeepsTheOldFiles)
             break;
         case SourceChange::ReplacedByAnother:
             testsupport::WriteFile(sourcePath + ".tmp", buildtest::SourceText({testsupport::SmallCountry()[0]}));
-            std::rename((sourcePath + ".tmp").c_str(), sourcePath.c_str());
+            // Windows refuses to replace a name whose file the rebuild holds open: it then
+            // reads that file all the same.
+            platform::RenameFile(sourcePath + ".tmp", sourcePath);
             break;
         case SourceChange::TruncatedInALine:
-            ASSERT_EQ(::truncate(sourcePath.c_str(), static_cast<off_t>(cut)), 0);
+            ASSERT_TRUE(testsupport::ResizeFile(sourcePath, static_cast<int64_t>(cut)));
             break;
         case SourceChange::TruncatedToNothing:
-            ASSERT_EQ(::truncate(sourcePath.c_str(), 0), 0);
+            ASSERT_TRUE(testsupport::ResizeFile(sourcePath, 0));
             break;
         }
     });
@@ -134,8 +137,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, SourceChangedAfterItsChecks,
                                          SourceChange{"TruncatedToNothing", SourceChange::TruncatedToNothing, false}),
                          testsupport::CaseName());
 
+#ifndef _WIN32
 // The disk fills up while the buffered rest of the new files is written out at the end, after
 // every row was taken: the file size limit stands in for the full disk (writes fail with EFBIG).
+// POSIX alone: Windows has no limit of a process's file sizes.
 TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
 {
     testsupport::TempFolder folder;
@@ -155,6 +160,8 @@ TEST(DiskFull, AtTheLastWriteKeepsTheOldFiles)
               "");
 }
 
+#endif
+
 // A file of another program under the source's name, without a line feed in a gigabyte (here
 // a sparse file of NUL bytes, each a valid character): refused once no row can be that long,
 // instead of being taken into memory whole.
@@ -163,7 +170,7 @@ TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
     testsupport::TempFolder folder;
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), "");
-    ASSERT_EQ(::truncate(folder.PathOf("KEN_ALL.CSV").c_str(), off_t{1} << 30), 0);
+    ASSERT_TRUE(testsupport::ResizeFile(folder.PathOf("KEN_ALL.CSV"), int64_t{1} << 30));
     const Snapshot before = testsupport::Snapshot(folder.Path(), "KEN_ALL.CSV");
 
     testsupport::FakeTrash trash;
@@ -178,8 +185,10 @@ TEST(SourceWithoutLineFeeds, IsRefusedWithoutReadingItAll)
               "");
 }
 
+#ifndef _WIN32
 // A link left under a new file's name (by accident or by another user) never redirects the
-// rebuild's writes out of the program folder.
+// rebuild's writes out of the program folder. POSIX alone: Windows makes links for
+// administrators only, and follows them (see platform/files.h).
 TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
 {
     testsupport::TempFolder folder;
@@ -204,5 +213,7 @@ TEST(LinkUnderANewFileName, NeverRedirectsTheWrite)
             "");
     }
 }
+
+#endif
 
 } // namespace

@@ -260,7 +260,7 @@ TEST(ResolverFaultTest, ReadsTheFilesItWasGivenWhateverReplacesThem)
     TempFolder other;
     WriteDataSet(other.Path(), {{"東京都", "港区", "六本木", "9999999"}});
     for (const char* name : {"fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"})
-        std::filesystem::rename(other.PathOf(name), folder.PathOf(name));
+        ASSERT_TRUE(testsupport::PutInPlace(other.PathOf(name), folder.PathOf(name))) << name;
     EXPECT_EQ(Codes(resolver.Locate(u"港区六本木1")), std::vector<std::string>{"1060032"});
 }
 

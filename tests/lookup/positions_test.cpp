@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const TempFolder& folder) {
                                   // A rebuild elsewhere: the same size and closing record, another file.
                                   WriteFile(folder.PathOf("fuken.new"), ReadFile(folder.PathOf("fuken.dat")));
-                                  std::rename(folder.PathOf("fuken.new").c_str(), folder.PathOf("fuken.dat").c_str());
+                                  PutInPlace(folder.PathOf("fuken.new"), folder.PathOf("fuken.dat"));
                               },
                               lookup::StoreOutcome::NotStored},
                     StoreCase{"OneRecordMore",

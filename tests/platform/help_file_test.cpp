@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -143,10 +142,9 @@ TEST_F(HelpFileTest, FileWithoutReadPermission)
 {
     const std::string path = folder.PathOf("TOVANE.HLP");
     testsupport::WriteFile(path, "# One\nfirst\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    testsupport::PermissionsApply permissions;
-    if (!permissions.Active())
-        GTEST_SKIP() << "file permissions cannot be made to apply here";
+    testsupport::UnreadableFile unreadable(path);
+    if (!unreadable.Active())
+        GTEST_SKIP() << "the file cannot be made unreadable here";
     EXPECT_EQ(platform::ReadHelpFile(path).status, HelpFileStatus::Unreadable);
 }
 

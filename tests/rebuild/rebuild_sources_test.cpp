@@ -54,11 +54,7 @@ std::string OtherDates(const std::string& folder, int64_t expected)
 {
     std::string other;
     for (const char* name : {"fuken.dat", "city.dat", "ubinno.dat", "ubinind.dat"}) {
-        struct stat st
-        {
-        };
-        ::stat((folder + name).c_str(), &st);
-        const int64_t modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        const int64_t modified = testsupport::ModifiedNs(folder + name);
         if (modified != expected)
             other += std::string(name) + " " + std::to_string(modified) + " ";
     }
@@ -67,9 +63,7 @@ std::string OtherDates(const std::string& folder, int64_t expected)
 
 void WriteDated(const std::string& path, const std::string& bytes, int64_t ns)
 {
-    testsupport::WriteFile(path, bytes);
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(ns / 1'000'000'000), ns % 1'000'000'000}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_TRUE(testsupport::WriteDatedFile(path, bytes, ns)) << path;
 }
 
 std::string Zip(const std::string& entryName, const std::string& bytes)
@@ -382,7 +376,7 @@ struct ChoiceCase
 const std::vector<Row> kRowsA = {{"北海道", "札幌市中央区", "旭ケ丘", "0640941"}};
 const std::vector<Row> kRowsB = {{"青森県", "青森市", "以下に掲載がない場合", "0300000"}};
 const std::vector<Row> kRowsC = {{"沖縄県", "那覇市", "泉崎", "9000021"}};
-constexpr int64_t kDateA = 1'692'906'892'123'456'789; // a file keeps nanoseconds
+constexpr int64_t kDateA = 1'692'906'892'123'456'700; // a file's time to 100 ns (Windows keeps no finer)
 constexpr int64_t kDateB = 1'690'000'000'000'000'000; // a zip keeps even seconds
 constexpr int64_t kDateC = 1'680'000'000'000'000'000;
 

@@ -1,5 +1,6 @@
 #include "rebuild/rebuild.h"
 
+#include "platform/files.h"
 #include "platform/trash.h"
 #include "source_text.h"
 #include "store/data_files.h"
@@ -14,17 +15,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -41,7 +41,7 @@ public:
     {
         paths.push_back(originalPath);
         const std::string name = std::to_string(paths.size()) + "-" + originalPath.substr(originalPath.rfind('/') + 1);
-        return ::rename(path.c_str(), bin.PathOf(name).c_str()) == 0;
+        return platform::RenameFile(path, bin.PathOf(name)) == 0;
     }
 
     testsupport::TempFolder bin;
@@ -384,18 +384,23 @@ TEST_F(Rebuild, UnreadableSourceIsRefused)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
     WriteSource(kGoodTwo);
-    ::chmod(folder.PathOf("KEN_ALL.CSV").c_str(), 0);
     const Snapshot before = DataFiles();
-    testsupport::PermissionsApply permissions;
-    if (!permissions.Active())
-        GTEST_SKIP() << "file permissions cannot be made to apply";
+    // On Windows: KEN_ALL.CSV open in another program that shares it with no one, as Excel does.
+    testsupport::UnreadableFile unreadable(folder.PathOf("KEN_ALL.CSV"));
+    if (!unreadable.Active())
+        GTEST_SKIP() << "the file cannot be made unreadable";
 
     const rebuild::RebuildResult result = Run();
     EXPECT_EQ(result.error.kind, RebuildErrorKind::SourceUnreadable);
-    EXPECT_EQ(result.error.osError, EACCES);
+    EXPECT_EQ(result.error.osError, testsupport::UnreadableFile::Error());
+    const std::string message = rebuild::Describe(result.error);
+    EXPECT_NE(message.find("ほかのプログラム"), std::string::npos) << message;
     EXPECT_EQ(testsupport::SnapshotDifference(before, DataFiles()), "");
 }
 
+#ifndef _WIN32
+// POSIX alone: a folder's mode bits. Windows' read-only attribute does not stop files being made
+// in a folder, and Wine, where the Windows tests run, does not apply access lists.
 TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
@@ -420,6 +425,7 @@ TEST_F(Rebuild, ReadOnlyProgramFolderKeepsTheOldFiles)
     EXPECT_EQ(testsupport::SnapshotDifference(before, testsupport::Snapshot(folder.Path())), "");
 }
 
+// POSIX alone: a limit of the file size stands in for the full disk (RunWithFileSizeLimit).
 TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
@@ -439,6 +445,8 @@ TEST_F(Rebuild, DiskFillingUpKeepsTheOldFiles)
     EXPECT_EQ(testsupport::SnapshotDifference(WithLockFile(before), testsupport::Snapshot(folder.Path())), "");
 }
 
+#endif
+
 TEST_F(Rebuild, FailedSwitchPutsTheOldFilesBack)
 {
     testsupport::WriteDataSet(folder.Path(), testsupport::SmallCountry());
@@ -447,8 +455,9 @@ TEST_F(Rebuild, FailedSwitchPutsTheOldFilesBack)
 
     // The first three new files are in place when the fourth turns out to be gone.
     FolderTrash trash;
-    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(
-        data, trash, [&] { ::unlink((folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix)).c_str()); });
+    const rebuild::RebuildResult result = rebuild::RebuildDataFiles(data, trash, [&] {
+        platform::RemoveFile(folder.PathOf("ubinind.dat") + std::string(rebuild::kNewFileSuffix));
+    });
     EXPECT_EQ(result.error.kind, RebuildErrorKind::CannotReplace);
     EXPECT_EQ(result.error.fileName, "ubinind.dat");
     EXPECT_EQ(result.error.osError, ENOENT);

@@ -1,3 +1,4 @@
+#include "platform/local_time.h"
 #include "platform/trash.h"
 #include "rebuild/rebuild.h"
 #include "store/records.h"
@@ -10,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -113,13 +113,11 @@ TEST(ShippedData, ZipBuildsTheFilesOfItsCsvWithThePostOfficesDate)
                                                testsupport::ReadFile(fromZip.PathOf(name))),
                   "")
             << name;
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat(fromZip.PathOf(name).c_str(), &st), 0);
+        const int64_t modified = testsupport::ModifiedNs(fromZip.PathOf(name));
+        ASSERT_NE(modified, -1);
         char date[16];
         std::tm local{};
-        ::localtime_r(&st.st_mtim.tv_sec, &local);
+        ASSERT_TRUE(platform::LocalTime(modified, local));
         std::strftime(date, sizeof date, "%Y-%m-%d", &local);
         EXPECT_STREQ(date, "2026-04-27") << name;
     }

@@ -1,3 +1,4 @@
+#include "platform/local_time.h"
 #include "platform/trash.h"
 #include "rebuild/rebuild.h"
 #include "store/history.h"
@@ -49,7 +50,7 @@ Entry Unzipped(const std::string& path)
     zip_stat_t stat;
     zip_stat_index(zip, 0, 0, &stat);
     std::tm local{};
-    ::localtime_r(&stat.mtime, &local);
+    platform::LocalTime(static_cast<int64_t>(stat.mtime) * 1'000'000'000, local);
     char date[16];
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     entry.date = date;

@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "platform/trash.h"
 #include "rebuild/rebuild.h"
 #include "rebuild/update_records.h"
@@ -15,12 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace store {
@@ -76,9 +75,7 @@ int64_t Noon(int day)
 
 void WriteDated(const std::string& path, const std::string& bytes, int64_t ns)
 {
-    testsupport::WriteFile(path, bytes);
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(ns / 1'000'000'000), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_TRUE(testsupport::WriteDatedFile(path, bytes, ns)) << path;
 }
 
 // A record as a test names it: the town, and an office's name after it; "-" for none.
@@ -371,19 +368,15 @@ TEST(UpdateWithoutOffices, KeepsTheOfficeFiles)
     std::remove(folder.PathOf("JIGYOSYO.CSV").c_str());
     const std::string officeBytes = testsupport::ReadFile(folder.PathOf("jigyosyo.dat"));
     const std::string indexBytes = testsupport::ReadFile(folder.PathOf("jigyoind.dat"));
-    struct stat before
-    {
-    };
-    ASSERT_EQ(::stat(folder.PathOf("jigyosyo.dat").c_str(), &before), 0);
+    const store::FileIdentity before = store::IdentityOfPath(folder.PathOf("jigyosyo.dat"));
+    ASSERT_TRUE(before.present);
 
     const rebuild::RebuildResult result = rebuild::RebuildDataFiles(data, trash, {});
     ASSERT_TRUE(result.ok) << rebuild::Describe(result.error);
     EXPECT_FALSE(result.changes.officesRebuilt);
-    struct stat after
-    {
-    };
-    ASSERT_EQ(::stat(folder.PathOf("jigyosyo.dat").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    const store::FileIdentity after = store::IdentityOfPath(folder.PathOf("jigyosyo.dat"));
+    ASSERT_TRUE(after.present);
+    EXPECT_EQ(after.inode, before.inode);
     EXPECT_EQ(testsupport::ReadFile(folder.PathOf("jigyosyo.dat")), officeBytes);
     EXPECT_EQ(testsupport::ReadFile(folder.PathOf("jigyoind.dat")), indexBytes);
     EXPECT_EQ(trash.trashed.size(), 6u) << "the four area files, the history and the changes";
@@ -534,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const testsupport::TempFolder& folder) {
                        testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText({kChiyoda}));
                        std::remove(folder.PathOf("haishi.dat").c_str());
-                       ::mkdir(folder.PathOf("haishi.dat").c_str(), 0755);
+                       platform::MakeFolder(folder.PathOf("haishi.dat"));
                    },
                    [](const testsupport::TempFolder&) {}, rebuild::RebuildErrorKind::HistoryUnreadable}),
     testsupport::CaseName());
@@ -548,16 +541,14 @@ TEST(UpdateHistory, UnreadableHistoryStopsTheRebuild)
     ASSERT_TRUE(rebuild::RebuildDataFiles(data, trash, {}).ok);
     testsupport::WriteFile(folder.PathOf("KEN_ALL.CSV"), buildtest::SourceText({kChiyoda}));
     ASSERT_TRUE(rebuild::RebuildDataFiles(data, trash, {}).ok);
-    ::chmod(folder.PathOf("haishi.dat").c_str(), 0);
     const testsupport::FolderSnapshot before = testsupport::Snapshot(folder.Path());
     rebuild::RebuildResult result;
     {
-        testsupport::PermissionsApply permissions;
-        if (!permissions.Active())
-            GTEST_SKIP() << "file permissions cannot be made to apply";
+        testsupport::UnreadableFile unreadable(folder.PathOf("haishi.dat"));
+        if (!unreadable.Active())
+            GTEST_SKIP() << "the file cannot be made unreadable";
         result = rebuild::RebuildDataFiles(data, trash, {});
     }
-    ::chmod(folder.PathOf("haishi.dat").c_str(), 0644);
     EXPECT_EQ(result.error.kind, rebuild::RebuildErrorKind::HistoryUnreadable);
     EXPECT_EQ(result.error.fileName, "haishi.dat");
     const std::string message = rebuild::Describe(result.error);

@@ -34,7 +34,7 @@ TEST(DataSetTest, PinnedFolderReadsTheSetItPinned)
     EXPECT_EQ(before, data.Identity());
 
     WriteRecords(folder.PathOf("city.dat.new"), std::vector{City("新市", 1, 1)});
-    ASSERT_EQ(std::rename(folder.PathOf("city.dat.new").c_str(), folder.PathOf("city.dat").c_str()), 0);
+    ASSERT_TRUE(PutInPlace(folder.PathOf("city.dat.new"), folder.PathOf("city.dat")));
 
     EXPECT_EQ(store::Text(FirstCity(pinned).name), Sjis("札幌市中央区"));
     EXPECT_EQ(store::CountDataFiles(pinned).cityCount, 6);

@@ -1,5 +1,6 @@
 #include "store/history.h"
 
+#include "platform/files.h"
 #include "store/data_files.h"
 #include "store/office_records.h"
 #include "support/fixtures.h"
@@ -175,8 +176,14 @@ TEST(History, PinnedFolderReadsTheFilesItPinned)
     const store::DataFolder pinned = data.Pin();
 
     WriteRecords(folder.PathOf("haishi.new"), std::vector{Retired("1000004"), Retired("1000005")});
-    ASSERT_EQ(std::rename(folder.PathOf("haishi.new").c_str(), folder.PathOf("haishi.dat").c_str()), 0);
+    ASSERT_TRUE(PutInPlace(folder.PathOf("haishi.new"), folder.PathOf("haishi.dat")));
+#ifdef _WIN32
+    // Windows keeps a removed file's name until the last program holding it open closes it: there
+    // the file is moved aside, as the rebuild's switch moves the old files.
+    ASSERT_EQ(platform::RenameFile(folder.PathOf("henko.dat"), folder.PathOf("henko.dat.aside")), 0);
+#else
     ASSERT_EQ(std::remove(folder.PathOf("henko.dat").c_str()), 0);
+#endif
 
     const store::ExtraCounts counts = store::CountExtraDataFiles(pinned);
     EXPECT_EQ(counts.officeCount, 1);

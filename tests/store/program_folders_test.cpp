@@ -1,5 +1,6 @@
 #include "store/program_folders.h"
 
+#include "platform/files.h"
 #include "support/gtest_names.h"
 #include "support/temp_folder.h"
 
@@ -7,7 +8,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -50,9 +55,19 @@ store::FolderFacts WithFolder(store::FolderFacts facts, const char* folder)
     return facts;
 }
 
+// Windows: the user's folders are %LOCALAPPDATA% and %APPDATA%, whatever HOME and XDG say.
+store::FolderFacts OnWindows(store::FolderFacts facts, const char* localAppData, const char* appData)
+{
+    facts.windows = true;
+    facts.localAppData = localAppData;
+    facts.appData = appData;
+    return facts;
+}
+
 const auto kBuildTree = Facts("/src/tovane/out/app/bin/", false, true, false);
 const auto kInstalled = Facts("/usr/bin/", false, false, true);
 const auto kUnpacked = Facts("/tmp/root/usr/bin/", false, true, true); // as root, under a scratch root
+const auto kProgramFiles = Facts("C:\\Program Files\\Tovane\\", false, false, false);
 
 const FolderCase kFolderCases[] = {
     {"BuildTree", kBuildTree, FolderLayout::Portable, "/src/tovane/out/app/bin/", "/src/tovane/out/app/bin/",
@@ -93,6 +108,20 @@ const FolderCase kFolderCases[] = {
      "/data/", "/usr/share/tovane/"},
     {"FolderOptionEmpty", WithFolder(kInstalled, ""), FolderLayout::Portable, "", "", "",
      FolderProblem::EmptyFolderOption},
+    {"WindowsProgramFiles",
+     OnWindows(With(kProgramFiles, "/xdg/data", "/xdg/config", "C:\\Users\\山田"), "C:\\Users\\山田\\AppData\\Local",
+               "C:\\Users\\山田\\AppData\\Roaming\\"),
+     FolderLayout::PerUser, "C:\\Users\\山田\\AppData\\Local\\Tovane\\", "C:\\Users\\山田\\AppData\\Roaming\\Tovane\\",
+     "C:\\Program Files\\Tovane\\"},
+    {"WindowsWithoutRoamingFolder", OnWindows(kProgramFiles, "D:\\Local", ""), FolderLayout::PerUser,
+     "D:\\Local\\Tovane\\", "D:\\Local\\Tovane\\", "C:\\Program Files\\Tovane\\"},
+    {"WindowsWithoutLocalFolder", OnWindows(kProgramFiles, "", "D:\\Roaming"), FolderLayout::PerUser, "", "", "",
+     FolderProblem::NoHome},
+    {"WindowsPortableCopyWithData",
+     OnWindows(Facts("E:\\tovane\\", true, false, false), "C:\\Users\\ami\\AppData\\Local", ""), FolderLayout::Portable,
+     "E:\\tovane\\", "E:\\tovane\\", "E:\\tovane\\"},
+    {"WindowsFolderOption", WithFolder(OnWindows(kProgramFiles, "C:\\Local", ""), "C:\\データ\\郵便"),
+     FolderLayout::Chosen, "C:\\データ\\郵便/", "C:\\データ\\郵便/", "C:\\データ\\郵便/"},
 };
 
 class ChooseProgramFoldersTest : public testing::TestWithParam<FolderCase>
@@ -115,6 +144,7 @@ TEST_P(ChooseProgramFoldersTest, Folders)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChooseProgramFoldersTest, testing::ValuesIn(kFolderCases), testsupport::CaseName{});
 
+#ifndef _WIN32
 int Mode(const std::string& path)
 {
     struct stat st
@@ -123,18 +153,26 @@ int Mode(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
+#endif
+
 TEST(ProgramFoldersTest, PerUserDataFolderIsMadePrivateWithItsParents)
 {
     testsupport::TempFolder home;
     store::ProgramFolders folders;
     folders.layout = FolderLayout::PerUser;
     folders.dataFolder = home.PathOf(".local/share/tovane/");
+#ifdef _WIN32
+    // Windows' folders take their access rights from %LOCALAPPDATA%, which is the user's alone.
+    ASSERT_EQ(platform::MakeFolder(home.PathOf(".local")), 0);
+    EXPECT_EQ(store::MakeDataFolder(folders), 0);
+    EXPECT_TRUE(platform::IsFolder(home.PathOf(".local/share/tovane")));
+#else
     ASSERT_EQ(::mkdir(home.PathOf(".local").c_str(), 0755), 0);
-
     EXPECT_EQ(store::MakeDataFolder(folders), 0);
     EXPECT_EQ(Mode(home.PathOf(".local")), 0755); // an existing level is left as it is
     EXPECT_EQ(Mode(home.PathOf(".local/share")), 0700);
     EXPECT_EQ(Mode(home.PathOf(".local/share/tovane")), 0700);
+#endif
     EXPECT_EQ(store::MakeDataFolder(folders), 0); // and again, when it stands
 
     testsupport::WriteFile(home.PathOf("file"), "x");
@@ -154,24 +192,30 @@ TEST(ProgramFoldersTest, PerUserDataFolderIsMadePrivateWithItsParents)
 TEST(ProgramFoldersTest, FactsOfThisProcess)
 {
     const char* savedHome = std::getenv("HOME");
-    const std::string home = savedHome != nullptr ? savedHome : "";
-    ::setenv("XDG_DATA_HOME", "/xdg/data", 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("HOME");
+    const std::optional<std::string> home = savedHome != nullptr ? std::optional<std::string>(savedHome) : std::nullopt;
+    testsupport::SetEnvironment("XDG_DATA_HOME", "/xdg/data");
+    testsupport::SetEnvironment("XDG_CONFIG_HOME", std::nullopt);
+    testsupport::SetEnvironment("HOME", std::nullopt);
     const store::FolderFacts facts = store::GatherFolderFacts(std::string("/chosen"));
-    if (savedHome != nullptr)
-        ::setenv("HOME", home.c_str(), 1);
-    ::unsetenv("XDG_DATA_HOME");
+    testsupport::SetEnvironment("HOME", home);
+    testsupport::SetEnvironment("XDG_DATA_HOME", std::nullopt);
 
     EXPECT_EQ(facts.xdgDataHome, "/xdg/data");
     EXPECT_EQ(facts.xdgConfigHome, "");
     EXPECT_FALSE(facts.home.empty());
     EXPECT_EQ(facts.folderOption, std::optional<std::string>("/chosen"));
     // This test runs from the build tree: a writable folder without data, no installed prefix.
-    EXPECT_EQ(facts.executableFolder.back(), '/');
+    EXPECT_TRUE(platform::IsSeparator(facts.executableFolder.back()));
     EXPECT_TRUE(facts.executableFolderWritable);
     EXPECT_FALSE(facts.executableFolderHoldsData);
     EXPECT_FALSE(facts.installedPrefix);
+#ifdef _WIN32
+    EXPECT_TRUE(facts.windows);
+    EXPECT_FALSE(facts.localAppData.empty());
+    EXPECT_FALSE(facts.appData.empty());
+#else
+    EXPECT_FALSE(facts.windows);
+#endif
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(RecordFileTest, FileThatShrankAfterOpeningIsDamagedNotReadPast)
     WriteRecords(folder.PathOf("city.dat"), std::vector{City("甲", 1, 2), City("乙", 3, 3)});
     store::RecordFile file;
     ASSERT_FALSE(file.Open(folder.PathOf("city.dat"), "city.dat", store::kCityRecordSize, store::Access::ReadOnly));
-    ASSERT_EQ(::truncate(folder.PathOf("city.dat").c_str(), 40), 0);
+    ASSERT_TRUE(testsupport::ResizeFile(folder.PathOf("city.dat"), 40));
     store::CityRecord r;
     EXPECT_EQ(file.Read(2, r).kind, store::FaultKind::Damaged);
 }
@@ -64,11 +65,15 @@ TEST(RecordFileTest, FileThatShrankAfterOpeningIsDamagedNotReadPast)
 TEST(RecordFileTest, WriteBackOnAReadOnlyFileIsReported)
 {
     TempFolder folder;
+#ifndef _WIN32
     PermissionsApply permissions;
     if (!permissions.Active())
         GTEST_SKIP() << "cannot make permissions apply here";
+#endif
     WriteRecords(folder.PathOf("fuken.dat"), std::vector{Settings(0, 0)});
-    ::chmod(folder.PathOf("fuken.dat").c_str(), 0444);
+    ASSERT_TRUE(testsupport::MakeReadOnly(folder.PathOf("fuken.dat")));
+    if (!testsupport::ReadOnlyApplies(folder.PathOf("fuken.dat")))
+        GTEST_SKIP() << "a read-only file can be written here (root, under Wine)";
     store::RecordFile file;
     const store::Fault fault =
         file.Open(folder.PathOf("fuken.dat"), "fuken.dat", store::kPrefectureRecordSize, store::Access::ReadWrite);

@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 
+#include "platform/files.h"
 #include "store/data_files.h"
 #include "store/folder_lock.h"
 #include "text/codec.h"
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -120,9 +119,10 @@ void DateFile(const std::string& path, int year, int month, int day)
     noon.tm_mday = day;
     noon.tm_hour = 12;
     noon.tm_isdst = -1;
-    const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&noon), 0}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+    const int fd = platform::OpenFile(path, platform::OpenFor::ReadingWriting);
+    if (fd < 0 || platform::SetModifiedTime(fd, int64_t{std::mktime(&noon)} * 1'000'000'000) != 0)
         std::abort();
+    platform::CloseFile(fd);
 }
 
 FolderSnapshot WithLockFile(FolderSnapshot files)

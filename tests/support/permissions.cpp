@@ -1,6 +1,9 @@
 #include "support/permissions.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -49,6 +52,47 @@ PermissionsApply::~PermissionsApply()
     data[0].effective = savedEffective[0];
     data[1].effective = savedEffective[1];
     SetCaps(data);
+}
+
+bool MakeReadOnly(const std::string& path)
+{
+    return ::chmod(path.c_str(), 0444) == 0;
+}
+
+bool ReadOnlyApplies(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    ::close(fd);
+    return false;
+}
+
+UnreadableFile::UnreadableFile(const std::string& filePath) : path(filePath)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return;
+    savedMode = st.st_mode & 07777;
+    madeUnreadable = ::chmod(path.c_str(), 0) == 0;
+}
+
+UnreadableFile::~UnreadableFile()
+{
+    if (madeUnreadable)
+        ::chmod(path.c_str(), savedMode);
+}
+
+bool UnreadableFile::Active() const
+{
+    return madeUnreadable && permissions.Active();
+}
+
+int UnreadableFile::Error()
+{
+    return EACCES;
 }
 
 } // namespace testsupport

@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "support/fixtures.h"
 #include "support/gtest_names.h"
 #include "support/permissions.h"
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -126,10 +125,8 @@ TEST_P(FileRefusalTest, RefusesNamingTheFileAndLeavesItAsItWas)
     testsupport::TempFolder folder;
     const std::string path = folder.PathOf(c.fileName);
     testsupport::WriteFile(path, c.bytes);
-    struct stat before
-    {
-    };
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const int64_t before = testsupport::ModifiedNs(path);
+    ASSERT_NE(before, -1);
 
     const table::ReadResult result = table::ReadTableFile(path);
     EXPECT_EQ(result.error.kind, c.error) << table::Describe(result.error);
@@ -137,13 +134,8 @@ TEST_P(FileRefusalTest, RefusesNamingTheFileAndLeavesItAsItWas)
     const std::string message = table::Describe(result.error);
     EXPECT_NE(message.find("「" + c.fileName + "」"), std::string::npos) << message;
 
-    struct stat after
-    {
-    };
-    ASSERT_EQ(::stat(path.c_str(), &after), 0);
     EXPECT_EQ(testsupport::ReadFile(path), c.bytes);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(testsupport::ModifiedNs(path), before);
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), c.fileName);
 }
 
@@ -172,21 +164,21 @@ TEST(FileErrorsTest, MissingFolderAndUnreadableFilesAreRefusedAsSuch)
 {
     testsupport::TempFolder folder;
     EXPECT_EQ(table::ReadTableFile(folder.PathOf("none.csv")).error.kind, TableErrorKind::FileMissing);
-    ASSERT_EQ(::mkdir(folder.PathOf("lists").c_str(), 0755), 0);
+    ASSERT_EQ(platform::MakeFolder(folder.PathOf("lists")), 0);
     const auto isFolder = table::ReadTableFile(folder.PathOf("lists/"));
     EXPECT_EQ(isFolder.error.kind, TableErrorKind::FileUnreadable);
     EXPECT_EQ(isFolder.error.osError, EISDIR);
     EXPECT_NE(table::Describe(isFolder.error).find("「lists」"), std::string::npos) << table::Describe(isFolder.error);
 
-    testsupport::PermissionsApply permissions;
-    if (!permissions.Active())
-        GTEST_SKIP() << "file permissions cannot be made to apply";
     const std::string locked = folder.PathOf("locked.csv");
     testsupport::WriteFile(locked, "a\n");
-    ::chmod(locked.c_str(), 0);
+    // On Windows: open in another program that shares it with no one, as Excel holds a list.
+    testsupport::UnreadableFile unreadable(locked);
+    if (!unreadable.Active())
+        GTEST_SKIP() << "the file cannot be made unreadable";
     const auto refused = table::ReadTableFile(locked);
     EXPECT_EQ(refused.error.kind, TableErrorKind::FileUnreadable);
-    EXPECT_EQ(refused.error.osError, EACCES);
+    EXPECT_EQ(refused.error.osError, testsupport::UnreadableFile::Error());
 }
 
 TEST(FileErrorsTest, TextFileOverItsLimitIsRefusedBeforeReadingNamingTheLimit)
@@ -225,7 +217,7 @@ TEST(FileErrorsTest, TextFileCutShortWhileReadIsRefusedAsChanged)
         rows += "東京都港区六本木,1066108\r\n";
     testsupport::WriteFile(path, rows);
     table::ReadOptions options;
-    options.progress = [&](const table::ReadProgress&) { ::truncate(path.c_str(), 1000); };
+    options.progress = [&](const table::ReadProgress&) { testsupport::ResizeFile(path, 1000); };
     EXPECT_EQ(table::ReadTableFile(path, options).error.kind, TableErrorKind::FileChanged);
 }
 
@@ -242,14 +234,14 @@ TEST(FileErrorsTest, WorkbookCutShortWhileReadIsRefusedAndOneRemovedIsReadAsOpen
 
     testsupport::WriteFile(path, bytes);
     table::ReadOptions options;
-    options.progress = [&](const table::ReadProgress&) { ::truncate(path.c_str(), 100); };
+    options.progress = [&](const table::ReadProgress&) { testsupport::ResizeFile(path, 100); };
     const auto cut = table::ReadTableFile(path, options);
     EXPECT_TRUE(cut.error.kind == TableErrorKind::FileChanged || cut.error.kind == TableErrorKind::XlsxDamaged ||
                 cut.error.kind == TableErrorKind::FileUnreadable)
         << table::Describe(cut.error);
 
     testsupport::WriteFile(path, bytes);
-    options.progress = [&](const table::ReadProgress&) { ::unlink(path.c_str()); };
+    options.progress = [&](const table::ReadProgress&) { platform::RemoveFile(path); };
     const auto removed = table::ReadTableFile(path, options);
     ASSERT_FALSE(removed.error) << table::Describe(removed.error);
     EXPECT_EQ(removed.table.RowCount(), 40'000u);

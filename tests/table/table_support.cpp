@@ -4,7 +4,10 @@
 #include "support/zip_files.h"
 
 #include <cstdio>
+
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace tabletest {
 
@@ -91,6 +94,14 @@ std::string SheetWorkbook(std::string_view sheetData, std::string_view sharedIte
 bool RunPython(const std::string& script, const std::vector<std::string>& arguments, std::string& output,
                std::string& failure)
 {
+#ifdef _WIN32
+    // The Windows tests run under Wine, which starts no Linux program.
+    (void)script;
+    (void)arguments;
+    (void)output;
+    failure = "python3 runs beside the Linux tests only";
+    return false;
+#else
     testsupport::TempFolder folder;
     const std::string scriptPath = folder.PathOf("script.py");
     testsupport::WriteFile(scriptPath, script);
@@ -114,6 +125,7 @@ bool RunPython(const std::string& script, const std::vector<std::string>& argume
         return false;
     }
     return true;
+#endif
 }
 
 bool HaveOpenpyxl(std::string& why)

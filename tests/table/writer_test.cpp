@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -104,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCellCase{"BrokenUtf8", "\xE6\x9D", TableErrorKind::InvalidText, ""}),
     testsupport::CaseName());
 
+#ifndef _WIN32
+// POSIX alone: a limit of the file size stands in for a full disk, and a folder's mode bits make
+// it read-only (Windows' read-only attribute does not, and Wine applies no access lists); a
+// link to a file stays a link (Windows makes links for administrators only).
 TEST(ReplaceTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     testsupport::TempFolder folder;
@@ -162,6 +169,7 @@ TEST(ReplaceTest, KeepsTheOldFilesPermissionsAndALinkStaysALink)
     EXPECT_EQ(testsupport::ReadFile(real), "\xEF\xBB\xBFnew\r\n");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "link.csv real.csv");
 }
+#endif
 
 TEST(ReplaceTest, ACancelledWriteLeavesTheTargetAsItWas)
 {

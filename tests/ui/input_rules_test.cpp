@@ -140,16 +140,21 @@ TEST(LaunchOptionsTest, CommandLineAndSettingsFile)
     EXPECT_FALSE(ui::ParseCommandLine({"--bogus"}, "/").error.empty());
 
     // Files to open in 一括変換, made absolute; after "--" a name may start with "-".
-    options = ui::ParseCommandLine({"/lists/a.xlsx", "--maintenance", "b.csv", "--", "-c.tsv"}, "/opt/tovane");
+#ifdef _WIN32
+    const std::string absolute = "C:\\lists\\a.xlsx";
+#else
+    const std::string absolute = "/lists/a.xlsx";
+#endif
+    options = ui::ParseCommandLine({absolute, "--maintenance", "b.csv", "--", "-c.tsv"}, "/opt/tovane");
     EXPECT_TRUE(options.error.empty()) << options.error;
     EXPECT_TRUE(options.maintenanceMode);
     ASSERT_EQ(options.listFiles.size(), 3u);
-    EXPECT_EQ(options.listFiles[0], "/lists/a.xlsx");
+    EXPECT_EQ(options.listFiles[0], absolute);
     EXPECT_EQ(options.listFiles[1], (std::filesystem::current_path() / "b.csv").string());
-    EXPECT_EQ(ui::ListFileAtStart(options), "/lists/a.xlsx");
-    EXPECT_EQ(ui::ListFilesNotOpened(options),
-              "一括変換で一度に開けるのは 1 つのファイルです。「/lists/a.xlsx」を開きました。「" +
-                  options.listFiles[1] + "」「" + options.listFiles[2] + "」は開いていません。");
+    EXPECT_EQ(ui::ListFileAtStart(options), absolute);
+    EXPECT_EQ(ui::ListFilesNotOpened(options), "一括変換で一度に開けるのは 1 つのファイルです。「" + absolute +
+                                                   "」を開きました。「" + options.listFiles[1] + "」「" +
+                                                   options.listFiles[2] + "」は開いていません。");
     options.listFiles.resize(1);
     EXPECT_EQ(ui::ListFilesNotOpened(options), "");
     EXPECT_FALSE(ui::ListFileAtStart(ui::ParseCommandLine({}, "/")));

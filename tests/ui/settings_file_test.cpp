@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -159,15 +161,44 @@ TEST(SettingsFileTest, MissingFileReadsEmptyAndAHugeOneIsRefused)
     EXPECT_EQ(huge.osError, EFBIG);
 }
 
-// The settings folder of a new user does not exist yet; a file kept under version control
-// through a link stays a link; the user's permissions stay.
-TEST(SettingsFileTest, WrittenIntoAMissingFolderThroughALinkWithItsPermissions)
+// The settings folder of a new user does not exist yet.
+TEST(SettingsFileTest, WrittenIntoAMissingFolder)
 {
     const TempFolder folder;
     const std::string fresh = folder.PathOf("config/tovane/tovane.ini");
     ASSERT_TRUE(ui::WriteSettingsFile(fresh, "a=1\n").ok);
     EXPECT_EQ(ReadFile(fresh), "a=1\n");
+    ASSERT_TRUE(ui::WriteSettingsFile(fresh, "a=2\n").ok);
+    EXPECT_EQ(ReadFile(fresh), "a=2\n");
+    EXPECT_EQ(testsupport::ListFolder(folder.PathOf("config/tovane")), "tovane.ini");
+}
 
+// A file the user made read-only (its mode, or Windows' read-only attribute) is theirs to keep.
+TEST(SettingsFileTest, ReadOnlyFileIsKept)
+{
+    const TempFolder folder;
+#ifndef _WIN32
+    const testsupport::PermissionsApply permissions;
+    if (!permissions.Active())
+        GTEST_SKIP() << "file permissions cannot be made to apply here";
+#endif
+    WriteFile(folder.PathOf("tovane.ini"), "a=1\n");
+    ASSERT_TRUE(testsupport::MakeReadOnly(folder.PathOf("tovane.ini")));
+    if (!testsupport::ReadOnlyApplies(folder.PathOf("tovane.ini")))
+        GTEST_SKIP() << "a read-only file can be written here (root, under Wine)";
+    const ui::SettingsFileResult written = ui::WriteSettingsFile(folder.PathOf("tovane.ini"), "a=2\n");
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.osError, EACCES);
+    EXPECT_EQ(ReadFile(folder.PathOf("tovane.ini")), "a=1\n");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "tovane.ini");
+}
+
+#ifndef _WIN32
+// POSIX alone: links and mode bits (Wine applies neither to a Windows program's files).
+// A file kept under version control through a link stays a link; the user's permissions stay.
+TEST(SettingsFileTest, WrittenThroughALinkWithItsPermissions)
+{
+    const TempFolder folder;
     WriteFile(folder.PathOf("dotfiles.ini"), "a=1\n");
     ::chmod(folder.PathOf("dotfiles.ini").c_str(), 0600);
     std::filesystem::create_symlink("dotfiles.ini", folder.PathOf("tovane.ini"));
@@ -179,7 +210,7 @@ TEST(SettingsFileTest, WrittenIntoAMissingFolderThroughALinkWithItsPermissions)
     };
     ASSERT_EQ(::stat(folder.PathOf("dotfiles.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "config dotfiles.ini tovane.ini");
+    EXPECT_EQ(testsupport::ListFolder(folder.Path()), "dotfiles.ini tovane.ini");
 }
 
 TEST(SettingsFileTest, RefusedWriteLeavesTheFileAndNothingElse)
@@ -199,5 +230,6 @@ TEST(SettingsFileTest, RefusedWriteLeavesTheFileAndNothingElse)
     EXPECT_EQ(ReadFile(folder.PathOf("tovane.ini")), "a=1\n");
     EXPECT_EQ(testsupport::ListFolder(folder.Path()), "tovane.ini");
 }
+#endif
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace table::detail {
+namespace platform {
 
 // A new file that takes the place of the one at a path only once it is whole and on the disk:
 // it is made beside the target under a temporary name, and renamed over the target by Commit.
@@ -44,4 +44,4 @@ private:
     bool committed = false;
 };
 
-} // namespace table::detail
+} // namespace platform

@@ -1,33 +1,23 @@
-#include "table/replace_file.h"
+#include "platform/replace_file.h"
+
+#include "platform/files.h"
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <chrono>
 #include <unistd.h>
 
-namespace table::detail {
+namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-bool WriteAll(int fd, const char* bytes, std::size_t n, int& error)
+std::size_t LastSeparator(const std::string& path)
 {
-    while (n > 0) {
-        const ssize_t written = ::write(fd, bytes, n);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            return false;
-        }
-        bytes += written;
-        n -= static_cast<std::size_t>(written);
-    }
-    return true;
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsSeparator(path[i - 1]))
+            return i - 1;
+    return std::string::npos;
 }
 
 } // namespace
@@ -35,22 +25,17 @@ bool WriteAll(int fd, const char* bytes, std::size_t n, int& error)
 ReplaceFile::ReplaceFile(const std::string& targetPath) : target(targetPath)
 {
     // A link is replaced where it points, so that the link itself stays.
-    char resolved[PATH_MAX];
-    struct stat st
-    {
-    };
-    if (::lstat(targetPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(targetPath.c_str(), resolved))
-        target = resolved;
-    const std::size_t slash = target.find_last_of('/');
+    target = ResolveLink(targetPath);
+    const std::size_t slash = LastSeparator(target);
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
 }
 
 ReplaceFile::~ReplaceFile()
 {
     if (fd >= 0)
-        ::close(fd);
+        CloseFile(fd);
     if (!committed && !temporary.empty())
-        ::unlink(temporary.c_str());
+        RemoveFile(temporary);
 }
 
 bool ReplaceFile::Fail(int error)
@@ -63,25 +48,23 @@ bool ReplaceFile::Fail(int error)
 bool ReplaceFile::Create()
 {
     static std::atomic<unsigned> counter{0};
-    const std::size_t slash = target.find_last_of('/');
+    const std::size_t slash = LastSeparator(target);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    struct stat old
-    {
-    };
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && S_ISDIR(old.st_mode))
+    FileStatus old;
+    const bool replacing = StatusOfPath(target, old);
+    if (replacing && old.Folder())
         return Fail(EISDIR);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
         const std::string candidate = folder + "/." + name + "." + std::to_string(::getpid()) + "-" +
                                       std::to_string(counter.fetch_add(1)) + "-" +
-                                      std::to_string(now.tv_nsec % 100000) + ".tmp";
+                                      std::to_string(nanoseconds % 100000) + ".tmp";
         // 0666 under the umask, as any new file of the user's.
-        fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = OpenFile(candidate, OpenFor::WritingNew);
         if (fd >= 0) {
             temporary = candidate;
-            if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0)
+            if (replacing && SetPermissions(fd, old.permissions) != 0)
                 return Fail(errno);
             return true;
         }
@@ -95,9 +78,8 @@ bool ReplaceFile::Flush()
 {
     if (osError != 0 || fd < 0)
         return false;
-    int error = 0;
-    if (!WriteAll(fd, buffer.data(), buffer.size(), error))
-        return Fail(error);
+    if (!WriteAll(fd, buffer.data(), buffer.size()))
+        return Fail(errno);
     buffer.clear();
     return true;
 }
@@ -114,22 +96,18 @@ bool ReplaceFile::Commit()
 {
     if (!Flush())
         return false;
-    if (::fsync(fd) != 0)
+    if (SyncFile(fd) != 0)
         return Fail(errno);
     const int closing = fd;
     fd = -1;
-    if (::close(closing) != 0)
+    if (CloseFile(closing) != 0)
         return Fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+    if (RenameFile(temporary, target) != 0)
         return Fail(errno);
     committed = true;
     // The rename itself reaches the disk with the folder.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    SyncFolder(folder);
     return true;
 }
 
-} // namespace table::detail
+} // namespace platform
