@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows installer and the portable zip, from the programs built in out/windows/build
-# (bash tools/windows.sh runs this):
+# The Windows installer and the portable zip, from the programs tools/windows.sh has built and
+# stripped into out/windows (it runs this):
 #   out/windows/tovane-setup-VERSION-x64.exe   NSIS, for the current user, no administrator rights
 #   out/windows/tovane-VERSION-x64-portable.zip the program and its files in one folder, its data
 #                                               built, to run from any folder
@@ -13,7 +13,6 @@ out=$root/out/windows
 bin=$out/build/bin
 wine_run=$root/tools/windows/wine.sh
 version=$(sed -n 's/^project(tovane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-strip=x86_64-w64-mingw32-strip
 
 # A Unix path as the Windows programs under Wine take it (Wine's Z: drive is the root).
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
@@ -22,9 +21,7 @@ rebuild() { "$wine_run" "$bin/tovane-cli.exe" rebuild --folder "$(windows_path "
 stage=$out/stage
 rm -rf "$stage"
 mkdir -p "$stage/bin" "$stage/share/tovane"
-for program in tovane tovane-cli; do
-    "$strip" -o "$stage/bin/$program.exe" "$bin/$program.exe"
-done
+cp "$out/tovane.exe" "$out/tovane-cli.exe" "$stage/bin/"
 cp data/ken_all.zip data/jigyosyo.zip data/TOVANE.HLP "$stage/share/tovane/"
 
 echo "== the shipped history (haishi.dat)"
