@@ -5,6 +5,7 @@
 #   tovane.exe starts, builds its data in %LOCALAPPDATA%\Tovane and shows its window;
 #   a typed code and Enter list its row, and a click on the row copies "100-0001";
 #   データ更新 with an older edition's ken_all.zip asks first, and いいえ keeps the data;
+#   the end of the session (WM_QUERYENDSESSION, WM_ENDSESSION) keeps the settings in tovane.ini;
 #   at 150 % the window is laid out half as large again;
 #   the uninstaller removes the program and keeps the data.
 # Screenshots are left in out/windows/screens/ to be looked at.
@@ -135,6 +136,20 @@ xdotool key --window "$window" alt+x
 check "the window closes" gone "$window" 20
 wait "$program" 2>/dev/null || true
 program=""
+
+echo "== the end of the session keeps the settings as a close does"
+start_program
+window=$(window_named "$main_title" 60) || { shot no-window-again; echo "FAILED: the window did not show again"; exit 1; }
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 322 44 click 1 # 住所: the copy form changes
+sleep 1
+shot copy-form-address
+"$wine_run" wineboot --end-session >/dev/null 2>&1 || true
+check "the window closes at the session's end" gone "$window" 30
+wait "$program" 2>/dev/null || true
+program=""
+settings=$(find "$users" -path '*/AppData/Roaming/Tovane/tovane.ini' | head -n1)
+check "the copy form kept in %APPDATA%\\Tovane\\tovane.ini" grep -q '^copyTakes=address' "${settings:-/dev/null}"
 
 echo "== at 150 %"
 "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
