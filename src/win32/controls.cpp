@@ -132,7 +132,8 @@ void Controls::Create(HWND window, int perPixel, const Fonts& fonts)
             extended = WS_EX_CLIENTEDGE;
             break;
         case ui::ControlKind::Label:
-            style |= SS_LEFT | SS_NOPREFIX;
+            // SS_NOTIFY: the pointer reaches it, for its tooltip.
+            style |= SS_LEFT | SS_NOPREFIX | SS_NOTIFY;
             break;
         case ui::ControlKind::Link:
             style |= SS_LEFT | SS_NOPREFIX | SS_NOTIFY;

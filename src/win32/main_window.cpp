@@ -194,9 +194,12 @@ void MainWindow::CreateTooltips()
     for (const ui::ControlPlace& entry : ui::Controls())
         if (!entry.tooltip.empty())
             add(controls[entry.name], texts.emplace_back(Wide(entry.tooltip)).c_str());
-    // A list's tooltip is the row under the pointer, where the list cuts it.
+    // A list's tooltip is the row under the pointer, where the list cuts it; the panel's folder
+    // and the link, which may show only in part, have the whole as theirs.
     for (ListRows& rows : lists)
         add(rows.hwnd, LPSTR_TEXTCALLBACKW);
+    add(controls["Label2"], LPSTR_TEXTCALLBACKW);
+    add(controls["Label3"], LPSTR_TEXTCALLBACKW);
 }
 
 void MainWindow::Show(int showCommand)
@@ -660,9 +663,14 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->hwndFrom == tooltips && header->code == TTN_GETDISPINFOW) {
             auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
-            if (ListRows* rows = RowsOf(reinterpret_cast<HWND>(header->idFrom))) {
+            const auto tool = reinterpret_cast<HWND>(header->idFrom);
+            if (ListRows* rows = RowsOf(tool)) {
                 rows->tipText = CutRowText(*rows, rows->tipRow);
                 info->lpszText = rows->tipText.data();
+            } else if (tool == controls["Label2"] || tool == controls["Label3"]) {
+                panelTip = Wide(tool == controls["Label2"] ? ui::DisplayedFolder(logic.Options().programFolder)
+                                                           : logic.Options().downloadPageAddress);
+                info->lpszText = panelTip.data();
             }
             return 0;
         }

@@ -117,6 +117,7 @@ private:
     Controls controls;
     std::array<ListRows, 3> lists;
     std::vector<std::string> droppedSources;
+    std::wstring panelTip; // the tooltip of the panel's folder or link, kept while it shows
     std::unique_ptr<ChangesWindow> changesWindow;
     ui::MainLogic logic;
 };
