@@ -17,7 +17,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
     RegisterClassW(&type);
     HWND window = CreateWindowExW(0, L"Label", L"Label", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 300, 100,
                                   nullptr, nullptr, instance, nullptr);
-    CreateWindowExW(0, L"STATIC", L"トヴァネ", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, window, nullptr, instance, nullptr);
+    CreateWindowExW(0, L"STATIC", L"トヴァネ", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, window, nullptr, instance,
+                    nullptr);
     ShowWindow(window, show);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -4,7 +4,6 @@
 #include "platform/windows/wide.h"
 
 #include <commctrl.h>
-
 #include <vector>
 
 namespace win32 {
@@ -93,8 +92,8 @@ void ChangesWindow::Layout()
                inside.bottom - 3 * margin - line - button - margin / 2, TRUE);
     MoveWindow(closeButton, inside.right - margin - scaled(90), inside.bottom - margin - button, scaled(90), button,
                TRUE);
-    MoveWindow(copyButton, inside.right - 2 * margin - scaled(180), inside.bottom - margin - button, scaled(90),
-               button, TRUE);
+    MoveWindow(copyButton, inside.right - 2 * margin - scaled(180), inside.bottom - margin - button, scaled(90), button,
+               TRUE);
 }
 
 void ChangesWindow::Show(const ui::ChangeList& changes)

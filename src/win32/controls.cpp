@@ -3,7 +3,6 @@
 #include "platform/windows/wide.h"
 
 #include <commctrl.h>
-
 #include <set>
 
 namespace win32 {
@@ -57,15 +56,15 @@ int Pixels(int twips, int twipsPerPixel)
 
 const std::wstring& FixedPitchFace()
 {
-    static const std::wstring face = FirstInstalled(
-        {L"ＭＳ ゴシック", L"MS Gothic", L"IPAゴシック", L"IPAGothic", L"VL ゴシック", L"VL Gothic", L"Noto Sans Mono CJK JP"});
+    static const std::wstring face = FirstInstalled({L"ＭＳ ゴシック", L"MS Gothic", L"IPAゴシック", L"IPAGothic",
+                                                     L"VL ゴシック", L"VL Gothic", L"Noto Sans Mono CJK JP"});
     return face;
 }
 
 const std::wstring& ProportionalFace()
 {
     static const std::wstring face = FirstInstalled({L"ＭＳ Ｐゴシック", L"MS PGothic", L"IPAPゴシック", L"IPAPGothic",
-                                                      L"VL Pゴシック", L"VL PGothic", L"Noto Sans CJK JP"});
+                                                     L"VL Pゴシック", L"VL PGothic", L"Noto Sans CJK JP"});
     return face;
 }
 
@@ -228,8 +227,7 @@ void Controls::Rescale(int perPixel, const Fonts& fonts)
 {
     twipsPerPixel = perPixel;
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        SendMessageW(controls[i].hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Of(controls[i].entry->font)),
-                     FALSE);
+        SendMessageW(controls[i].hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.Of(controls[i].entry->font)), FALSE);
         Move(static_cast<int>(i));
     }
     for (const Control& control : controls)

@@ -2,11 +2,10 @@
 
 #include "ui/layout.h"
 
-#include <windows.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
+#include <windows.h>
 
 namespace win32 {
 

@@ -9,11 +9,10 @@
 #include "win32/main_window.h"
 
 #include <commctrl.h>
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace {
 
@@ -25,17 +24,10 @@ int AnswerEarly(const std::vector<std::string>& arguments)
         std::fflush(stdout);
         return answered.value_or(0);
     }
-    std::string text;
-    if (std::FILE* memory = std::tmpfile()) {
-        ui::AnswerEarlyRequest(arguments, memory);
-        std::rewind(memory);
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, memory)) > 0;)
-            text.append(buffer, got);
-        std::fclose(memory);
-    }
-    MessageBoxW(nullptr, platform::windows::Wide(text).c_str(), platform::windows::Wide(platform::kApplicationTitle).c_str(),
-                MB_OK | MB_ICONINFORMATION);
+    const std::string text =
+        ui::FindEarlyRequest(arguments) == ui::EarlyRequest::Help ? ui::UsageText() : ui::VersionText();
+    MessageBoxW(nullptr, platform::windows::Wide(text).c_str(),
+                platform::windows::Wide(platform::kApplicationTitle).c_str(), MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 
@@ -67,9 +59,8 @@ int main(int argc, char** argv)
     platform::win32::Win32WebPage webPage;
     platform::win32::Win32EventPump eventPump;
     platform::win32::Win32FileChooser fileChooser;
-    win32::MainWindow mainWindow(options,
-                                 ui::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser},
-                                 eventPump);
+    win32::MainWindow mainWindow(
+        options, ui::Services{feedback, clipboard, help, trash, webPage, eventPump, fileChooser}, eventPump);
     HWND window = mainWindow.Handle();
     feedback.SetOwner(window);
     clipboard.SetOwner(window);

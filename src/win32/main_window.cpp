@@ -11,10 +11,9 @@
 #include "ui/start.h"
 #include "ui/update.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
-
-#include <algorithm>
 
 namespace win32 {
 namespace {
@@ -42,10 +41,13 @@ const COLORREF kLinkVisited = RGB(64, 0, 0);
 
 constexpr std::string_view kListNames[] = {"List1", "List2", "List3"};
 // Each option button and the one beside it in its frame.
-constexpr std::pair<std::string_view, std::string_view> kOptionPairs[] = {
-    {"Option1", "Option2"}, {"Option3", "Option4"}, {"Option5", "Option6"}, {"Option7", "Option8"}, {"Option9", "Option10"}};
+constexpr std::pair<std::string_view, std::string_view> kOptionPairs[] = {{"Option1", "Option2"},
+                                                                          {"Option3", "Option4"},
+                                                                          {"Option5", "Option6"},
+                                                                          {"Option7", "Option8"},
+                                                                          {"Option9", "Option10"}};
 // The order Tab goes through the controls, as on Linux.
-constexpr std::string_view kTabOrder[] = {"Command1", "Text1",   "Command2", "Command4", "List3",   "List2",
+constexpr std::string_view kTabOrder[] = {"Command1", "Text1",   "Command2", "Command4", "List3",    "List2",
                                           "List1",    "Option8", "Option7",  "Option9",  "Option10", "Option4",
                                           "Option3",  "Option6", "Option5",  "Option1",  "Option2",  "Command3"};
 
@@ -122,8 +124,8 @@ MainWindow::MainWindow(ui::LaunchOptions launchOptions, ui::Services platformSer
     twipsPerPixel = ui::TwipsPerPixel(dpi);
     const std::wstring title = L"トヴァネ(Ver." + Wide(TOVANE_VERSION) + L")";
     // Files dropped on the window update the data: WS_EX_ACCEPTFILES, without loading the shell.
-    window = CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0,
-                             0, ui::TwipsToPixels(ui::kStartWidthTwips, twipsPerPixel),
+    window = CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                             ui::TwipsToPixels(ui::kStartWidthTwips, twipsPerPixel),
                              ui::TwipsToPixels(ui::kStartHeightTwips, twipsPerPixel), nullptr, nullptr, instance, this);
     // The monitor it opened on may have its own scale.
     dpi = GetDpiForWindow(window);
@@ -144,8 +146,8 @@ MainWindow::MainWindow(ui::LaunchOptions launchOptions, ui::Services platformSer
     }
     // Each frame's two option buttons are one group for the arrow keys.
     for (auto [first, second] : kOptionPairs) {
-        HWND leading = GetNextWindow(controls[first], GW_HWNDPREV) == controls[second] ? controls[second]
-                                                                                       : controls[first];
+        HWND leading =
+            GetNextWindow(controls[first], GW_HWNDPREV) == controls[second] ? controls[second] : controls[first];
         SetWindowLongPtrW(leading, GWL_STYLE, GetWindowLongPtrW(leading, GWL_STYLE) | WS_GROUP);
     }
     CreateTooltips();
@@ -481,9 +483,8 @@ void MainWindow::PlaceWindow(int outerWidthTwips, int outerHeightTwips)
     MONITORINFO info{};
     info.cbSize = sizeof info;
     GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
-    SetWindowPos(window, nullptr, info.rcWork.left, info.rcWork.top,
-                 ui::TwipsToPixels(outerWidthTwips, twipsPerPixel), ui::TwipsToPixels(outerHeightTwips, twipsPerPixel),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, info.rcWork.left, info.rcWork.top, ui::TwipsToPixels(outerWidthTwips, twipsPerPixel),
+                 ui::TwipsToPixels(outerHeightTwips, twipsPerPixel), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::SetOuterHeight(int outerHeightTwips)
@@ -595,7 +596,8 @@ bool MainWindow::PreTranslate(MSG& message)
             }
     }
     // Copying from the list copies what コピー copies, not the row as the list holds it.
-    if (message.hwnd == controls["List3"] && control && !alt && (message.wParam == 'C' || message.wParam == VK_INSERT)) {
+    if (message.hwnd == controls["List3"] && control && !alt &&
+        (message.wParam == 'C' || message.wParam == VK_INSERT)) {
         logic.Copy();
         return true;
     }
@@ -777,8 +779,8 @@ LRESULT CALLBACK MainWindow::ListProcedure(HWND hwnd, UINT message, WPARAM wPara
     switch (message) {
     case WM_LBUTTONDOWN: {
         const LRESULT selected = SendMessageW(hwnd, LB_GETCURSEL, 0, 0);
-        rows->pressedOn = selected != LB_ERR && rowAt(lParam) == static_cast<int>(selected) ? static_cast<int>(selected)
-                                                                                           : -1;
+        rows->pressedOn =
+            selected != LB_ERR && rowAt(lParam) == static_cast<int>(selected) ? static_cast<int>(selected) : -1;
         break;
     }
     case WM_LBUTTONUP: {
@@ -807,13 +809,13 @@ LRESULT CALLBACK MainWindow::ListProcedure(HWND hwnd, UINT message, WPARAM wPara
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::InputProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                            DWORD_PTR)
+LRESULT CALLBACK MainWindow::InputProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     if (message == WM_PASTE) {
         // A line copied from a file or a cell brings its line break and tabs: the box takes the
         // text without them, where a one-line box would keep only its first line.
-        if (HWND owner = GetAncestor(hwnd, GA_ROOT); IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(owner)) {
+        if (HWND owner = GetAncestor(hwnd, GA_ROOT);
+            IsClipboardFormatAvailable(CF_UNICODETEXT) && OpenClipboard(owner)) {
             std::wstring text;
             if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
                 if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {

@@ -4,8 +4,11 @@
 #include "win32/changes_window.h"
 #include "win32/controls.h"
 
+// windows.h first: the other Windows headers build on it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <array>
 #include <optional>

@@ -1,5 +1,4 @@
 #include "platform/win32/desktop.h"
-
 #include "platform/windows/wide.h"
 
 #include <cstring>

@@ -8,10 +8,9 @@
 #include "platform/help_file.h"
 #include "platform/web_page.h"
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
+#include <windows.h>
 
 // The desktop's services as Windows gives them, for the Win32 window. Each dialog is owned by the
 // window set with SetOwner, so that it stays in front of it and keeps it from input while up.

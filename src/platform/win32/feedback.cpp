@@ -1,5 +1,4 @@
 #include "platform/win32/desktop.h"
-
 #include "platform/windows/wide.h"
 
 #include <commctrl.h>
@@ -68,8 +67,7 @@ bool Win32Feedback::ShowMessageOffering(const std::string& text, const std::stri
 
 bool Win32Feedback::AskYesNo(const std::string& text, const std::string& caption)
 {
-    return ShowTask(owner, text, caption, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, nullptr, 0, IDNO, true) ==
-           IDYES;
+    return ShowTask(owner, text, caption, nullptr, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, nullptr, 0, IDNO, true) == IDYES;
 }
 
 } // namespace platform::win32

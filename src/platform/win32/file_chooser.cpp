@@ -1,13 +1,11 @@
-#include "platform/win32/desktop.h"
-
 #include "platform/places.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/shell_calls.h"
 #include "platform/windows/wide.h"
 
 #include <knownfolders.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-
 #include <string_view>
 
 namespace platform::win32 {
@@ -51,10 +49,10 @@ std::string PathOf(IShellItem* item)
 // The user's known folder (Downloads, Documents) as a shell item; nothing where it is not there.
 bool SetKnownFolder(IFileDialog* dialog, REFKNOWNFOLDERID id)
 {
-    auto* getPath = ShellCall<HRESULT WINAPI(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*)>(L"shell32.dll",
-                                                                                       "SHGetKnownFolderPath");
-    auto* fromPath = ShellCall<HRESULT WINAPI(PCWSTR, IBindCtx*, REFIID, void**)>(L"shell32.dll",
-                                                                                  "SHCreateItemFromParsingName");
+    auto* getPath =
+        ShellCall<HRESULT WINAPI(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*)>(L"shell32.dll", "SHGetKnownFolderPath");
+    auto* fromPath =
+        ShellCall<HRESULT WINAPI(PCWSTR, IBindCtx*, REFIID, void**)>(L"shell32.dll", "SHCreateItemFromParsingName");
     if (getPath == nullptr || fromPath == nullptr)
         return false;
     PWSTR path = nullptr;
@@ -177,12 +175,11 @@ SaveChoice Win32FileChooser::ChooseListToSave(const std::string& caption, const 
         SetKnownFolder(dialog.Get(), FOLDERID_Documents);
         dialog->SetFileName(Wide(suggestedPath).c_str());
     } else {
-        auto* fromPath = ShellCall<HRESULT WINAPI(PCWSTR, IBindCtx*, REFIID, void**)>(L"shell32.dll",
-                                                                                      "SHCreateItemFromParsingName");
+        auto* fromPath =
+            ShellCall<HRESULT WINAPI(PCWSTR, IBindCtx*, REFIID, void**)>(L"shell32.dll", "SHCreateItemFromParsingName");
         ComPointer<IShellItem> folder;
-        if (fromPath != nullptr &&
-            SUCCEEDED(fromPath(Wide(suggestedPath.substr(0, separator)).c_str(), nullptr, IID_IShellItem,
-                               folder.OutVoid())))
+        if (fromPath != nullptr && SUCCEEDED(fromPath(Wide(suggestedPath.substr(0, separator)).c_str(), nullptr,
+                                                      IID_IShellItem, folder.OutVoid())))
             dialog->SetFolder(folder.Get());
         dialog->SetFileName(Wide(suggestedPath.substr(separator + 1)).c_str());
     }

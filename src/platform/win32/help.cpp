@@ -1,6 +1,5 @@
-#include "platform/win32/desktop.h"
-
 #include "platform/help_file.h"
+#include "platform/win32/desktop.h"
 #include "platform/windows/wide.h"
 
 namespace platform::win32 {

@@ -26,8 +26,8 @@ bool StartCom()
 
 HRESULT CreateInstance(REFCLSID cls, REFIID iid, void** object)
 {
-    auto* create = ShellCall<HRESULT WINAPI(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*)>(L"ole32.dll",
-                                                                                       "CoCreateInstance");
+    auto* create =
+        ShellCall<HRESULT WINAPI(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*)>(L"ole32.dll", "CoCreateInstance");
     if (create == nullptr || !StartCom())
         return E_NOINTERFACE;
     return create(cls, nullptr, CLSCTX_INPROC_SERVER, iid, object);

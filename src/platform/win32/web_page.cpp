@@ -1,5 +1,4 @@
 #include "platform/win32/desktop.h"
-
 #include "platform/win32/shell_calls.h"
 #include "platform/windows/wide.h"
 
@@ -11,8 +10,8 @@ bool Win32WebPage::Open(const std::string& address)
 {
     if (!IsWebAddress(address))
         return false;
-    auto* execute = ShellCall<HINSTANCE WINAPI(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT)>(L"shell32.dll",
-                                                                                              "ShellExecuteW");
+    auto* execute =
+        ShellCall<HINSTANCE WINAPI(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT)>(L"shell32.dll", "ShellExecuteW");
     if (execute == nullptr)
         return false;
     StartCom();
