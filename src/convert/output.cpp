@@ -3,6 +3,7 @@
 #include "convert/labels.h"
 #include "platform/files.h"
 #include "platform/replace_file.h"
+#include "platform/utf8_path.h"
 #include "text/codec.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// As UTF-8 on every system: Windows would read a plain string in its ANSI code page.
-std::filesystem::path PathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 std::string LastComponent(const std::string& path)
 {
     return FileNameOf(path);
@@ -27,12 +22,12 @@ std::string LastComponent(const std::string& path)
 bool SameFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
-    if (std::filesystem::equivalent(PathOf(a), PathOf(b), error))
+    if (std::filesystem::equivalent(platform::PathOfUtf8(a), platform::PathOfUtf8(b), error))
         return true;
-    const auto left = std::filesystem::weakly_canonical(PathOf(a), error);
+    const auto left = std::filesystem::weakly_canonical(platform::PathOfUtf8(a), error);
     if (error)
         return false;
-    const auto right = std::filesystem::weakly_canonical(PathOf(b), error);
+    const auto right = std::filesystem::weakly_canonical(platform::PathOfUtf8(b), error);
     return !error && left == right;
 }
 
@@ -124,8 +119,8 @@ std::vector<std::string> NewCells(const RowAnswer& answer, Direction direction, 
         break;
     case Direction::Check: {
         // The right code where the one written is not, or none is.
-        const bool give = (answer.check == Check::Mismatch || answer.check == Check::NoCode) &&
-                          answer.status != Status::NotFound;
+        const bool give =
+            (answer.check == Check::Mismatch || answer.check == Check::NoCode) && answer.status != Status::NotFound;
         cells.push_back(give || answer.status == Status::Picked ? FormatCode(place.code, format) : std::string());
         cells.push_back(answer.status == Status::NotFound ? "0" : std::to_string(answer.codes));
         break;
@@ -168,10 +163,7 @@ bool BuildConvertedTable(const table::Table& list, const Layout& layout, const A
 
 std::string FileNameOf(const std::string& path)
 {
-    std::size_t start = path.size();
-    while (start > 0 && !platform::IsSeparator(path[start - 1]))
-        --start;
-    return path.substr(start);
+    return platform::FileNameOf(path);
 }
 
 SaveTarget ChooseSaveTarget(const SaveRequest& request)
@@ -180,7 +172,7 @@ SaveTarget ChooseSaveTarget(const SaveRequest& request)
     target.path = request.path;
     std::optional<ListFormat> format = ListFormatOfPath(target.path);
     if (!format && request.chosenFormat && FileNameOf(target.path).find('.') == std::string::npos) {
-        target.path += *request.chosenFormat == ListFormat::Xlsx ? ".xlsx"
+        target.path += *request.chosenFormat == ListFormat::Xlsx  ? ".xlsx"
                        : *request.chosenFormat == ListFormat::Tsv ? ".tsv"
                                                                   : ".csv";
         format = request.chosenFormat;

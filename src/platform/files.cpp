@@ -20,6 +20,17 @@ bool WriteAll(int fd, const char* from, std::size_t n)
     return true;
 }
 
+std::string FileNameOf(const std::string& path)
+{
+    std::size_t end = path.size();
+    while (end > 0 && IsSeparator(path[end - 1]))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && !IsSeparator(path[start - 1]))
+        --start;
+    return end == 0 ? path : path.substr(start, end - start);
+}
+
 int MakeFolders(const std::string& path)
 {
     std::vector<std::string> missing;

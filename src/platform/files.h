@@ -108,6 +108,9 @@ bool CanWriteFolder(const std::string& path);
 std::string ResolveLink(const std::string& path);
 // True for the character that separates a path's parts ('/'; on Windows also '\').
 bool IsSeparator(char c);
+// The last part of a path, the name messages give a file ("dir/" names "dir"; "ken_all.zip" of
+// "C:\データ\ken_all.zip" on Windows).
+std::string FileNameOf(const std::string& path);
 
 // The first size bytes of an open file, mapped for reading; nullptr where the file cannot be
 // mapped. The mapping stays valid after the file is closed, until UnmapFile.

@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "rebuild/rebuild.h"
 #include "rebuild/update_records.h"
 
@@ -7,8 +8,7 @@ namespace {
 // 「ken_all.zip」, the file's own name without its folder; nothing for no file.
 std::string Named(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    return path.empty() ? std::string() : "「" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "」";
+    return path.empty() ? std::string() : "「" + platform::FileNameOf(path) + "」";
 }
 
 std::string Parenthesised(const std::string& text)

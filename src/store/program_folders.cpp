@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/places.h"
+#include "platform/utf8_path.h"
 #include "store/data_files.h"
 
 #include <array>
@@ -47,10 +48,8 @@ std::string UserFolder(const std::string& xdgValue, const std::string& home, std
 
 std::string InstalledSharedFolder(const std::string& executableFolder)
 {
-    // As UTF-8 on every system: Windows would read a plain string in its ANSI code page.
     const std::string joined = executableFolder + std::string(kSharedFromExecutable);
-    const std::u8string shared =
-        std::filesystem::path(std::u8string(joined.begin(), joined.end())).lexically_normal().generic_u8string();
+    const std::u8string shared = platform::PathOfUtf8(joined).lexically_normal().generic_u8string();
     return WithSlash(std::string(shared.begin(), shared.end()));
 }
 

@@ -36,17 +36,6 @@ enum class NameKind
     Other,
 };
 
-// The name messages give the file: its last path component ("dir/" names "dir").
-std::string BaseName(const std::string& path)
-{
-    const std::size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos)
-        return path;
-    const std::size_t slash = path.find_last_of('/', end);
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(start, end + 1 - start);
-}
-
 std::string Ending(const std::string& fileName)
 {
     const std::size_t dot = fileName.find_last_of('.');
@@ -165,7 +154,7 @@ ReadResult Failed(TableError error, const std::string& fileName)
 
 ReadResult ReadTableFile(const std::string& path, const ReadOptions& options)
 {
-    const std::string fileName = BaseName(path);
+    const std::string fileName = platform::FileNameOf(path);
     const std::string ending = Ending(fileName);
     const NameKind named = KindOfName(ending);
     TableError error;

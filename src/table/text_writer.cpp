@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "platform/replace_file.h"
 #include "table/write.h"
 #include "text/codec.h"
@@ -146,12 +147,6 @@ TableError Encode(const Table& table, CsvEncoding encoding, const WriteOptions& 
     return {};
 }
 
-std::string LastComponent(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 TableError EncodeCsv(const Table& table, CsvEncoding encoding, std::string& out)
@@ -180,7 +175,7 @@ TableError WriteCsvFile(const Table& table, const std::string& path, CsvEncoding
     if (error.kind == TableErrorKind::CannotWrite)
         error.osError = file.OsError();
     if (error)
-        error.fileName = LastComponent(path);
+        error.fileName = platform::FileNameOf(path);
     return error;
 }
 

@@ -1,4 +1,5 @@
 #include "loaded/xlsxwriter.h"
+#include "platform/files.h"
 #include "platform/replace_file.h"
 #include "table/number_text.h"
 #include "table/write.h"
@@ -193,10 +194,8 @@ TableError WriteXlsxFile(const Table& table, const std::string& path, const Xlsx
 {
     platform::ReplaceFile file(path);
     TableError error = Write(table, file, xlsx, options);
-    if (error) {
-        const std::size_t slash = path.find_last_of('/');
-        error.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    }
+    if (error)
+        error.fileName = platform::FileNameOf(path);
     return error;
 }
 

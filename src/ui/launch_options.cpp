@@ -1,5 +1,6 @@
 #include "ui/launch_options.h"
 
+#include "platform/utf8_path.h"
 #include "store/program_folders.h"
 #include "ui/settings_file.h"
 
@@ -11,14 +12,9 @@ namespace {
 
 std::string Absolute(const std::string& path)
 {
-    // Through UTF-8 both ways: on Windows a narrow path would be read in the ANSI code page.
     std::error_code error;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
-    if (error)
-        return path;
-    const std::u8string text = absolute.lexically_normal().u8string();
-    return std::string(text.begin(), text.end());
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::PathOfUtf8(path), error);
+    return error ? path : platform::Utf8OfPath(absolute.lexically_normal());
 }
 
 std::string WithSlash(std::string folder)

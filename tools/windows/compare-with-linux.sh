@@ -119,8 +119,9 @@ done
 cmp -s "$work/out/back-w.csv" "$work/out/back-l.csv" || fail "convert to a workbook, read back"
 
 echo "== Japanese in a Windows console"
-console=$(WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    script -qec "wine '$exe' number --folder 'C:\\データ\\郵便' 1000001" /dev/null </dev/null)
+# Through wine.sh like every other run: a wineserver started here without it would hold root's
+# override of file permissions for the runs after it (the read-only folder below).
+console=$(script -qec "'$wine' '$exe' number --folder 'C:\\データ\\郵便' 1000001" /dev/null </dev/null)
 case "$console" in
 *東京都*千代田区*千代田*) echo "the console shows: $(printf '%s' "$console" | tr -d '\r' | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g')" ;;
 *) fail "console output: $(printf '%s' "$console" | od -c | head -5)" ;;
@@ -131,7 +132,8 @@ read_only_folder() {
     local readonly_data before after status
     readonly_data="$prefix/drive_c/データ/読み取り専用"
     mkdir -p "$readonly_data"
-    cp "$windows_data"/*.dat "$windows_data/ken_all.zip" "$readonly_data/"
+    # With their dates: the data files' edition is their date.
+    cp -p "$windows_data"/*.dat "$windows_data/ken_all.zip" "$readonly_data/"
     chmod -R a-w "$readonly_data"
     before=$(cd "$readonly_data" && sha256sum ./* | sha256sum)
     status=0
