@@ -3,9 +3,13 @@
 # source packages (ICU, libzip, expat, libxlsxwriter; zlib from libz-mingw-w64-dev, GoogleTest
 # from the googletest package) into out/windows/cache/, then the program into out/windows/.
 #
-#   bash tools/windows.sh        builds out/windows/tovane-cli.exe
+#   bash tools/windows.sh        builds out/windows/tovane.exe (the window) and tovane-cli.exe,
+#                                the installer tovane-setup-VERSION-x64.exe (NSIS) and the
+#                                portable zip tovane-VERSION-x64-portable.zip
 #   bash tools/windows.sh test   also builds the tests and runs them under Wine, with the
-#                                comparison of tovane-cli.exe's answers with the Linux build's
+#                                comparison of tovane-cli.exe's answers with the Linux build's,
+#                                then the window's test under Wine and Xvfb, from the installer
+#                                run with /S to the uninstaller (tools/windows/window-test.sh)
 #   bash tools/windows.sh bench  the benchmarks under Wine beside Linux's (bench/windows/compare.sh);
 #                                Google Benchmark is built for Windows from Debian's source first
 set -euo pipefail
@@ -21,8 +25,11 @@ jobs=$(nproc)
 packages=(
     cmake ninja-build pkg-config ccache dpkg-dev
     g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
-    wine wine64 icu-devtools googletest libcli11-dev nlohmann-json3-dev
+    wine wine64 icu-devtools googletest libcli11-dev nlohmann-json3-dev nsis
 )
+# The window's test: an X server, the keys and clicks, the clipboard, screenshots, and a Japanese
+# locale and font, without which Wine draws empty boxes.
+[ "${1:-}" != test ] || packages+=(xvfb xdotool xclip imagemagick locales fonts-ipafont-gothic)
 [ "${1:-}" != bench ] || packages+=(hyperfine jq libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -178,16 +185,19 @@ if [ "${1:-}" = bench ]; then
     exit 0
 fi
 
-echo "== tovane-cli.exe"
+echo "== tovane.exe and tovane-cli.exe"
 cmake --preset windows >/dev/null
 if [ "${1:-}" = test ]; then
     cmake --build --preset windows -j "$jobs"
 else
-    cmake --build --preset windows -j "$jobs" --target tovane-cli
+    cmake --build --preset windows -j "$jobs" --target tovane tovane-cli
 fi
-# The program as given to users, without its symbols (the build's copy keeps them).
-x86_64-w64-mingw32-strip -o "$out/tovane-cli.exe" out/windows/build/bin/tovane-cli.exe
-echo "built $out/tovane-cli.exe"
+# The programs as given to users, without their symbols (the build's copies keep them).
+for program in tovane tovane-cli; do
+    x86_64-w64-mingw32-strip -o "$out/$program.exe" "out/windows/build/bin/$program.exe"
+    echo "built $out/$program.exe"
+done
+bash tools/windows/package.sh
 
 if [ "${1:-}" = test ]; then
     echo "== the tests under Wine"
@@ -195,5 +205,12 @@ if [ "${1:-}" = test ]; then
     ctest --preset windows -j "$jobs" || status=$?
     bash tools/windows/compare-with-linux.sh || status=$?
     "$root/tools/windows/wine.sh" --stop
+    echo "== the window under Wine and Xvfb"
+    if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+        sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+    fi
+    bash tools/windows/window-test.sh || status=$?
     exit $status
 fi
