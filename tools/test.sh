@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the shipped build with warnings as errors, the Debian package
-# (tools/check-package.sh), the Windows build with its tests under Wine (tools/windows.sh test),
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for
-# a bounded time.
+# (tools/check-package.sh), the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each fuzz target for a bounded time, and last the Windows build with its tests under Wine
+# (tools/windows.sh test), which takes longest from a fresh clone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,9 +17,6 @@ ctest --preset ci -j "$jobs"
 echo "== the Debian package, checked and run unpacked as a new user gets it"
 bash tools/check-package.sh
 
-echo "== Windows: tovane-cli.exe and the core's tests under Wine, its answers against this build's"
-bash tools/windows.sh test
-
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
@@ -32,4 +29,6 @@ if [ -f fuzz/CMakeLists.txt ]; then
     echo "== fuzzing, ${FUZZ_SECONDS:-60} seconds per target"
     bash tools/fuzz.sh "${FUZZ_SECONDS:-60}"
 fi
+echo "== Windows: the programs, the core's tests and the window under Wine, the answers against this build's"
+bash tools/windows.sh test
 echo "== all tests passed"
