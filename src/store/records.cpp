@@ -9,6 +9,11 @@ namespace store {
 
 void SetText(char* field, std::size_t width, std::string_view cp932)
 {
+    // An empty view may hold no pointer, which memchr and memcpy must not be given.
+    if (cp932.empty()) {
+        std::memset(field, ' ', width);
+        return;
+    }
     if (cp932.size() <= width && std::memchr(cp932.data(), '\0', cp932.size()) == nullptr) {
         std::memcpy(field, cp932.data(), cp932.size());
         std::memset(field + cp932.size(), ' ', width - cp932.size());
