@@ -44,9 +44,9 @@ public:
     bool MoveToTrashAs(const std::string&, const std::string&) override { return false; }
 };
 
-const std::vector<std::string> kAreaFiles = {"city.dat",  "fuken.dat",   "haishi.dat",
-                                             "henko.dat", "ubinind.dat", "ubinno.dat"};
-const std::vector<std::string> kOfficeFiles = {"jigyoind.dat", "jigyosyo.dat"};
+const std::vector<std::string> kAreaFiles = {"city.dat",    "cityyomi.dat", "fuken.dat", "haishi.dat",
+                                             "henko.dat",   "ubinind.dat",  "ubinno.dat", "yomi.dat"};
+const std::vector<std::string> kOfficeFiles = {"jigyoind.dat", "jigyosyo.dat", "jigyoyomi.dat"};
 
 using Files = std::map<std::string, std::string>;
 
