@@ -71,8 +71,8 @@ bool SetKnownFolder(IFileDialog* dialog, REFKNOWNFOLDERID id)
 void SetFilters(IFileDialog* dialog, const std::vector<FilterSpec>& specs)
 {
     std::vector<COMDLG_FILTERSPEC> table;
-    for (const FilterSpec& spec : specs)
-        table.push_back({spec.name.c_str(), spec.patterns.c_str()});
+    for (const FilterSpec& filter : specs)
+        table.push_back({filter.name.c_str(), filter.patterns.c_str()});
     if (!table.empty())
         dialog->SetFileTypes(static_cast<UINT>(table.size()), table.data());
 }
